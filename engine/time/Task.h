@@ -1,0 +1,59 @@
+#pragma once
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace eng {
+
+// A timed routine: a C++20 coroutine that waits with `co_await Wait(seconds)` in scaled time.
+// Start it on a host component (Component::StartTask); it runs its first step inside the start
+// call and ends when its host is deactivated or destroyed, or when it is stopped.
+// Pass everything a routine needs as parameters by value (never capture in a coroutine lambda):
+// the routine may outlive the caller's stack frame.
+class Task {
+public:
+    struct promise_type {
+        float wait = 0;
+        std::exception_ptr error;
+        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Task() = default;
+    explicit Task(Handle h) : m_handle(h) {}
+    Task(Task&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            if (m_handle) m_handle.destroy();
+            m_handle = std::exchange(other.m_handle, nullptr);
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() {
+        if (m_handle) m_handle.destroy();
+    }
+
+    Handle Release() { return std::exchange(m_handle, nullptr); }
+    bool Valid() const { return static_cast<bool>(m_handle); }
+
+private:
+    Handle m_handle;
+};
+
+// Awaitable: suspends the routine for `seconds` of scaled time. A wait of 0 or less resumes
+// at the next frame's task step, never inside the frame that started it.
+struct Wait {
+    float seconds;
+    explicit Wait(float s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle h) const noexcept { h.promise().wait = seconds; }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace eng

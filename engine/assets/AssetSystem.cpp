@@ -25,8 +25,10 @@ void AssetSystem::SetRoots(std::vector<std::string> roots) {
 }
 
 void AssetSystem::SetOverlay(std::string dir) {
-    if (m_hasOverlay && !m_roots.empty()) m_roots.erase(m_roots.begin());
-    m_roots.insert(m_roots.begin(), std::move(dir));
+    if (m_hasOverlay && !m_roots.empty())
+        m_roots.front() = std::move(dir);
+    else
+        m_roots.insert(m_roots.begin(), std::move(dir));
     m_hasOverlay = true;
 }
 

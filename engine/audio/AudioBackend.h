@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace eng {
+
+// Plays sound files on numbered channels. The window host supplies SDL_mixer; without an audio
+// device (tests, CI, offscreen) the silent backend keeps time as if the sounds played, so the rules
+// that ask whether a channel is still playing behave the same.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Starts `path` on `channel` from its beginning; false when it cannot be played.
+    virtual bool Play(int channel, const std::string& path, float volume, bool loop) = 0;
+    virtual void Stop(int channel) = 0;
+    virtual bool IsPlaying(int channel) const = 0;
+    virtual void SetVolume(int channel, float volume) = 0;
+    virtual const char* Name() const = 0;
+
+    static AudioBackend& Current();
+    // Installs a backend (the window host's); null restores the silent one.
+    static void Install(std::unique_ptr<AudioBackend> backend);
+    // The next free channel number; every audio source takes one for its life.
+    static int AllocateChannel();
+};
+
+// Seconds of sound in a PCM WAV file, or 0 when it cannot be read.
+float WavDuration(const std::string& path);
+
+}  // namespace eng

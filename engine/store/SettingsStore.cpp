@@ -1,0 +1,576 @@
+#include "engine/store/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+#include "engine/base/DateText.h"
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+// A value as read from its row.
+struct SettingsStore::Value {
+    Kind kind = Kind::Int;
+    long long intValue = 0;
+    double realValue = 0;
+    std::string text;
+};
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kCreateSchema =
+    "CREATE TABLE settings ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),"
+    " value"
+    ");"
+    "PRAGMA user_version = 1;";
+
+constexpr const char* kStatementSql[] = {
+    "SELECT kind, value FROM settings WHERE key = ?1",
+    "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)",
+    "SELECT 1 FROM settings WHERE key = ?1",
+    "DELETE FROM settings WHERE key = ?1",
+    "DELETE FROM settings",
+    "SELECT key, kind, value FROM settings ORDER BY key",
+};
+
+// Resets a cached statement when the call that used it is done.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* s) : m_s(s) {}
+    ~StatementUse() {
+        if (m_s) {
+            sqlite3_reset(m_s);
+            sqlite3_clear_bindings(m_s);
+        }
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* m_s;
+};
+
+void BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    // An empty view may carry a null pointer, which SQLite would bind as NULL.
+    sqlite3_bind_text(s, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column) {
+    const unsigned char* text = sqlite3_column_text(s, column);
+    int bytes = sqlite3_column_bytes(s, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes))
+                : std::string();
+}
+
+bool KindFromName(std::string_view name, SettingsStore::Kind& kind) {
+    for (SettingsStore::Kind k :
+         {SettingsStore::Kind::Int, SettingsStore::Kind::Float, SettingsStore::Kind::String}) {
+        if (name == SettingsStore::KindName(k)) {
+            kind = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+int ClampToInt(long long v) {
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// Truncates toward zero; NaN never reaches here (SQLite stores it as NULL).
+int TruncateToInt(double v) {
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+enum class OpenOutcome { Ok, Damaged, Unusable };
+
+// Result codes that mean the file itself is bad, as opposed to the file being busy or out of reach.
+OpenOutcome Classify(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+            return OpenOutcome::Damaged;
+        default:
+            return OpenOutcome::Unusable;
+    }
+}
+
+struct Opened {
+    sqlite3* db = nullptr;
+    OpenOutcome outcome = OpenOutcome::Ok;
+    std::string reason;
+};
+
+// Runs a constant query and collects the first column of every row.
+int QueryColumn(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        rows.push_back(ColumnText(s, 0));
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Checks that `db` is a sound settings database, creating the table in a new one.
+OpenOutcome CheckSchema(sqlite3* db, std::string& reason) {
+    auto failed = [&](int rc) {
+        reason = sqlite3_errmsg(db);
+        if (reason.empty()) reason = sqlite3_errstr(rc);
+        return Classify(rc);
+    };
+    std::vector<std::string> rows;
+    if (int rc = QueryColumn(db, "PRAGMA quick_check", rows); rc != SQLITE_OK) return failed(rc);
+    if (rows.size() != 1 || rows[0] != "ok") {
+        reason = "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0]);
+        return OpenOutcome::Damaged;
+    }
+    rows.clear();
+    if (int rc = QueryColumn(db, "PRAGMA user_version", rows); rc != SQLITE_OK) return failed(rc);
+    int version = rows.empty() ? 0 : std::atoi(rows[0].c_str());
+    rows.clear();
+    if (int rc =
+            QueryColumn(db,
+                        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                        "ESCAPE '\\'",
+                        rows);
+        rc != SQLITE_OK)
+        return failed(rc);
+    if (rows.empty() && version == 0) {
+        char* message = nullptr;
+        int rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            reason = message ? message : sqlite3_errstr(rc);
+            sqlite3_free(message);
+            return Classify(rc);
+        }
+        return OpenOutcome::Ok;
+    }
+    if (version != kSchemaVersion) {
+        reason = (version > kSchemaVersion ? "it was written by a newer version of the game"
+                                           : "it is not a settings database") +
+                 std::string(" (schema version ") + std::to_string(version) + ")";
+        return OpenOutcome::Damaged;
+    }
+    rows.clear();
+    if (int rc = QueryColumn(db, "SELECT name FROM pragma_table_info('settings') ORDER BY cid", rows);
+        rc != SQLITE_OK)
+        return failed(rc);
+    if (rows != std::vector<std::string>{"key", "kind", "value"}) {
+        reason = rows.empty() ? "it has no settings table" : "its settings table has other columns";
+        return OpenOutcome::Damaged;
+    }
+    return OpenOutcome::Ok;
+}
+
+Opened TryOpen(const std::string& path) {
+    Opened o;
+    int rc = sqlite3_open_v2(path.c_str(), &o.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        o.reason = o.db ? sqlite3_errmsg(o.db) : sqlite3_errstr(rc);
+        sqlite3_close(o.db);
+        o.db = nullptr;
+        o.outcome = Classify(rc);
+        return o;
+    }
+    sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
+    o.outcome = CheckSchema(o.db, o.reason);
+    if (o.outcome != OpenOutcome::Ok) {
+        sqlite3_close(o.db);
+        o.db = nullptr;
+    }
+    return o;
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Renames the damaged file (and any journal beside it, which must not be replayed into the fresh
+// store) to a name that no earlier damaged copy uses.
+bool MoveAside(const std::string& path, std::string& aside, std::string& error) {
+    DateTime now = Now();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
+    const std::string base = path + ".damaged-" + stamp;
+    static constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
+    auto taken = [&](const std::string& name) {
+        if (Exists(name)) return true;
+        for (const char* suffix : kSidecars)
+            if (Exists(name + suffix)) return true;
+        return false;
+    };
+    aside = base;
+    for (int n = 2; taken(aside); ++n)
+        aside = base + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    for (const char* suffix : kSidecars) {
+        if (!Exists(path + suffix)) continue;
+        fs::rename(path + suffix, aside + suffix, ec);
+        if (ec) {
+            error = "cannot move " + path + suffix + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<SettingsStore>& CurrentSlot() {
+    static std::unique_ptr<SettingsStore> current;
+    return current;
+}
+
+}  // namespace
+
+// --- opening ---------------------------------------------------------------------------------------
+
+SettingsStore::SettingsStore(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+
+SettingsStore::~SettingsStore() {
+    if (m_db && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+    for (sqlite3_stmt*& s : m_statements) {
+        sqlite3_finalize(s);
+        s = nullptr;
+    }
+    sqlite3_close(m_db);
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
+    Opened o = TryOpen(":memory:");
+    if (o.outcome != OpenOutcome::Ok) Log::Error("cannot create an in-memory settings store: " + o.reason);
+    return std::unique_ptr<SettingsStore>(new SettingsStore(o.db, std::string()));
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
+    const std::string notKept = "; settings will not be kept this run";
+    fs::path file(path);
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        Log::Error("cannot open the settings store at " + path + ": cannot create its folder " +
+                   file.parent_path().string() + " (" + ec.message() + ")" + notKept);
+        return OpenInMemory();
+    }
+    if (Exists(file) && !fs::is_regular_file(file, ec)) {
+        Log::Error("cannot open the settings store at " + path + ": it is not a file" + notKept);
+        return OpenInMemory();
+    }
+    Opened o = TryOpen(path);
+    if (o.outcome == OpenOutcome::Damaged) {
+        std::string aside, error;
+        if (!MoveAside(path, aside, error)) {
+            Log::Error("the settings store at " + path + " is damaged (" + o.reason +
+                       ") and cannot be moved aside (" + error + ")" + notKept);
+            return OpenInMemory();
+        }
+        Log::Error("the settings store at " + path + " is damaged (" + o.reason + "); kept it as " + aside +
+                   " and started with fresh settings");
+        o = TryOpen(path);
+    }
+    if (o.outcome != OpenOutcome::Ok) {
+        Log::Error("cannot open the settings store at " + path + " (" + o.reason + ")" + notKept);
+        return OpenInMemory();
+    }
+    Log::Info("settings store: " + path);
+    return std::unique_ptr<SettingsStore>(new SettingsStore(o.db, path));
+}
+
+SettingsStore& SettingsStore::Current() {
+    std::unique_ptr<SettingsStore>& current = CurrentSlot();
+    if (!current) current = OpenInMemory();
+    return *current;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::SetCurrent(std::unique_ptr<SettingsStore> store) {
+    std::unique_ptr<SettingsStore> previous = std::move(CurrentSlot());
+    CurrentSlot() = std::move(store);
+    return previous;
+}
+
+const char* SettingsStore::KindName(Kind kind) {
+    switch (kind) {
+        case Kind::Int:
+            return "int";
+        case Kind::Float:
+            return "float";
+        case Kind::String:
+            return "string";
+    }
+    return "int";
+}
+
+std::string SettingsStore::Entry::ValueText() const {
+    switch (kind) {
+        case Kind::Int:
+            return std::to_string(intValue);
+        case Kind::Float:
+            return FormatGeneral(floatValue);
+        case Kind::String:
+            return stringValue;
+    }
+    return {};
+}
+
+// --- reading ---------------------------------------------------------------------------------------
+
+sqlite3_stmt* SettingsStore::Prepared(Statement which) const {
+    if (!m_db) return nullptr;
+    sqlite3_stmt*& s = m_statements[which];
+    if (!s && sqlite3_prepare_v2(m_db, kStatementSql[which], -1, &s, nullptr) != SQLITE_OK) {
+        Log::Error("settings store " + Where() + ": " + sqlite3_errmsg(m_db));
+        s = nullptr;
+    }
+    return s;
+}
+
+std::string SettingsStore::Where() const {
+    return m_path.empty() ? std::string("(in memory)") : m_path;
+}
+
+bool SettingsStore::ReadValue(std::string_view key, Value& out) const {
+    sqlite3_stmt* s = Prepared(kGet);
+    if (!s) return false;
+    StatementUse use(s);
+    BindText(s, 1, key);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) {
+        Failed("cannot read", key);
+        return false;
+    }
+    if (!KindFromName(ColumnText(s, 0), out.kind) || sqlite3_column_type(s, 1) == SQLITE_NULL) return false;
+    switch (out.kind) {
+        case Kind::Int:
+            out.intValue = sqlite3_column_int64(s, 1);
+            break;
+        case Kind::Float:
+            out.realValue = sqlite3_column_double(s, 1);
+            break;
+        case Kind::String:
+            out.text = ColumnText(s, 1);
+            break;
+    }
+    return true;
+}
+
+int SettingsStore::GetInt(std::string_view key, int def) const {
+    Value v;
+    if (!ReadValue(key, v)) return def;
+    switch (v.kind) {
+        case Kind::Int:
+            return ClampToInt(v.intValue);
+        case Kind::Float:
+            return TruncateToInt(v.realValue);
+        case Kind::String:
+            return def;
+    }
+    return def;
+}
+
+float SettingsStore::GetFloat(std::string_view key, float def) const {
+    Value v;
+    if (!ReadValue(key, v)) return def;
+    switch (v.kind) {
+        case Kind::Int:
+            return static_cast<float>(v.intValue);
+        case Kind::Float:
+            return static_cast<float>(v.realValue);
+        case Kind::String:
+            return def;
+    }
+    return def;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view def) const {
+    Value v;
+    if (!ReadValue(key, v) || v.kind != Kind::String) return std::string(def);
+    return v.text;
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+    sqlite3_stmt* s = Prepared(kHas);
+    if (!s) return false;
+    StatementUse use(s);
+    BindText(s, 1, key);
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Failed("cannot read", key);
+    return rc == SQLITE_ROW;
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::Keys() const {
+    std::vector<Entry> entries;
+    sqlite3_stmt* s = Prepared(kList);
+    if (!s) return entries;
+    StatementUse use(s);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        Entry e;
+        e.key = ColumnText(s, 0);
+        if (!KindFromName(ColumnText(s, 1), e.kind) || sqlite3_column_type(s, 2) == SQLITE_NULL) continue;
+        switch (e.kind) {
+            case Kind::Int:
+                e.intValue = ClampToInt(sqlite3_column_int64(s, 2));
+                break;
+            case Kind::Float:
+                e.floatValue = static_cast<float>(sqlite3_column_double(s, 2));
+                break;
+            case Kind::String:
+                e.stringValue = ColumnText(s, 2);
+                break;
+        }
+        entries.push_back(std::move(e));
+    }
+    if (rc != SQLITE_DONE) Failed("cannot list", "*");
+    return entries;
+}
+
+// --- writing ---------------------------------------------------------------------------------------
+
+void SettingsStore::Failed(std::string_view what, std::string_view key) const {
+    Log::Error(std::string(what) + " setting \"" + std::string(key) + "\" in the settings store " + Where() +
+               ": " + (m_db ? sqlite3_errmsg(m_db) : "no database"));
+}
+
+bool SettingsStore::Put(std::string_view key, const Value& value) {
+    if (m_batchDepth > 0 && m_batchFailed) return false;  // the save this belongs to is lost already
+    sqlite3_stmt* s = Prepared(kPut);
+    bool ok = false;
+    if (s) {
+        StatementUse use(s);
+        BindText(s, 1, key);
+        BindText(s, 2, KindName(value.kind));
+        switch (value.kind) {
+            case Kind::Int:
+                sqlite3_bind_int64(s, 3, value.intValue);
+                break;
+            case Kind::Float:
+                sqlite3_bind_double(s, 3, value.realValue);
+                break;
+            case Kind::String:
+                BindText(s, 3, value.text);
+                break;
+        }
+        ok = sqlite3_step(s) == SQLITE_DONE;
+    }
+    if (!ok) {
+        Failed("cannot save", key);
+        if (m_batchDepth > 0) m_batchFailed = true;
+    }
+    return ok;
+}
+
+bool SettingsStore::SetInt(std::string_view key, int value) {
+    Value v;
+    v.kind = Kind::Int;
+    v.intValue = value;
+    return Put(key, v);
+}
+
+bool SettingsStore::SetFloat(std::string_view key, float value) {
+    Value v;
+    v.kind = Kind::Float;
+    v.realValue = value;
+    return Put(key, v);
+}
+
+bool SettingsStore::SetString(std::string_view key, std::string_view value) {
+    Value v;
+    v.kind = Kind::String;
+    v.text = std::string(value);
+    return Put(key, v);
+}
+
+bool SettingsStore::Change(Statement which, std::string_view key, std::string_view what) {
+    if (m_batchDepth > 0 && m_batchFailed) return false;
+    sqlite3_stmt* s = Prepared(which);
+    bool ok = false;
+    if (s) {
+        StatementUse use(s);
+        if (which == kDelete) BindText(s, 1, key);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+    }
+    if (!ok) {
+        Failed(what, key);
+        if (m_batchDepth > 0) m_batchFailed = true;
+    }
+    return ok;
+}
+
+bool SettingsStore::DeleteKey(std::string_view key) {
+    return Change(kDelete, key, "cannot delete");
+}
+
+bool SettingsStore::DeleteAll() {
+    return Change(kDeleteAll, "*", "cannot delete");
+}
+
+bool SettingsStore::Exec(const char* sql) {
+    return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SettingsStore::BeginBatch() {
+    if (m_batchDepth++ > 0) return;
+    m_batchFailed = false;
+    if (!Exec("BEGIN IMMEDIATE")) {
+        Log::Error("cannot start a save in the settings store " + Where() + ": " +
+                   (m_db ? sqlite3_errmsg(m_db) : "no database") + "; nothing of this save will be written");
+        m_batchFailed = true;
+    }
+}
+
+void SettingsStore::EndBatch(bool rollback) {
+    if (rollback) m_batchFailed = true;
+    if (--m_batchDepth > 0) return;
+    bool open = m_db && !sqlite3_get_autocommit(m_db);
+    if (open && !m_batchFailed && !Exec("COMMIT")) {
+        Log::Error("cannot commit a save to the settings store " + Where() + ": " + sqlite3_errmsg(m_db) +
+                   "; nothing of this save was written");
+        m_batchFailed = true;
+    }
+    if (m_batchFailed && m_db && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+    m_batchFailed = false;
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : m_store(store), m_uncaught(std::uncaught_exceptions()) {
+    m_store.BeginBatch();
+}
+
+SettingsStore::Batch::~Batch() {
+    bool unwinding = std::uncaught_exceptions() > m_uncaught;
+    if (unwinding)
+        Log::Warning("a save to the settings store " + m_store.Where() +
+                     " was interrupted; nothing of it was written");
+    m_store.EndBatch(unwinding);
+}
+
+void SettingsStore::Batch::Cancel() {
+    m_store.m_batchFailed = true;
+}
+
+}  // namespace eng

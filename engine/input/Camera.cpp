@@ -1,0 +1,86 @@
+#include "engine/input/Camera.h"
+
+#include <algorithm>
+
+#include "engine/scene/FieldReader.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/PropertyWriter.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+Camera::Viewport Camera::Letterbox(float windowWidth, float windowHeight) {
+    float scale = std::min(windowWidth / kCanvasWidth, windowHeight / kCanvasHeight);
+    Viewport v;
+    v.width = kCanvasWidth * scale;
+    v.height = kCanvasHeight * scale;
+    v.x = (windowWidth - v.width) / 2;
+    v.y = (windowHeight - v.height) / 2;
+    return v;
+}
+
+Camera* Camera::Main() {
+    Scene* scene = Scene::Current();
+    return scene ? Main(*scene) : nullptr;
+}
+
+Camera* Camera::Main(const Scene& scene) {
+    return scene.FindComponent<Camera>();
+}
+
+Node* Camera::CanvasRoot() const {
+    if (Node* n = m_canvasRoot.get()) return n;
+    return GetNode();
+}
+
+void Camera::SetCanvasRoot(Node* node) {
+    m_canvasRoot = node;
+}
+
+Vec2 Camera::ScreenToCanvas(Vec2 pixel) const {
+    const Viewport& v = m_viewport;
+    float u = v.width != 0 ? (pixel.x - v.x) / v.width : 0;
+    float t = v.height != 0 ? (pixel.y - v.y) / v.height : 0;
+    return {(u - 0.5f) * kCanvasWidth, (1 - t) * kCanvasHeight};
+}
+
+Vec2 Camera::CanvasToScreen(Vec2 canvas) const {
+    const Viewport& v = m_viewport;
+    return {v.x + (canvas.x / kCanvasWidth + 0.5f) * v.width,
+            v.y + (1 - canvas.y / kCanvasHeight) * v.height};
+}
+
+Vec3 Camera::CanvasToWorld(Vec2 canvas) const {
+    if (Node* root = CanvasRoot()) return root->TransformPoint({canvas.x, canvas.y, 0});
+    return {canvas.x / kCanvasPerWorld, canvas.y / kCanvasPerWorld, 0};
+}
+
+Vec2 Camera::WorldToCanvas(Vec3 world) const {
+    if (Node* root = CanvasRoot()) return root->InverseTransformPoint(world).xy();
+    return {world.x * kCanvasPerWorld, world.y * kCanvasPerWorld};
+}
+
+bool Camera::InsideCanvas(Vec2 c) {
+    return c.x >= -kCanvasWidth / 2 && c.x <= kCanvasWidth / 2 && c.y >= 0 && c.y <= kCanvasHeight;
+}
+
+Vec3 Camera::CanvasToWorldIn(const Scene& scene, Vec2 canvas) {
+    if (Camera* cam = Main(scene)) return cam->CanvasToWorld(canvas);
+    return {canvas.x / kCanvasPerWorld, canvas.y / kCanvasPerWorld, 0};
+}
+
+Vec2 Camera::WorldToCanvasIn(const Scene& scene, Vec3 world) {
+    if (Camera* cam = Main(scene)) return cam->WorldToCanvas(world);
+    return {world.x * kCanvasPerWorld, world.y * kCanvasPerWorld};
+}
+
+void Camera::Read(FieldReader& r) {
+    r.NodeRefField("canvasRoot", m_canvasRoot);
+}
+
+void Camera::Describe(PropertyWriter& w) const {
+    w.Set("viewport", Vec2{m_viewport.width, m_viewport.height});
+    w.Set("viewportOrigin", Vec2{m_viewport.x, m_viewport.y});
+}
+
+}  // namespace eng

@@ -1,0 +1,134 @@
+#include "engine/ui/InputField.h"
+
+#include "engine/scene/FieldReader.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/PropertyWriter.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Utf8.h"
+
+namespace eng {
+
+namespace {
+Ref<InputField> g_focused;
+
+// Keeps what a one-line field can show: no line breaks or other control characters.
+std::string Printable(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+    return out;
+}
+}  // namespace
+
+InputField* InputField::Focused() {
+    InputField* f = g_focused.get();
+    return f && f->m_focused ? f : nullptr;
+}
+
+void InputField::SetCharacterLimit(int limit) {
+    m_characterLimit = limit < 0 ? 0 : limit;
+    Set(m_text, true);
+}
+
+std::string InputField::Limited(std::string text) const {
+    if (m_characterLimit > 0 && utf8::Count(text) > static_cast<size_t>(m_characterLimit))
+        text.resize(utf8::PrefixBytes(text, static_cast<size_t>(m_characterLimit)));
+    return text;
+}
+
+void InputField::Set(std::string text, bool notify) {
+    text = Limited(Printable(text));
+    if (text == m_text) return;
+    m_text = std::move(text);
+    UpdateLabels();
+    if (notify) onValueChanged.Invoke(m_text);
+}
+
+void InputField::Focus() {
+    if (m_focused || !m_interactable) return;
+    if (InputField* other = Focused(); other && other != this) other->Blur();
+    m_focused = true;
+    g_focused = this;
+}
+
+void InputField::Blur() {
+    if (!m_focused) return;
+    m_focused = false;
+    m_composition.clear();
+    if (g_focused.get() == this) g_focused.reset();
+    UpdateLabels();
+    onEndEdit.Invoke(m_text);
+}
+
+void InputField::CommitText(std::string_view utf8) {
+    if (!m_focused) return;
+    m_composition.clear();
+    std::string text = m_text + Printable(utf8);
+    if (text == m_text) UpdateLabels();
+    Set(std::move(text), true);
+}
+
+void InputField::SetComposition(std::string_view utf8) {
+    if (!m_focused) return;
+    m_composition = Printable(utf8);
+    UpdateLabels();
+}
+
+void InputField::Backspace() {
+    if (!m_focused) return;
+    if (!m_composition.empty()) {
+        utf8::PopBack(m_composition);
+        UpdateLabels();
+        return;
+    }
+    std::string text = m_text;
+    utf8::PopBack(text);
+    Set(std::move(text), true);
+}
+
+void InputField::OnPointerClick(const PointerEvent&) {
+    Focus();
+}
+
+void InputField::UpdateLabels() {
+    if (Label* label = m_textLabel.get()) label->SetText(m_text + m_composition);
+    if (Label* placeholder = m_placeholder.get())
+        if (Node* n = placeholder->GetNode()) n->SetActive(m_text.empty() && m_composition.empty());
+}
+
+void InputField::Read(FieldReader& r) {
+    std::string text;
+    r.Read("characterLimit", m_characterLimit);
+    if (m_characterLimit < 0) r.Fail("characterLimit", "a character limit is 0 (none) or more");
+    if (r.Read("text", text)) m_text = Limited(Printable(text));
+    r.Read("interactable", m_interactable);
+    r.ComponentRef("textLabel", m_textLabel);
+    r.ComponentRef("placeholder", m_placeholder);
+}
+
+void InputField::Awake() {
+    Node* n = GetNode();
+    if (!m_textLabel.alive() && n)
+        if (Node* child = n->FindChild("Text")) m_textLabel = child->GetComponent<Label>();
+    if (!m_placeholder.alive() && n)
+        if (Node* child = n->FindChild("Placeholder")) m_placeholder = child->GetComponent<Label>();
+    UpdateLabels();
+}
+
+void InputField::OnDisable() {
+    Blur();
+}
+
+void InputField::OnDestroy() {
+    m_focused = false;
+    if (g_focused.get() == this) g_focused.reset();
+}
+
+void InputField::Describe(PropertyWriter& w) const {
+    w.Set("text", m_text);
+    if (!m_composition.empty()) w.Set("composition", m_composition);
+    w.Set("focused", m_focused);
+    if (m_characterLimit > 0) w.Set("characterLimit", m_characterLimit);
+}
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/scene/FieldReader.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/PropertyWriter.h"
+
+namespace eng {
+
+Vec2 RectTransform::AnchoredPosition() const {
+    return GetNode() ? GetNode()->LocalPosition().xy() : Vec2{};
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+    if (!GetNode()) return;
+    Vec3 pos = GetNode()->LocalPosition();
+    GetNode()->SetLocalPosition({p.x, p.y, pos.z});
+}
+
+bool RectTransform::ContainsLocal(Vec2 p) const {
+    Vec2 lo = LocalMin(), hi = LocalMax();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+}
+
+std::array<Vec3, 4> RectTransform::WorldCorners() const {
+    Vec2 lo = LocalMin(), hi = LocalMax();
+    Affine m = GetNode() ? GetNode()->WorldMatrix() : Affine{};
+    return {m.Apply({lo.x, lo.y, 0}), m.Apply({hi.x, lo.y, 0}), m.Apply({hi.x, hi.y, 0}),
+            m.Apply({lo.x, hi.y, 0})};
+}
+
+Vec3 RectTransform::WorldCenter() const {
+    Vec2 c = LocalCenter();
+    return GetNode() ? GetNode()->TransformPoint({c.x, c.y, 0}) : Vec3{c.x, c.y, 0};
+}
+
+Vec2 RectTransform::WorldToLocal(Vec3 world) const {
+    if (!GetNode()) return world.xy();
+    return GetNode()->WorldMatrix().Inverse().Apply(world).xy();
+}
+
+bool RectTransform::ContainsWorld(Vec3 world) const {
+    if (!GetNode()) return false;
+    Affine m = GetNode()->WorldMatrix();
+    if (m.a * m.d - m.b * m.c == 0) return false;
+    return ContainsLocal(m.Inverse().Apply(world).xy());
+}
+
+void RectTransform::Read(FieldReader& r) {
+    r.Read("size", m_size);
+    r.Read("pivot", m_pivot);
+    r.Read("raycast", m_raycast);
+}
+
+void RectTransform::Describe(PropertyWriter& w) const {
+    w.Set("size", m_size);
+    w.Set("pivot", m_pivot);
+    w.Set("anchoredPosition", AnchoredPosition());
+    w.Set("raycast", m_raycast);
+}
+
+}  // namespace eng

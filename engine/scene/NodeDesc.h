@@ -38,6 +38,10 @@ struct NodeDesc {
     Vec3 scale{1, 1, 1};
     bool hasLayer = false;
     int layer = 0;
+    // A node that names a template ("base") inside a tree: the template's tree is laid under its
+    // own keys, and the node paths of the components in that subtree start from this node.
+    std::string baseKey;
+    bool refRoot = false;
     // Root only: the root rectangle's size.
     Vec2 rootSize{0, 0};
 };

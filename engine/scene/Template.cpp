@@ -106,10 +106,10 @@ void DescribeNode(const json& j, const std::string& file, const std::string& pat
                 out.components.push_back(std::move(d));
             }
         } else if (key == "base") {
-            if (!isRoot)
-                AddError(errors, file, Join(path, key), "only a template's root may name a base");
-            else if (!value.is_string())
+            if (!value.is_string())
                 AddError(errors, file, Join(path, key), "expected a template key");
+            else if (!isRoot)
+                out.baseKey = value.get<std::string>();
         } else if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), key) != std::end(kNodeKeys)) {
             out.props[key] = value;
             out.propOrigins[key] = out.origin;
@@ -169,6 +169,30 @@ void Merge(NodeDesc& into, const NodeDesc& over) {
     }
 }
 
+bool LoadBase(const std::string& key, const AssetSystem* assets, std::vector<std::string>& chain,
+              const std::string& file, NodeDesc& out, std::vector<std::string>& errors);
+
+// Replaces every node inside the tree that names a template by that template's tree with the
+// node's own keys laid over it (a panel placed in the scene, an effect inside another effect).
+void ExpandBases(NodeDesc& d, const AssetSystem* assets, std::vector<std::string>& chain, const std::string& file,
+                 std::vector<std::string>& errors) {
+    for (NodeDesc& child : d.children) {
+        if (!child.baseKey.empty()) {
+            NodeDesc merged;
+            std::vector<std::string> childChain = chain;
+            if (!LoadBase(child.baseKey, assets, childChain, file, merged, errors)) continue;
+            bool named = child.props.contains("name");
+            std::string key = child.baseKey;
+            child.baseKey.clear();
+            Merge(merged, child);
+            if (!named) merged.props["name"] = key;
+            merged.refRoot = true;
+            child = std::move(merged);
+        }
+        ExpandBases(child, assets, chain, file, errors);
+    }
+}
+
 // The fully merged tree of the base template `key` (bases of bases included).
 bool LoadBase(const std::string& key, const AssetSystem* assets, std::vector<std::string>& chain,
               const std::string& file, NodeDesc& out, std::vector<std::string>& errors) {
@@ -196,12 +220,14 @@ bool LoadBase(const std::string& key, const AssetSystem* assets, std::vector<std
     NodeDesc own;
     DescribeNode(j, relative, "", true, own, errors);
     if (errors.size() != before) return false;
+    chain.push_back(key);
+    ExpandBases(own, assets, chain, relative, errors);
+    if (errors.size() != before) return false;
     auto base = j.find("base");
     if (base == j.end()) {
         out = std::move(own);
         return true;
     }
-    chain.push_back(key);
     NodeDesc merged;
     if (!LoadBase(base->get<std::string>(), assets, chain, relative, merged, errors)) return false;
     Merge(merged, own);
@@ -233,18 +259,20 @@ void CheckNode(NodeDesc& d, TemplateBuild& build) {
 struct Built {
     const NodeDesc* desc;
     Node* node;
+    Node* refRoot;  // where the node paths of its components start
 };
 
-void CreateNodes(const NodeDesc& d, Node* parent, std::vector<Built>& out) {
+void CreateNodes(const NodeDesc& d, Node* parent, Node* refRoot, std::vector<Built>& out) {
     Node* n = parent->CreateChild(d.name);
+    if (!refRoot || d.refRoot) refRoot = n;
     n->SetLocalPosition(d.pos);
     n->SetLocalRotation(d.rot);
     n->SetLocalScale(d.scale);
     if (d.hasLayer) n->SetSortingLayer(d.layer);
     if (!d.active) n->SetActive(false);
-    out.push_back({&d, n});
+    out.push_back({&d, n, refRoot});
     for (const NodeDesc& child : d.children)
-        CreateNodes(child, n, out);
+        CreateNodes(child, n, refRoot, out);
 }
 
 // Builds the tree under `parent` in three passes: every node, then every component, then every
@@ -252,7 +280,7 @@ void CreateNodes(const NodeDesc& d, Node* parent, std::vector<Built>& out) {
 // scene's batch open so that nothing wakes before the whole tree is read.
 Node* BuildTree(const NodeDesc& desc, Node* parent, TemplateBuild& build) {
     std::vector<Built> nodes;
-    CreateNodes(desc, parent, nodes);
+    CreateNodes(desc, parent, nullptr, nodes);
     build.root = nodes.front().node;
 
     struct Pending {
@@ -261,6 +289,7 @@ Node* BuildTree(const NodeDesc& desc, Node* parent, TemplateBuild& build) {
         FieldOrigin origin;
         const JsonFieldReader::Origins* origins;
         std::string owner;
+        Node* refRoot;
     };
     std::vector<Pending> pending;
     const ComponentRegistry& registry = ComponentRegistry::Instance();
@@ -273,7 +302,7 @@ Node* BuildTree(const NodeDesc& desc, Node* parent, TemplateBuild& build) {
         RectTransform* rect = wantsRect ? b.node->AddComponent<RectTransform>() : nullptr;
         if (rectField != d.props.end() && rectField->is_object()) {
             const FieldOrigin& o = d.propOrigins.at("rect");
-            pending.push_back({rect, &*rectField, {o.file, Join(o.path, "rect")}, nullptr, "rect"});
+            pending.push_back({rect, &*rectField, {o.file, Join(o.path, "rect")}, nullptr, "rect", b.refRoot});
         }
         for (const ComponentDesc& cd : d.components) {
             Component* c = nullptr;
@@ -286,16 +315,19 @@ Node* BuildTree(const NodeDesc& desc, Node* parent, TemplateBuild& build) {
                             "unknown component type \"" + cd.type + "\"");
                 continue;
             }
-            pending.push_back({c, &cd.fields, cd.origin, &cd.fieldOrigins, cd.type});
+            pending.push_back({c, &cd.fields, cd.origin, &cd.fieldOrigins, cd.type, b.refRoot});
         }
     }
+    Node* treeRoot = build.root;
     for (const Pending& p : pending) {
+        build.root = p.refRoot;
         JsonFieldReader r(*p.fields, p.origin, p.origins, build, p.owner);
         bool enabled = true;
         if (r.Read("enabled", enabled) && !enabled) p.component->SetEnabled(false);
         p.component->Read(r);
         r.ReportUnread();
     }
+    build.root = treeRoot;
     return build.root;
 }
 
@@ -331,6 +363,10 @@ std::shared_ptr<Template> Template::Parse(std::string_view jsonText, const std::
     NodeDesc desc;
     DescribeNode(j, file, "", true, desc, errors);
     const std::string stem = std::filesystem::path(file).stem().string();
+    if (errors.empty()) {
+        std::vector<std::string> chain{stem};
+        ExpandBases(desc, assets, chain, file, errors);
+    }
     auto base = j.find("base");
     if (errors.empty() && base != j.end()) {
         std::vector<std::string> chain{stem};

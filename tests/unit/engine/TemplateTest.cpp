@@ -231,6 +231,39 @@ TEST_F(TemplateTest, VariantOverridesItsBaseAndAddsToIt) {
     EXPECT_EQ(n->Child(2)->Name(), "smoke");
 }
 
+TEST_F(TemplateTest, NodeInsideATreeCanBeATemplateWithItsOwnReferenceRoot) {
+    AssetFolder folder;
+    folder.Write("templates/Panel.json", R"({
+      "name": "Panel", "active": false,
+      "components": [{"type": "RefProbe", "target": "body/ok", "label": "title"}],
+      "children": [{"name": "body", "children": [{"name": "ok"}]},
+                   {"name": "title", "components": [{"type": "Label", "text": "base"}]}]})");
+    std::string error;
+    auto t = eng::Template::Parse(R"({
+      "name": "Screen",
+      "children": [{"name": "panelRoot", "children": [
+        {"name": "MainPanel", "base": "Panel", "pos": [0, 5],
+         "children": [{"name": "title", "components": [{"type": "Label", "text": "主菜单"}]}]},
+        {"base": "Panel"}]}]})", "scenes/game.json", error, &folder.assets);
+    ASSERT_TRUE(t) << error;
+    eng::Node* screen = t->InstantiateNamed(scene->Root());
+    eng::Node* main = screen->Find("panelRoot/MainPanel");
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(main->ActiveSelf()) << "the template's own keys stay unless the node overrides them";
+    EXPECT_EQ(main->LocalPosition(), (eng::Vec3{0, 5, 0}));
+    auto* probe = main->GetComponent<RefProbe>();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->target.get(), main->Find("body/ok")) << "paths start at the template's own root";
+    ASSERT_TRUE(probe->label);
+    EXPECT_EQ(probe->label->Text(), "主菜单");
+    EXPECT_TRUE(screen->Find("panelRoot/Panel")) << "an unnamed instance takes the template's name";
+
+    auto missing = eng::Template::Parse(R"({"name": "S", "children": [{"base": "Nope"}]})", "scenes/s.json",
+                                        error, &folder.assets);
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(HasText(error, "Nope"));
+}
+
 TEST_F(TemplateTest, BadVariantNamesTheFileTheMistakeIsIn) {
     AssetFolder folder;
     folder.Write("templates/Base.json", R"({"components": [{"type": "Label", "fontSize": "big"}]})");

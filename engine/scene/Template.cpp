@@ -170,7 +170,8 @@ void Merge(NodeDesc& into, const NodeDesc& over) {
 }
 
 bool LoadBase(const std::string& key, const AssetSystem* assets, std::vector<std::string>& chain,
-              const std::string& file, NodeDesc& out, std::vector<std::string>& errors);
+              const std::string& file, NodeDesc& out, std::vector<std::string>& errors,
+              const std::string& where = "base");
 
 // Replaces every node inside the tree that names a template by that template's tree with the
 // node's own keys laid over it (a panel placed in the scene, an effect inside another effect).
@@ -180,7 +181,8 @@ void ExpandBases(NodeDesc& d, const AssetSystem* assets, std::vector<std::string
         if (!child.baseKey.empty()) {
             NodeDesc merged;
             std::vector<std::string> childChain = chain;
-            if (!LoadBase(child.baseKey, assets, childChain, file, merged, errors)) continue;
+            if (!LoadBase(child.baseKey, assets, childChain, file, merged, errors, Join(child.origin.path, "base")))
+                continue;
             bool named = child.props.contains("name");
             std::string key = child.baseKey;
             child.baseKey.clear();
@@ -193,25 +195,26 @@ void ExpandBases(NodeDesc& d, const AssetSystem* assets, std::vector<std::string
     }
 }
 
-// The fully merged tree of the base template `key` (bases of bases included).
+// The fully merged tree of the base template `key` (bases of bases included); `where` is the
+// JSON path of the "base" key, for messages.
 bool LoadBase(const std::string& key, const AssetSystem* assets, std::vector<std::string>& chain,
-              const std::string& file, NodeDesc& out, std::vector<std::string>& errors) {
+              const std::string& file, NodeDesc& out, std::vector<std::string>& errors, const std::string& where) {
     if (!assets) {
-        AddError(errors, file, "base", "no asset system to find the base template \"" + key + "\"");
+        AddError(errors, file, where, "no asset system to find the base template \"" + key + "\"");
         return false;
     }
     if (std::find(chain.begin(), chain.end(), key) != chain.end()) {
         std::string cycle;
         for (const std::string& k : chain)
             cycle += k + " -> ";
-        AddError(errors, file, "base", "the bases form a cycle (" + cycle + key + ")");
+        AddError(errors, file, where, "the bases form a cycle (" + cycle + key + ")");
         return false;
     }
     std::string relative = "templates/" + key + ".json";
     std::optional<std::string> path = assets->Resolve(relative);
     std::string text;
     if (!path || !assets->ReadFile(*path, text)) {
-        AddError(errors, file, "base", "no template \"" + key + "\" (no file " + relative + ")");
+        AddError(errors, file, where, "no template \"" + key + "\" (no file " + relative + ")");
         return false;
     }
     json j;

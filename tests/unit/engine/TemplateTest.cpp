@@ -342,8 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"components": [{"type": "RefProbe", "many": ["", "x"]}]})",
                 "templates/Hud.json: components[0].many[1]: no node \"x\""},
         BadFile{"base without assets", R"({"base": "Other"})", "templates/Hud.json: base: no asset system"},
-        BadFile{"base below the root", R"({"children": [{"name": "a", "base": "Other"}]})",
-                "templates/Hud.json: children[0].base: only a template's root may name a base"}),
+        BadFile{"base below the root without assets", R"({"children": [{"name": "a", "base": "Other"}]})",
+                "templates/Hud.json: children[0].base: no asset system"}),
     [](const ::testing::TestParamInfo<BadFile>& param) {
         std::string name;
         for (const char* p = param.param.what; *p; ++p)

@@ -1,0 +1,106 @@
+#include "game/framework/NodePool.h"
+
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "game/framework/IResetable.h"
+
+void NodePool::Init() {
+    MonoSingleton<NodePool>::Init();
+    UnUsePool = {};
+}
+
+eng::Node* NodePool::CreateObject(const std::string& key, const std::shared_ptr<eng::Template>& templ,
+                                  eng::Node* parent) {
+    eng::Node* go = FindUsableObject(key);
+    if (!go) go = AddObject(key, templ);
+    if (!go) return nullptr;
+    go->SetActive(true);
+    go->SetParent(parent);
+    ResetComponents(go);
+    return go;
+}
+
+void NodePool::CollectObject(eng::Node* go, float delay) {
+    if (!go) return;
+    eng::NodeRef ref(go);
+    auto pending = DoingTaskDic.find(ref);
+    if (pending != DoingTaskDic.end()) {
+        StopTask(pending->second);
+        DoingTaskDic.erase(pending);
+    }
+    eng::TaskId id = StartTask(CollectObjectDelay(ref, delay));
+    DoingTaskDic[ref] = id;
+}
+
+eng::Task NodePool::CollectObjectDelay(eng::NodeRef go, float delay) {
+    co_await eng::Wait(delay);
+    eng::Node* node = go.get();
+    if (!node) {
+        // Destroyed while collecting: it is not queued (and its entry can never be asked for again).
+        DoingTaskDic.erase(go);
+        co_return;
+    }
+    UnUsePool[PoolKey(node->Name())].push_back(go);
+    DoingTaskDic.erase(go);
+    node->SetActive(false);
+}
+
+eng::Node* NodePool::FindUsableObject(const std::string& key) {
+    auto it = UnUsePool.find(key);
+    if (it == UnUsePool.end() || it->second.empty()) return nullptr;
+    eng::NodeRef head = it->second.front();
+    it->second.pop_front();
+    return head.get();
+}
+
+eng::Node* NodePool::AddObject(const std::string& key, const std::shared_ptr<eng::Template>& templ) {
+    if (!templ) {
+        eng::Log::Error("NodePool: no node template to make \"" + key + "\" from");
+        return nullptr;
+    }
+    eng::Scene* scene = GetNode() ? GetNode()->GetScene() : eng::Scene::Current();
+    if (!scene) return nullptr;
+    return templ->Instantiate(scene->Root());
+}
+
+void NodePool::UseObject(eng::Node* go, eng::Vec3 pos, float rotate) {
+    if (!go) return;
+    go->SetPosition(pos);
+    go->SetRotation(rotate);
+    go->SetActive(true);
+    ResetComponents(go);
+}
+
+void NodePool::Clear(const std::string& key) {
+    auto it = UnUsePool.find(key);
+    if (it == UnUsePool.end()) return;
+    for (const eng::NodeRef& ref : it->second)
+        if (eng::Node* node = ref.get()) node->Destroy();
+    UnUsePool.erase(it);
+}
+
+void NodePool::ClearAll() {
+    std::vector<std::string> keys;
+    keys.reserve(UnUsePool.size());
+    for (const auto& [key, queue] : UnUsePool)
+        keys.push_back(key);
+    for (const std::string& key : keys)
+        Clear(key);
+}
+
+std::string NodePool::PoolKey(const std::string& nodeName) {
+    static const std::string kClone = "(Clone)";
+    std::string key = nodeName;
+    for (size_t at = key.find(kClone); at != std::string::npos; at = key.find(kClone, at))
+        key.erase(at, kClone.size());
+    return key;
+}
+
+void NodePool::ResetComponents(eng::Node* go) {
+    for (IResetable* part : go->GetComponents<IResetable>())
+        part->onReset();
+}

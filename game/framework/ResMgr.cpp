@@ -1,0 +1,62 @@
+#include "game/framework/ResMgr.h"
+
+#include "engine/base/Log.h"
+#include "game/framework/LoadManager.h"
+
+ResMgr::ResMgr() : m_self(std::make_shared<ResMgr*>(this)) {}
+
+template <class T>
+void ResMgr::GetCachedAsync(std::unordered_map<std::string, std::shared_ptr<T>> ResMgr::*table,
+                            const std::string& key, std::function<void(std::shared_ptr<T>)> callBack) {
+    auto& cache = this->*table;
+    auto hit = cache.find(key);
+    if (hit != cache.end()) {
+        if (callBack) callBack(hit->second);
+        return;
+    }
+    std::weak_ptr<ResMgr*> self = m_self;
+    LoadManager::Instance().LoadAssetAsync<T>(
+        key, [self, table, key, callBack = std::move(callBack)](std::shared_ptr<T> asset) {
+            if (self.expired()) return;
+            if (callBack) callBack(asset);
+            auto alive = self.lock();
+            if (!alive) return;  // the callback tore the manager down
+            ((**alive).*table).try_emplace(key, std::move(asset));
+        });
+}
+
+void ResMgr::GetNodeAsyc(const std::string& key, std::function<void(TemplatePtr)> callBack) {
+    GetCachedAsync<eng::Template>(&ResMgr::AllNodeDic, key, std::move(callBack));
+}
+
+void ResMgr::GetAudioAsyc(const std::string& key, std::function<void(ClipPtr)> callBack) {
+    GetCachedAsync<eng::AudioClip>(&ResMgr::AudioDic, key, std::move(callBack));
+}
+
+void ResMgr::GetSpriteAsyc(const std::string& spriteName, std::function<void(SpritePtr)> callBack,
+                           const std::string& atlasName) {
+    auto hit = SpriteAtlasDic.find(atlasName);
+    if (hit != SpriteAtlasDic.end()) {
+        if (callBack) callBack(SpriteFrom(hit->second, spriteName));
+        return;
+    }
+    std::weak_ptr<ResMgr*> self = m_self;
+    LoadManager::Instance().LoadAssetAsync<eng::SpriteAtlas>(
+        atlasName, [self, spriteName, atlasName, callBack = std::move(callBack)](AtlasPtr atlas) {
+            if (self.expired() || !atlas) return;  // a failed atlas is neither answered nor cached
+            if (callBack) callBack(SpriteFrom(atlas, spriteName));
+            auto alive = self.lock();
+            if (!alive) return;
+            (**alive).SpriteAtlasDic.try_emplace(atlasName, std::move(atlas));
+        });
+}
+
+ResMgr::SpritePtr ResMgr::SpriteFrom(const AtlasPtr& atlas, const std::string& spriteName) {
+    const eng::Sprite* sprite = atlas ? atlas->Find(spriteName) : nullptr;
+    if (!sprite) {
+        eng::Log::Error("sprite atlas \"" + (atlas ? atlas->name : std::string()) + "\" has no sprite \"" +
+                        spriteName + "\"");
+        return nullptr;
+    }
+    return SpritePtr(atlas, sprite);
+}

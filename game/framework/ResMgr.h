@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/scene/Template.h"
+#include "game/framework/Singleton.h"
+
+// Remembers every node template, sprite atlas and audio clip the game has loaded, so that the many
+// per-hit requests of a battle are answered at once after the first load. Main thread only.
+//
+// A cached answer is given synchronously, inside the request. A first load answers when the asset
+// system delivers it (a later frame); its callback runs before the result is cached, so a request
+// for the same key from inside that callback loads again. Two requests made before the first load
+// completes load twice, and the first completion fills the cache. A template or clip that fails to
+// load is cached as nothing and never tried again; an atlas that fails is not cached and the
+// request's callback is not called, so a later request tries again.
+class ResMgr : public Singleton<ResMgr> {
+public:
+    using TemplatePtr = std::shared_ptr<eng::Template>;
+    using AtlasPtr = std::shared_ptr<eng::SpriteAtlas>;
+    using ClipPtr = std::shared_ptr<eng::AudioClip>;
+    // A sprite keeps its atlas alive for as long as it is held.
+    using SpritePtr = std::shared_ptr<const eng::Sprite>;
+
+    ResMgr();
+
+    std::unordered_map<std::string, TemplatePtr> AllNodeDic;
+    std::unordered_map<std::string, AtlasPtr> SpriteAtlasDic;
+    std::unordered_map<std::string, ClipPtr> AudioDic;
+
+    void GetNodeAsyc(const std::string& key, std::function<void(TemplatePtr)> callBack);
+    // Note the atlas key comes last. A sprite name the atlas does not hold gives null.
+    void GetSpriteAsyc(const std::string& spriteName, std::function<void(SpritePtr)> callBack,
+                       const std::string& atlasName);
+    void GetAudioAsyc(const std::string& key, std::function<void(ClipPtr)> callBack);
+
+private:
+    template <class T>
+    void GetCachedAsync(std::unordered_map<std::string, std::shared_ptr<T>> ResMgr::*table,
+                        const std::string& key, std::function<void(std::shared_ptr<T>)> callBack);
+    static SpritePtr SpriteFrom(const AtlasPtr& atlas, const std::string& spriteName);
+
+    // Lets a load that completes after this manager is gone (a torn-down test) do nothing.
+    std::shared_ptr<ResMgr*> m_self;
+};

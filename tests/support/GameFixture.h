@@ -1,11 +1,14 @@
 #pragma once
+#include "engine/store/SettingsStore.h"
+#include "game/data/DataSave.h"
 #include "game/framework/FrameworkComponents.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/SingletonRegistry.h"
 #include "support/EngineFixture.h"
 
 // The engine fixture plus clean game services: no singleton instances and no event listeners left
-// over from an earlier test, and the framework components known to templates.
+// over from an earlier test, an empty settings store in memory, the player state at its start
+// values, and the framework components known to templates.
 class GameFixture : public EngineFixture {
 protected:
     void SetUp() override {
@@ -21,5 +24,7 @@ protected:
     static void ClearGameServices() {
         SingletonRegistry::TearDownAll();
         MsgEventSystem::RemoveAllListener();
+        eng::SettingsStore::SetCurrent(eng::SettingsStore::OpenInMemory());
+        DataSave::Reset();
     }
 };

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+#include "game/data/BaseData.h"
+#include "game/data/GameTypes.h"
+
+// A permanent shop upgrade: its level (id, from 1), whether it belongs to the basic attack and
+// wall (skillType 0) or to the hero skill (1), the quantity it raises and that quantity's value.
+struct BaseAttData : BaseData {
+    int16_t skillType = 0;
+    UpgradeType type = UpgradeType::Att;
+    float _value = 0;
+
+    // Price of the next level: the level times the quantity's unit price.
+    float cost() const;
+    // The value has reached the bound where the shop stops offering this upgrade.
+    bool isMaxLevel() const;
+};

@@ -1,0 +1,84 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "game/data/BaseAttData.h"
+#include "game/data/GameTypes.h"
+#include "game/data/SkillData.h"
+#include "game/data/UpgradeTableText.h"
+
+// The player's state: money, progress, the permanent shop upgrades, the daily allowance of
+// rewarded videos, and a few values the battle shares between its parts. Static only. The
+// persistent part is read from the settings store once at scene entry and written back when the
+// main panel opens and when the game quits. Main thread only.
+class DataSave {
+public:
+    DataSave() = delete;
+
+    // Settings-store keys.
+    static constexpr const char* kCoinKey = "coin";
+    static constexpr const char* kGemstoneKey = "gemstone";
+    static constexpr const char* kWaveKey = "wave";
+    static constexpr const char* kRewardAdvCountKey = "rewardAdvCount";
+    static constexpr const char* kBaseAttKey = "baseAtt";
+    static constexpr const char* kHeroAttKey = "heroAtt";
+    static constexpr const char* kLastTimerKey = "lastTmer";
+    // Where a stored upgrade table that could not be read is kept, so that nothing is lost.
+    static constexpr const char* kBaseAttDamagedKey = "baseAtt.damaged";
+    static constexpr const char* kHeroAttDamagedKey = "heroAtt.damaged";
+
+    static inline GameState _state = GameState::Battle;   // battle running or paused by a panel
+    static inline std::unique_ptr<SkillData> setupSkill;  // the hero skill's parameters, made by Init
+    static inline int bulletCount = 50;                   // bullets in one magazine of the basic attack
+
+    // Coins and gemstones; setting either dispatches "CoinChange" / "GemstoneChange" with the new value.
+    static float Coin() { return coin; }
+    static void SetCoin(float value);
+    static float Gemstone() { return gemstone; }
+    static void SetGemstone(float value);
+
+    // Upgrades of the basic attack and the wall (skillType 0) and of the hero skill (1), keyed by
+    // the UpgradeType member name.
+    static inline UpgradeTable BaseAttDatas;
+    static inline UpgradeTable HeroSkillDatas;
+
+    static inline int wave = 1;            // highest level unlocked
+    static inline float power = 0;         // hero-skill charge, 0 to 20
+    static inline int CurrenWave = 1;      // level selected for the next battle
+    static inline int RewardAdvCount = 8;  // rewarded videos left today
+    static inline std::string lastTimer;   // date text of the last save
+
+    // Load(), then the hero-skill record. Called once, at scene entry.
+    static void Init();
+    // Reads the persistent state (defaults for missing keys) and resets the video allowance on a
+    // new day. Meant to run once: default upgrade records are added, not replaced.
+    static void Load();
+    // Writes the persistent state in one transaction.
+    static void Save();
+    // Today is a later calendar day than the date of the last save.
+    static bool IsNewDay();
+
+    // The record under the key's member name, or null.
+    static BaseAttData* GetBaseAttData(UpgradeType key);
+    static BaseAttData* GetHeroSkillData(UpgradeType key);
+    // Raises the upgrade by one level when the table has it; money and bounds are the shop's concern.
+    static void SetBaseAttData(UpgradeType key);
+    static void SetHeroSkillData(UpgradeType key);
+    // Steps the value of dic's record for `key` (single precision) and raises its level by one;
+    // returns the record (null when the table has none).
+    static BaseAttData* ChangeValue(UpgradeType key, UpgradeTable& dic);
+
+    // Back to the start values of a fresh program, without events (tests, a restart).
+    static void Reset();
+
+    // The default upgrade records, in shop order.
+    static UpgradeTable DefaultBaseAttDatas();
+    static UpgradeTable DefaultHeroSkillDatas();
+
+private:
+    static void LoadUpgradeTable(const char* key, const char* damagedKey, UpgradeTable& table,
+                                 const UpgradeTable& defaults);
+
+    static inline float coin = 0;
+    static inline float gemstone = 0;
+};

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "game/data/DataSave.h"
+#include "game/data/Define.h"
+#include "game/framework/MsgEventSystem.h"
+#include "tests/unit/game/DataFixture.h"
+
+// Loading, saving and upgrading the player's state over an in-memory settings store.
+class DataSaveTest : public DataFixture {
+protected:
+    void ListenToMoney() {
+        MsgEventSystem::AddListener(Define::Event_CoinChange, this, "coin",
+                                    [this](float v) { coinEvents.push_back(v); });
+        MsgEventSystem::AddListener(Define::Event_GemstoneChange, this, "gem",
+                                    [this](float v) { gemEvents.push_back(v); });
+    }
+    static std::vector<std::string> Keys(const UpgradeTable& table) {
+        std::vector<std::string> keys;
+        for (const auto& e : table)
+            keys.push_back(e.key);
+        return keys;
+    }
+    std::vector<float> coinEvents, gemEvents;
+};
+
+TEST_F(DataSaveTest, AFirstStartGivesTheStartingMoneyLevelAndUpgrades) {
+    ListenToMoney();
+    DataSave::Init();
+
+    EXPECT_EQ(DataSave::Coin(), 100);
+    EXPECT_EQ(DataSave::Gemstone(), 5);
+    EXPECT_EQ(coinEvents, std::vector<float>{100});
+    EXPECT_EQ(gemEvents, std::vector<float>{5});
+    EXPECT_EQ(DataSave::wave, 1);
+    EXPECT_EQ(DataSave::CurrenWave, 1);
+    EXPECT_EQ(DataSave::RewardAdvCount, 8);
+
+    EXPECT_EQ(Keys(DataSave::BaseAttDatas),
+              (std::vector<std::string>{"Att", "Range", "CoolDown", "MaxPeople", "PlusHp"}));
+    EXPECT_EQ(Keys(DataSave::HeroSkillDatas), (std::vector<std::string>{"Att", "Range", "MaxPeople"}));
+    struct Expect {
+        BaseAttData* d;
+        int skillType;
+        UpgradeType type;
+        float value;
+    };
+    for (const Expect& e :
+         {Expect{DataSave::GetBaseAttData(UpgradeType::Att), 0, UpgradeType::Att, 75},
+          Expect{DataSave::GetBaseAttData(UpgradeType::Range), 0, UpgradeType::Range, 700},
+          Expect{DataSave::GetBaseAttData(UpgradeType::CoolDown), 0, UpgradeType::CoolDown, 10},
+          Expect{DataSave::GetBaseAttData(UpgradeType::MaxPeople), 0, UpgradeType::MaxPeople, 1},
+          Expect{DataSave::GetBaseAttData(UpgradeType::PlusHp), 0, UpgradeType::PlusHp, 5000},
+          Expect{DataSave::GetHeroSkillData(UpgradeType::Att), 1, UpgradeType::Att, 200},
+          Expect{DataSave::GetHeroSkillData(UpgradeType::Range), 1, UpgradeType::Range, 4},
+          Expect{DataSave::GetHeroSkillData(UpgradeType::MaxPeople), 1, UpgradeType::MaxPeople, 10}}) {
+        ASSERT_NE(e.d, nullptr) << NameOf(e.type);
+        EXPECT_EQ(e.d->id, 1);
+        EXPECT_EQ(e.d->skillType, e.skillType);
+        EXPECT_EQ(e.d->type, e.type);
+        EXPECT_EQ(e.d->_value, e.value) << NameOf(e.type);
+    }
+    EXPECT_EQ(DataSave::GetHeroSkillData(UpgradeType::CoolDown), nullptr);
+    EXPECT_EQ(DataSave::GetHeroSkillData(UpgradeType::PlusHp), nullptr);
+
+    ASSERT_NE(DataSave::setupSkill, nullptr);
+    EXPECT_EQ(DataSave::setupSkill->att, 200);
+    EXPECT_EQ(DataSave::setupSkill->maxpeople, 10);
+    EXPECT_EQ(DataSave::setupSkill->range, 2);
+    EXPECT_EQ(DataSave::setupSkill->effectName, "hsqj");
+}
+
+TEST_F(DataSaveTest, AnEmptyStoredTableGetsTheDefaultsAndOneWithoutTheWallGetsOnlyTheWall) {
+    Store().SetString(DataSave::kBaseAttKey, "{}");
+    Store().SetString(
+        DataSave::kHeroAttKey,
+        R"({"Att": {"id": 4, "skillType": 1, "type": 0, "_value": 350, "cost": 400, "isMaxLevel": false}})");
+    DataSave::Load();
+    EXPECT_EQ(DataSave::BaseAttDatas.size(), 5u);
+    // The hero table was stored, so it is kept as it is: no default is added back.
+    EXPECT_EQ(Keys(DataSave::HeroSkillDatas), std::vector<std::string>{"Att"});
+    EXPECT_EQ(DataSave::GetHeroSkillData(UpgradeType::Att)->id, 4);
+    EXPECT_EQ(DataSave::GetHeroSkillData(UpgradeType::Att)->_value, 350);
+
+    DataSave::Reset();
+    Store().SetString(DataSave::kBaseAttKey,
+                      R"({"Att": {"id": 3, "skillType": 0, "type": 0, "_value": 89},
+                          "Range": {"id": 2, "skillType": 0, "type": 1, "_value": 750}})");
+    DataSave::Load();
+    EXPECT_EQ(Keys(DataSave::BaseAttDatas), (std::vector<std::string>{"Att", "Range", "PlusHp"}));
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->_value, 89);
+    BaseAttData* wall = DataSave::GetBaseAttData(UpgradeType::PlusHp);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->id, 1);
+    EXPECT_EQ(wall->_value, 5000);
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::CoolDown), nullptr);
+    DataSave::SetBaseAttData(UpgradeType::CoolDown);  // nothing to raise: nothing happens
+    EXPECT_EQ(DataSave::BaseAttDatas.size(), 3u);
+}
+
+TEST_F(DataSaveTest, ADamagedStoredTableIsKeptAsideAndTheDefaultsAreUsed) {
+    const std::string damaged = R"({"Att": {"id": 3, "skillType": 0, "type": 0, "_value": 8)";
+    Store().SetString(DataSave::kBaseAttKey, damaged);
+    Store().SetString(DataSave::kHeroAttKey, R"({"Att": {"id": "two"}})");
+    DataSave::Load();
+
+    EXPECT_EQ(DataSave::BaseAttDatas.size(), 5u);
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->_value, 75);
+    EXPECT_EQ(DataSave::HeroSkillDatas.size(), 3u);
+    EXPECT_EQ(Store().GetString(DataSave::kBaseAttDamagedKey), damaged);
+    EXPECT_EQ(Store().GetString(DataSave::kHeroAttDamagedKey), R"({"Att": {"id": "two"}})");
+    EXPECT_TRUE(eng::Log::Contains("saved upgrades \"baseAtt\" cannot be read"));
+    EXPECT_TRUE(eng::Log::Contains("member \"id\""));
+}
+
+TEST_F(DataSaveTest, TheBasicAttackRangeTakesFourteenLevelsToItsBound) {
+    DataSave::Load();
+    BaseAttData* range = DataSave::GetBaseAttData(UpgradeType::Range);
+    int bought = 0;
+    while (!range->isMaxLevel() && bought < 100) {
+        DataSave::SetBaseAttData(UpgradeType::Range);
+        ++bought;
+    }
+    EXPECT_EQ(bought, 14);
+    EXPECT_EQ(range->_value, 1400);
+    EXPECT_EQ(range->id, 15);
+
+    BaseAttData* hero = DataSave::GetHeroSkillData(UpgradeType::Range);
+    DataSave::SetHeroSkillData(UpgradeType::Range);
+    EXPECT_EQ(hero->_value, 5);
+    EXPECT_TRUE(hero->isMaxLevel());
+}
+
+TEST_F(DataSaveTest, OneHundredFortyCooldownStepsEndJustBelowThree) {
+    DataSave::Load();
+    BaseAttData* cool = DataSave::GetBaseAttData(UpgradeType::CoolDown);
+    for (int i = 0; i < 139; ++i)
+        DataSave::SetBaseAttData(UpgradeType::CoolDown);
+    EXPECT_GT(cool->_value, 3.0f);
+    EXPECT_FALSE(cool->isMaxLevel());
+    DataSave::SetBaseAttData(UpgradeType::CoolDown);
+    EXPECT_LT(cool->_value, 3.0f);
+    EXPECT_NEAR(cool->_value, 2.99998f, 1e-5f);
+    EXPECT_TRUE(cool->isMaxLevel());
+    EXPECT_EQ(cool->id, 141);
+    // Past the bound the level still rises but the value stays.
+    float at = cool->_value;
+    DataSave::SetBaseAttData(UpgradeType::CoolDown);
+    EXPECT_EQ(cool->_value, at);
+    EXPECT_EQ(cool->id, 142);
+}
+
+TEST_F(DataSaveTest, EachUpgradeStepsItsValueAndRaisesItsLevel) {
+    struct Step {
+        int skillType;
+        UpgradeType type;
+        float from;
+        float to;
+    };
+    const Step steps[] = {
+        {0, UpgradeType::Att, 75, 82},        {1, UpgradeType::Att, 200, 250},
+        {0, UpgradeType::Range, 1400, 1450},  {0, UpgradeType::Range, 1401, 1401},
+        {1, UpgradeType::Range, 5, 6},        {1, UpgradeType::Range, 6, 6},
+        {0, UpgradeType::MaxPeople, 10, 11},  {0, UpgradeType::MaxPeople, 11, 11},
+        {1, UpgradeType::MaxPeople, 20, 21},  {1, UpgradeType::MaxPeople, 21, 21},
+        {0, UpgradeType::PlusHp, 5000, 6000}, {1, UpgradeType::PlusHp, 5000, 5000},
+        {1, UpgradeType::CoolDown, 3, 3},     {0, UpgradeType::GetSkill, 1, 1},
+    };
+    for (const Step& s : steps) {
+        UpgradeTable table;
+        BaseAttData d;
+        d.id = 2;
+        d.skillType = static_cast<int16_t>(s.skillType);
+        d.type = s.type;
+        d._value = s.from;
+        table.Set(std::string(NameOf(s.type)), d);
+        BaseAttData* raised = DataSave::ChangeValue(s.type, table);
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(raised->_value, s.to)
+            << (s.skillType ? "hero " : "base ") << NameOf(s.type) << " from " << s.from;
+        EXPECT_EQ(raised->id, 3);
+    }
+    UpgradeTable empty;
+    EXPECT_EQ(DataSave::ChangeValue(UpgradeType::Att, empty), nullptr);
+}
+
+TEST_F(DataSaveTest, ASaveIsReadBackByTheNextStart) {
+    DataSave::Init();
+    DataSave::SetCoin(1234.5f);
+    DataSave::SetGemstone(17);
+    DataSave::wave = 6;
+    DataSave::RewardAdvCount = 3;
+    DataSave::SetBaseAttData(UpgradeType::Att);
+    DataSave::SetBaseAttData(UpgradeType::PlusHp);
+    for (int i = 0; i < 3; ++i)
+        DataSave::SetBaseAttData(UpgradeType::CoolDown);
+    float cooldown = DataSave::GetBaseAttData(UpgradeType::CoolDown)->_value;
+    DataSave::SetHeroSkillData(UpgradeType::MaxPeople);
+    DataSave::Save();
+    EXPECT_EQ(DataSave::lastTimer, eng::TodayMidnightText());
+
+    DataSave::Reset();
+    DataSave::Init();
+    EXPECT_EQ(DataSave::Coin(), 1234.5f);
+    EXPECT_EQ(DataSave::Gemstone(), 17);
+    EXPECT_EQ(DataSave::wave, 6);
+    EXPECT_EQ(DataSave::CurrenWave, 6);
+    EXPECT_EQ(DataSave::RewardAdvCount, 3);  // same day: the allowance is kept
+    EXPECT_EQ(Keys(DataSave::BaseAttDatas),
+              (std::vector<std::string>{"Att", "Range", "CoolDown", "MaxPeople", "PlusHp"}));
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->_value, 82);
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->id, 2);
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::PlusHp)->_value, 6000);
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::CoolDown)->_value, cooldown);  // bit for bit
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::CoolDown)->id, 4);
+    EXPECT_EQ(DataSave::GetHeroSkillData(UpgradeType::MaxPeople)->_value, 11);
+}
+
+TEST_F(DataSaveTest, TheVideoAllowanceIsRefilledOnTheFirstStartOfANewDay) {
+    Store().SetInt(DataSave::kRewardAdvCountKey, 2);
+    Store().SetString(DataSave::kLastTimerKey, "2024-03-09 00:00:00");
+
+    eng::SetClockForTests(Day(2024, 3, 10, 0));
+    DataSave::Load();
+    EXPECT_TRUE(DataSave::IsNewDay());
+    EXPECT_EQ(DataSave::RewardAdvCount, 8);
+
+    // Later that day, after a save with 5 left, the next start keeps the 5.
+    eng::SetClockForTests(Day(2024, 3, 10, 9));
+    DataSave::RewardAdvCount = 5;
+    DataSave::Save();
+    EXPECT_EQ(Store().GetString(DataSave::kLastTimerKey), "2024-03-10 00:00:00");
+    DataSave::Reset();
+    eng::SetClockForTests(Day(2024, 3, 10, 23));
+    DataSave::Load();
+    EXPECT_FALSE(DataSave::IsNewDay());
+    EXPECT_EQ(DataSave::RewardAdvCount, 5);
+}
+
+TEST_F(DataSaveTest, AFirstStartIsNotANewDay) {
+    EXPECT_FALSE(Store().HasKey(DataSave::kLastTimerKey));
+    EXPECT_FALSE(DataSave::IsNewDay());
+}
+
+TEST_F(DataSaveTest, AnUnreadableDateIsNotANewDay) {
+    Store().SetString(DataSave::kLastTimerKey, "yesterday");
+    EXPECT_FALSE(DataSave::IsNewDay());
+    EXPECT_TRUE(eng::Log::Contains("cannot be read"));
+}

@@ -1,6 +1,7 @@
 #include "engine/scene/EngineComponents.h"
 
 #include "engine/anim/FrameAnimation.h"
+#include "engine/anim/ParticleField.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/input/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -35,6 +36,7 @@ void RegisterEngineComponents() {
     r.Register<Camera>("Camera");
     r.Register<FrameAnimation>("FrameAnimation");
     r.Register<Skeleton>("Skeleton");
+    r.Register<ParticleField>("ParticleField");
 }
 
 }  // namespace eng

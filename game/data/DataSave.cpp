@@ -61,6 +61,7 @@ void DataSave::Init() {
 }
 
 void DataSave::Load() {
+    loaded = true;
     eng::SettingsStore& store = eng::SettingsStore::Current();
     SetCoin(store.GetFloat(kCoinKey, Define::defautCoin));
     SetGemstone(store.GetFloat(kGemstoneKey, Define::defautGemstone));
@@ -96,6 +97,10 @@ void DataSave::LoadUpgradeTable(const char* key, const char* damagedKey, Upgrade
 }
 
 void DataSave::Save() {
+    if (!loaded) {
+        eng::Log::Warning("the player's state was not loaded yet; nothing is saved");
+        return;
+    }
     eng::SettingsStore& store = eng::SettingsStore::Current();
     eng::SettingsStore::Batch batch(store);
     store.SetFloat(kCoinKey, coin);
@@ -168,6 +173,7 @@ BaseAttData* DataSave::ChangeValue(UpgradeType key, UpgradeTable& dic) {
 }
 
 void DataSave::Reset() {
+    loaded = false;
     _state = GameState::Battle;
     setupSkill.reset();
     bulletCount = 50;

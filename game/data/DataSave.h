@@ -53,8 +53,10 @@ public:
     // Reads the persistent state (defaults for missing keys) and resets the video allowance on a
     // new day. Meant to run once: default upgrade records are added, not replaced.
     static void Load();
-    // Writes the persistent state in one transaction.
+    // Writes the persistent state in one transaction. Before the state has been loaded there is
+    // nothing of the player's to write, so a save then (a quit during start-up) leaves the store alone.
     static void Save();
+    static bool IsLoaded() { return loaded; }
     // Today is a later calendar day than the date of the last save.
     static bool IsNewDay();
 
@@ -81,4 +83,5 @@ private:
 
     static inline float coin = 0;
     static inline float gemstone = 0;
+    static inline bool loaded = false;
 };

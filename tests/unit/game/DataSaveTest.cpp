@@ -219,6 +219,16 @@ TEST_F(DataSaveTest, ASaveIsReadBackByTheNextStart) {
     EXPECT_EQ(DataSave::GetHeroSkillData(UpgradeType::MaxPeople)->_value, 11);
 }
 
+TEST_F(DataSaveTest, ASaveBeforeTheStateIsLoadedLeavesTheStoredProgressAlone) {
+    Store().SetFloat("coin", 4321);
+    Store().SetInt("wave", 9);
+    DataSave::Save();  // a quit during start-up
+    EXPECT_EQ(Store().GetFloat("coin"), 4321);
+    EXPECT_EQ(Store().GetInt("wave"), 9);
+    DataSave::Init();
+    EXPECT_EQ(DataSave::Coin(), 4321);
+}
+
 TEST_F(DataSaveTest, TheVideoAllowanceIsRefilledOnTheFirstStartOfANewDay) {
     Store().SetInt(DataSave::kRewardAdvCountKey, 2);
     Store().SetString(DataSave::kLastTimerKey, "2024-03-09 00:00:00");

@@ -1,0 +1,38 @@
+#include "game/framework/MsgMgr.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "game/battle/GameLogic.h"
+#include "game/framework/MsgItem.h"
+#include "game/framework/NodePool.h"
+#include "game/framework/ResMgr.h"
+
+namespace {
+const std::string kToastTemplate = "MsgText";
+}
+
+void MsgMgr::ShowMsg(const std::string& msg) { ShowMsgFor(msg, kToastLife); }
+
+void MsgMgr::ShowMsgFor(const std::string& msg, float life) {
+    m_shown.push_back(msg);
+    ResMgr::Instance().GetNodeAsyc(kToastTemplate, [msg, life](std::shared_ptr<eng::Template> templ) {
+        if (!templ) return;
+        GameLogic* logic = GameLogic::Instance();
+        eng::Node* root = logic ? logic->messgeRoot.get() : nullptr;
+        if (!root) {
+            eng::Log::Warning("no message root for the toast \"" + msg + "\"");
+            return;
+        }
+        NodePool* pool = NodePool::Instance();
+        eng::Node* node = pool->CreateObject(kToastTemplate, templ, root);
+        if (!node) return;
+        if (MsgItem* item = node->GetComponent<MsgItem>()) item->ShowMsg(msg);
+        pool->CollectObject(node, life);
+    });
+}
+
+std::vector<std::string> MsgMgr::TakeShown() {
+    std::vector<std::string> out;
+    out.swap(m_shown);
+    return out;
+}

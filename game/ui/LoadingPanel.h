@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+// The loading screen: the game's name and a progress bar while the configuration tables and the
+// menus' first templates load, then it fades away over the main panel. When the tables arrive
+// damaged it stays, covering the menu, and says so plainly.
+class LoadingPanel : public eng::Component {
+public:
+    ENG_COMPONENT(LoadingPanel)
+
+    eng::Ref<eng::Image> progressBar;    // filled as the loads come in
+    eng::Ref<eng::Label> progressText;   // "正在加载 67%"
+    eng::Ref<eng::Label> damagedText;    // the message about damaged data, hidden until needed
+    eng::NodeRef progressGroup;          // the bar and its text, hidden when the data is damaged
+    eng::Ref<eng::CanvasGroup> fade;     // the whole screen's opacity while it goes
+    std::vector<std::string> preload;    // node templates loaded (and cached) before the menu shows
+    float minShowTime = 0.8f;            // seconds the screen stays at least
+    float fadeTime = 0.3f;
+
+    // What has arrived, from 0 to 1: the three tables and the preloaded templates.
+    float Progress() const;
+    // The tables have all arrived and one of them is damaged: the screen stays with its message.
+    bool ShowsDamage() const { return m_damaged; }
+
+    void Awake() override;
+    void Update() override;
+    void Read(eng::FieldReader& r) override;
+
+private:
+    void ShowDamage();
+
+    int m_templatesIn = 0;
+    float m_shown = 0;  // the bar's value, easing towards Progress()
+    float m_elapsed = 0;
+    float m_fading = -1;  // seconds into the fade, or -1 before it
+    bool m_damaged = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "game/framework/BaseUI.h"
+
+// The menu between battles: the coin and gemstone totals, the selected level with the two-level
+// choice, the start of a battle, the shop, the settings and the enemy introduction, the rewarded
+// video for coins or gemstones (at most 8 a day) and the gift codes. Every showing saves the
+// player's state.
+class MainPanel : public BaseUI {
+public:
+    ENG_COMPONENT(MainPanel)
+
+    static constexpr float kCoinReward = 500;
+    static constexpr float kGemstoneReward = 5;
+    // The refusal at the end of the campaign stays for a shorter time than other toasts.
+    static constexpr float kRefusalLife = 0.8f;
+    static constexpr float kRewardToastDelay = 1;
+
+    eng::Ref<eng::Button> startGame, openShop, openSet, promptBtn, lastBtn, nextBtn;
+    eng::Ref<eng::Button> plusCoinBtn, plusGemstoneBtn, advBtn, cancelBtn, cdkeyOk;
+    eng::Ref<eng::InputField> cdkeyInput;
+    eng::Ref<eng::Label> levelText, coinText, gemstoneText, des, rewardDes;
+    eng::Ref<eng::Image> rewardImage;
+    eng::NodeRef tip;            // the video offer
+    bool isClickCoinAdv = true;  // the open offer is for coins (else gemstones)
+
+    // Binds the buttons, shows the totals and the level, and saves the player's state.
+    void Rigister() override;
+    // Exactly one of the two level buttons can be pressed; then the level is shown.
+    void CheckBtnState();
+    void SetLevelText();
+
+    void Read(eng::FieldReader& r) override;
+
+private:
+    void OnStartGame();
+    void OnLastLevel();
+    void OnNextLevel();
+    void OpenVideoOffer(bool forCoins);
+    void OnWatchVideo();
+    void OnVideoReward();
+    void OnRedeem();
+    void ShowTotals();
+};

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+// The menus' panel names, node templates and atlases that more than one menu class uses, written
+// once (the five panels of the battle flow are named in Define).
+class MenuKeys {
+public:
+    MenuKeys() = delete;
+
+    static inline const std::string Panel_Prompt{"PromptPanel"};
+    static inline const std::string Panel_Setting{"SettingPanel"};
+    static inline const std::string Panel_Tip{"TipPanel"};
+
+    static inline const std::string Template_ShopItem{"shopItem"};
+    static inline const std::string Template_CardItem{"CardItem"};
+    static inline const std::string Template_IconImage{"iconImage"};
+
+    // The menus' pictures: currencies, shop icons, results, suggested-skill icons.
+    static inline const std::string Atlas_Ui{"ui"};
+    static inline const std::string Sprite_Coin{"coin"};
+    static inline const std::string Sprite_Gemstone{"gemstone"};
+};

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/data/SettlementData.h"
+#include "game/framework/BaseUI.h"
+
+// The result of a battle: victory or defeat with its picture, and the coins earned in three parts
+// and in total. Its button leaves the battle; on the first perfect victory of a level it hands
+// over to the tip panel, which announces the gemstones won.
+class SettlementPanel : public BaseUI {
+public:
+    ENG_COMPONENT(SettlementPanel)
+
+    eng::Ref<eng::Label> lifeCoin, hpCoin, killCoin, allCoin, result;
+    eng::Ref<eng::Image> resultImage;
+    eng::Ref<eng::Button> back;
+    eng::Ref<eng::Button> nextOragine;  // in the layout, without a handler
+
+    bool m_isPerfect = false;
+    float m_gemstoneCount = 0;
+    bool isWin = false;
+
+    // The settings-store key of a level's perfect-victory flag: the level's number as text.
+    static std::string PerfectTipKey(int level);
+
+    // Called by the battle controller right after it shows the panel.
+    void UpdateText(const SettlementData& data, bool win, bool isPerfect, float gemstoneCount);
+    void Rigister() override;
+    void UnRigister() override {}
+
+    void Read(eng::FieldReader& r) override;
+
+private:
+    void OnBack();
+    void ShowResultPicture(const std::string& sprite);
+};

@@ -1,6 +1,19 @@
+// 守城: the game executable. Plays in a window, offscreen for screenshots, or driven by automation.
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
-int main() {
-    std::puts("守城: the window arrives with the SDL host.");
-    return 0;
+#include "AppOptions.h"
+#include "GameSession.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<AppOptions> options = AppOptions::Parse(argc, argv, error);
+    if (!options) {
+        if (!error.empty()) std::fprintf(stderr, "shoucheng: %s\n\n", error.c_str());
+        std::fputs(AppOptions::Usage(), error.empty() ? stdout : stderr);
+        return error.empty() ? 0 : 2;
+    }
+    GameSession session(*options);
+    return session.Run();
 }

@@ -1,0 +1,189 @@
+#include "GameSession.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "Automation.h"
+#include "AutomationHost.h"
+#include "AutomationInput.h"
+#include "AutomationState.h"
+#include "AutomationStateProviders.h"
+#include "DebugCommands.h"
+#include "DebugConsole.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/host/sdl/SdlHost.h"
+#include "engine/scene/EngineComponents.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/store/DataDir.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/time/Time.h"
+#include "game/GameComponents.h"
+#include "game/battle/Agent.h"
+#include "game/battle/GameLogic.h"
+#include "game/data/DataMgr.h"
+#include "game/data/DataSave.h"
+#include "game/framework/ADMgr.h"
+
+GameSession::GameSession(const AppOptions& options) : m_options(options) {}
+
+GameSession::~GameSession() {
+    m_console.reset();
+    m_input.reset();
+    m_host.reset();
+    m_scene.reset();
+}
+
+bool GameSession::Prepare() {
+    std::string error;
+    // A replay starts from what the recording started from: its seed, its quick start, its save.
+    if (!m_options.replay.empty()) {
+        m_replay = std::make_unique<ReplayPlayer>();
+        if (!m_replay->Load(m_options.replay, error)) {
+            std::fprintf(stderr, "shoucheng: %s\n", error.c_str());
+            return false;
+        }
+        m_options.seed = m_replay->GetHeader().seed;
+        m_options.battle = m_replay->GetHeader().battle;
+    }
+    uint64_t seed = m_options.seed ? *m_options.seed
+                                   : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    eng::Random::Seed(seed);
+    // A recording plays back in fixed step, so it is made in fixed step.
+    eng::Time::fixedStep = m_options.fixedStep || !m_options.record.empty();
+    if (!m_options.assetsOverlay.empty()) eng::AssetSystem::Instance().SetOverlay(m_options.assetsOverlay);
+
+    if (m_replay) {
+        // The player's own file is never touched by a replay.
+        eng::SettingsStore::SetCurrent(Replay::MakeStore(m_replay->GetHeader()));
+    } else {
+        std::string dataDir = m_options.dataDir.empty() ? eng::DefaultDataDir() : m_options.dataDir;
+        std::filesystem::path storePath = std::filesystem::path(dataDir) / "settings.db";
+        eng::SettingsStore::SetCurrent(eng::SettingsStore::Open(storePath.string()));
+    }
+    if (!m_options.record.empty()) {
+        m_recorder = std::make_unique<ReplayRecorder>();
+        Replay::Header header{seed, m_options.battle, eng::SettingsStore::Current().Keys()};
+        if (!m_recorder->Open(m_options.record, header, error)) {
+            std::fprintf(stderr, "shoucheng: %s\n", error.c_str());
+            return false;
+        }
+    }
+
+    eng::RegisterEngineComponents();
+    RegisterGameComponents();
+    m_scene = std::make_unique<eng::Scene>();
+    m_debug = std::make_unique<DebugCommands>();
+    return true;
+}
+
+void GameSession::Save() { DataSave::Save(); }
+
+void GameSession::AfterInput() {
+    if (m_replay) {
+        m_replay->Play(eng::Time::frameCount, [this](const Replay::Input& input) { m_input->Apply(input); });
+        // A window replay ends where the recording ended.
+        if (m_host && !m_options.automation && m_replay->Finished(eng::Time::frameCount)) m_host->RequestQuit();
+    }
+    StartQuickBattleWhenReady();
+    if (m_recorder) m_recorder->AfterInputStep();
+}
+
+void GameSession::StartQuickBattleWhenReady() {
+    if (m_options.battle <= 0 || m_quickBattleStarted) return;
+    if (!DataMgr::Instance().IsCompleteLoad()) return;
+    GameLogic* logic = GameLogic::Instance();
+    if (!logic || !logic->agent) return;
+    m_quickBattleStarted = true;
+    logic->agent->QuickStart(m_options.battle);
+}
+
+int GameSession::RunAutomation() {
+    // The house ad's videos end at once, so that a test need not wait out the countdown.
+    setenv(ADMgr::kSkipCountdownEnv, "1", 0);
+    std::unique_ptr<AutomationHost> host;
+    if (m_options.offscreen) {
+        m_host = std::make_unique<eng::SdlHost>(*m_scene);
+        eng::SdlHost::Settings settings;
+        settings.offscreen = true;
+        settings.audio = false;
+        settings.width = m_options.width;
+        settings.height = m_options.height;
+        if (!m_host->Open(settings)) return 1;
+        m_host->onQuit = [this] {
+            Save();
+            m_host->RequestQuit();
+        };
+        host = std::make_unique<AutomationHost>(*m_host);
+    } else {
+        host = std::make_unique<AutomationHost>(*m_scene);
+    }
+    m_input = std::make_unique<AutomationInput>(*m_scene, host->Input(), *m_debug);
+    m_input->SetBetweenFrames(true);
+    m_input->SetRecorder(m_recorder.get());
+    host->afterInput = [this] { AfterInput(); };
+
+    AutomationState state;
+    AddGameStateProviders(state);
+    int code = 1;
+    {
+        Automation driver(*m_scene, *host, *m_input, state, {[this] { Save(); }, m_replay.get()});
+        if (eng::SceneLoader::Load(*m_scene, "game"))
+            code = driver.Run(std::cin, std::cout);
+        else
+            eng::Log::Error("the game scene could not be loaded");
+    }
+    if (m_recorder) m_recorder->Close(eng::Time::frameCount);
+    m_input.reset();
+    return code;
+}
+
+int GameSession::Run() {
+    // Standard output carries only the automation's answers.
+    if (m_options.automation) eng::Log::UseStderr();
+    if (!Prepare()) return 1;
+    if (m_options.automation) return RunAutomation();
+    m_host = std::make_unique<eng::SdlHost>(*m_scene);
+    eng::SdlHost::Settings settings;
+    settings.offscreen = m_options.offscreen;
+    settings.width = m_options.width;
+    settings.height = m_options.height;
+    if (!m_host->Open(settings)) {
+        std::fprintf(stderr,
+                     "shoucheng: cannot open a window (no display?). To see the game without one, run\n"
+                     "  shoucheng --offscreen --screenshot out.png\n");
+        return 1;
+    }
+    // Quitting saves; so does going to the background, since a phone may close the game after.
+    m_host->onQuit = [this] {
+        Save();
+        m_host->RequestQuit();
+    };
+    m_host->onBackground = [this] { Save(); };
+    m_host->afterInput = [this] { AfterInput(); };
+    m_input = std::make_unique<AutomationInput>(*m_scene, m_host->Input(), *m_debug);
+    m_input->SetRecorder(m_recorder.get());
+    if (m_recorder) m_recorder->WatchWindow(*m_host);
+    if (m_options.console || DebugConsole::InDevelopmentBuild()) {
+        m_console = std::make_unique<DebugConsole>(*m_scene, *m_input);
+        m_host->onKey = [this](int keycode) { return m_console->OnKey(keycode); };
+    }
+
+    if (!eng::SceneLoader::Load(*m_scene, "game")) {
+        eng::Log::Error("the game scene could not be loaded");
+        return 1;
+    }
+    m_host->Run(m_options.frames);
+    int code = 0;
+    if (!m_options.screenshot.empty() && !m_host->Screenshot(m_options.screenshot)) code = 1;
+    Save();
+    if (m_recorder) m_recorder->Close(eng::Time::frameCount);
+    return code;
+}

@@ -116,6 +116,7 @@ int GameSession::RunAutomation() {
         settings.audio = false;
         settings.width = m_options.width;
         settings.height = m_options.height;
+    settings.audio = !m_options.offscreen;  // offscreen runs are for pictures: no sound device probe
         if (!m_host->Open(settings)) return 1;
         m_host->onQuit = [this] {
             Save();
@@ -155,6 +156,7 @@ int GameSession::Run() {
     settings.offscreen = m_options.offscreen;
     settings.width = m_options.width;
     settings.height = m_options.height;
+    settings.audio = !m_options.offscreen;  // offscreen runs are for pictures: no sound device probe
     if (!m_host->Open(settings)) {
         std::fprintf(stderr,
                      "shoucheng: cannot open a window (no display?). To see the game without one, run\n"

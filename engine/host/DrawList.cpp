@@ -1,0 +1,211 @@
+#include "engine/host/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Skeleton.h"
+#include "engine/input/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+
+namespace eng {
+
+namespace {
+
+Vec2 Apply(const Affine& m, Vec2 p) {
+    return m.Apply({p.x, p.y, 0}).xy();
+}
+
+Affine FromRig(const Affine2D& r) {
+    return {r.a, r.b, r.c, r.d, r.tx, r.ty, 0};
+}
+
+Color WithAlpha(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+// The canvas bounding box of a rectangle's corners.
+CanvasRect BoundsOf(const RectTransform& rect, const Affine& toCanvas) {
+    Vec2 lo = rect.LocalMin(), hi = rect.LocalMax();
+    CanvasRect box{1e30f, 1e30f, -1e30f, -1e30f};
+    for (Vec2 corner : {lo, Vec2{hi.x, lo.y}, hi, Vec2{lo.x, hi.y}}) {
+        Vec2 p = Apply(toCanvas, corner);
+        box.minX = std::min(box.minX, p.x);
+        box.minY = std::min(box.minY, p.y);
+        box.maxX = std::max(box.maxX, p.x);
+        box.maxY = std::max(box.maxY, p.y);
+    }
+    return box;
+}
+
+CanvasRect Intersect(const CanvasRect& a, const CanvasRect& b) {
+    CanvasRect r{std::max(a.minX, b.minX), std::max(a.minY, b.minY), std::min(a.maxX, b.maxX),
+                 std::min(a.maxY, b.maxY)};
+    if (r.maxX < r.minX) r.maxX = r.minX;
+    if (r.maxY < r.minY) r.maxY = r.minY;
+    return r;
+}
+
+}  // namespace
+
+float DrawCommand::Area() const {
+    float area = 0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        Vec2 a = vertices[static_cast<size_t>(indices[i])].position;
+        Vec2 b = vertices[static_cast<size_t>(indices[i + 1])].position;
+        Vec2 c = vertices[static_cast<size_t>(indices[i + 2])].position;
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    return area;
+}
+
+Affine DrawList::WorldToCanvas(const Scene& scene) {
+    if (Camera* cam = Camera::Main(scene))
+        if (Node* root = cam->CanvasRoot()) return root->WorldMatrix().Inverse();
+    return Affine::Compose({0, 0, 0}, 0, {Camera::kCanvasPerWorld, Camera::kCanvasPerWorld, 1});
+}
+
+void DrawList::Build(const Scene& scene) {
+    Build(scene.Root(), WorldToCanvas(scene));
+}
+
+void DrawList::Build(const Node* root, const Affine& worldToCanvas) {
+    m_commands.clear();
+    m_viewports.clear();
+    if (!root) return;
+    Context context;
+    context.worldToCanvas = worldToCanvas;
+    Visit(root, context);
+    // Tree order within a layer, lower layers first.
+    std::stable_sort(m_commands.begin(), m_commands.end(),
+                     [](const DrawCommand& a, const DrawCommand& b) { return a.layer < b.layer; });
+}
+
+void DrawList::Visit(const Node* node, Context context) {
+    if (!node->ActiveSelf()) return;
+    for (CanvasGroup* group : node->GetComponents<CanvasGroup>())
+        if (group->Enabled()) context.alpha *= group->alpha;
+    if (context.alpha <= 0) return;  // nothing under a fully faded group shows
+
+    if (ScrollView* scroll = node->GetComponent<ScrollView>(); scroll && scroll->Enabled())
+        if (RectTransform* viewport = scroll->Viewport()) m_viewports.push_back(viewport->GetNode());
+    if (std::find(m_viewports.begin(), m_viewports.end(), node) != m_viewports.end())
+        if (RectTransform* rect = node->GetComponent<RectTransform>()) {
+            CanvasRect box = BoundsOf(*rect, context.worldToCanvas * node->WorldMatrix());
+            context.clip = context.clipped ? Intersect(context.clip, box) : box;
+            context.clipped = true;
+        }
+
+    for (const auto& component : node->Components()) {
+        if (!component->Enabled()) continue;
+        const Component* c = component.get();
+        if (const auto* image = dynamic_cast<const Image*>(c))
+            AddImage(*node, *image, context);
+        else if (const auto* label = dynamic_cast<const Label*>(c))
+            AddLabel(*node, *label, context);
+        else if (const auto* skeleton = dynamic_cast<const Skeleton*>(c))
+            AddSkeleton(*node, *skeleton, context);
+    }
+    for (const auto& child : node->Children())
+        Visit(child.get(), context);
+}
+
+DrawCommand& DrawList::Push(DrawKind kind, const Node* node, const Context& context) {
+    DrawCommand& cmd = m_commands.emplace_back();
+    cmd.kind = kind;
+    cmd.node = node;
+    cmd.layer = node->EffectiveSortingLayer();
+    cmd.clipped = context.clipped;
+    cmd.clip = context.clip;
+    return cmd;
+}
+
+void DrawList::AddImage(const Node& node, const Image& image, const Context& context) {
+    const Sprite* sprite = image.GetSprite();
+    // An image that names a picture it could not load draws nothing (its load logged the error).
+    if (!sprite && !image.AtlasName().empty()) return;
+    if (sprite && sprite->path.empty()) return;
+    Color color = WithAlpha(image.DrawColor(), context.alpha);
+    if (color.a <= 0) return;
+    std::vector<Vec2> polygon = image.FillPolygon();
+    if (polygon.size() < 3) return;
+
+    const RectTransform* rect = node.GetComponent<RectTransform>();
+    Vec2 center = rect ? rect->LocalCenter() : Vec2{};
+    Vec2 size = image.DrawSize();
+    if (size.x == 0 || size.y == 0) return;
+    Vec2 origin = center - size * 0.5f;
+    Affine toCanvas = context.worldToCanvas * node.WorldMatrix();
+
+    DrawCommand& cmd = Push(sprite ? DrawKind::Sprite : DrawKind::Solid, &node, context);
+    if (sprite) {
+        cmd.texture = sprite->path;
+        cmd.textureSize = {sprite->width, sprite->height};
+    }
+    cmd.color = color;
+    cmd.vertices.reserve(polygon.size());
+    for (Vec2 p : polygon) {
+        Vec2 local{origin.x + p.x * size.x, origin.y + p.y * size.y};
+        cmd.vertices.push_back({Apply(toCanvas, local), {p.x, 1 - p.y}});
+    }
+    // Every fill polygon is a fan round its first point (convex for the straight cuts, the centre
+    // of the dial for radial ones).
+    for (size_t i = 1; i + 1 < polygon.size(); ++i) {
+        cmd.indices.push_back(0);
+        cmd.indices.push_back(static_cast<int>(i));
+        cmd.indices.push_back(static_cast<int>(i + 1));
+    }
+}
+
+void DrawList::AddLabel(const Node& node, const Label& label, const Context& context) {
+    if (label.Text().empty()) return;
+    Color color = WithAlpha(label.GetColor(), context.alpha);
+    if (color.a <= 0) return;
+    DrawCommand& cmd = Push(DrawKind::Text, &node, context);
+    cmd.color = color;
+    TextRun& run = cmd.text;
+    run.text = label.Text();
+    run.fontSize = label.FontSize();
+    run.bold = label.Bold();
+    run.align = label.Align();
+    run.valign = label.VerticalAlign();
+    run.wrapWidth = label.WrapWidth();
+    if (const RectTransform* rect = node.GetComponent<RectTransform>()) {
+        run.rectMin = rect->LocalMin();
+        run.rectSize = rect->Size();
+    }
+    run.toCanvas = context.worldToCanvas * node.WorldMatrix();
+}
+
+void DrawList::AddSkeleton(const Node& node, const Skeleton& skeleton, const Context& context) {
+    const RigData* rig = skeleton.Rig();
+    if (!rig) return;
+    const std::vector<RigSlotPose>& slots = skeleton.Pose().Slots();
+    const std::vector<const Sprite*>& sprites = skeleton.SlotSprites();
+    Affine toCanvas = context.worldToCanvas * node.WorldMatrix();
+    size_t count = std::min({slots.size(), sprites.size(), rig->slots.size()});
+    for (size_t i = 0; i < count; ++i) {
+        const RigSlotPose& pose = slots[i];
+        const Sprite* sprite = sprites[i];
+        if (!pose.visible || !sprite || sprite->path.empty()) continue;
+        Color color = Color{pose.color.r, pose.color.g, pose.color.b, pose.color.a} * skeleton.color;
+        color.a *= context.alpha;
+        if (color.a <= 0) continue;
+        Affine part = toCanvas * FromRig(RigPose::PartTransform(rig->slots[i], pose));
+        DrawCommand& cmd = Push(DrawKind::SkeletonPart, &node, context);
+        cmd.texture = sprite->path;
+        cmd.textureSize = {sprite->width, sprite->height};
+        cmd.color = color;
+        for (Vec2 p : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}})
+            cmd.vertices.push_back({Apply(part, p), {p.x, 1 - p.y}});
+        cmd.indices = {0, 1, 2, 0, 2, 3};
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,104 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/ui/Label.h"
+
+namespace eng {
+
+class Image;
+class Node;
+class Scene;
+class Skeleton;
+
+// One corner of a drawn triangle: a canvas point (y up) and a texture coordinate (u to the right,
+// v downward, 0 to 1 over the picture).
+struct DrawVertex {
+    Vec2 position;
+    Vec2 uv;
+};
+
+// An axis-aligned canvas rectangle (a scroll view's viewport) that a command is clipped to.
+struct CanvasRect {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool operator==(const CanvasRect&) const = default;
+};
+
+enum class DrawKind {
+    Sprite,        // an image's picture (whole or filled), textured triangles
+    Solid,         // an image without a picture: its colour over its rectangle (or fill)
+    Text,          // a label's text
+    SkeletonPart,  // one visible part of a skeleton, a textured quad
+};
+
+// A label's text as the renderer lays it out: the lines come from the current text measurer,
+// placed in the label's rectangle by its alignment and allowed to spill over it.
+struct TextRun {
+    std::string text;
+    float fontSize = Label::kDefaultFontSize;  // canvas units
+    bool bold = false;
+    TextAlign align = TextAlign::Center;
+    TextVerticalAlign valign = TextVerticalAlign::Middle;
+    float wrapWidth = 0;  // 0: lines break only at "\n"
+    Vec2 rectMin;         // the rectangle in the label's own frame
+    Vec2 rectSize;
+    Affine toCanvas;  // the label's own frame to the canvas
+};
+
+// One thing to draw, in canvas space. Sprites, solids and skeleton parts are triangles (three
+// indices each) over their vertices; text is a run the renderer lays out itself.
+struct DrawCommand {
+    DrawKind kind = DrawKind::Solid;
+    std::string texture;  // the picture's file (sprites and skeleton parts)
+    Vec2 textureSize;     // the picture's native size in canvas units
+    Color color;          // tint with the final alpha (group and animation fades applied)
+    std::vector<DrawVertex> vertices;
+    std::vector<int> indices;
+    TextRun text;
+    int layer = 0;  // the sorting layer it was drawn in
+    bool clipped = false;
+    CanvasRect clip;
+    const Node* node = nullptr;  // the node it came from; valid until the scene changes
+
+    // Total area of the triangles, in square canvas units.
+    float Area() const;
+};
+
+// Walks a scene in draw order and lists what to draw, with no window involved: tree order (a
+// later sibling over an earlier one), inactive nodes and disabled components skipped, and a
+// node's sorting layer (inherited by its subtree) drawn after every lower layer, so toasts under
+// a high layer cover every panel. Opacity is carried down the tree: canvas groups and frame
+// animations multiply the alpha of everything under them.
+class DrawList {
+public:
+    // Builds the list for a whole scene, through its camera's canvas root (or, without a camera,
+    // the standard root at the world origin scaled 0.01).
+    void Build(const Scene& scene);
+    // Builds the list for a subtree, given the world-to-canvas transform.
+    void Build(const Node* root, const Affine& worldToCanvas);
+
+    const std::vector<DrawCommand>& Commands() const { return m_commands; }
+    void Clear() { m_commands.clear(); }
+
+    // The transform from world to canvas that Build(scene) uses.
+    static Affine WorldToCanvas(const Scene& scene);
+
+private:
+    struct Context {
+        Affine worldToCanvas;
+        float alpha = 1;
+        bool clipped = false;
+        CanvasRect clip;
+    };
+    void Visit(const Node* node, Context context);
+    void AddImage(const Node& node, const Image& image, const Context& context);
+    void AddLabel(const Node& node, const Label& label, const Context& context);
+    void AddSkeleton(const Node& node, const Skeleton& skeleton, const Context& context);
+    DrawCommand& Push(DrawKind kind, const Node* node, const Context& context);
+
+    std::vector<DrawCommand> m_commands;
+    std::vector<const Node*> m_viewports;  // viewports of the scroll views met on the way down
+};
+
+}  // namespace eng

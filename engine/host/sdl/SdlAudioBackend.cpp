@@ -1,0 +1,69 @@
+#include "engine/host/sdl/SdlAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("no audio: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning(std::string("no audio device, the game stays silent: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto backend = std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend());
+    backend->EnsureChannels(8);
+    return backend;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    Mix_HaltChannel(-1);
+    for (auto& [path, chunk] : m_chunks)
+        if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioBackend::EnsureChannels(int channel) {
+    if (channel < m_channels) return;
+    m_channels = std::max(channel + 1, m_channels * 2);
+    Mix_AllocateChannels(m_channels);
+}
+
+Mix_Chunk* SdlAudioBackend::Chunk(const std::string& path) {
+    auto it = m_chunks.find(path);
+    if (it != m_chunks.end()) return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) Log::Error("cannot decode sound " + path + ": " + Mix_GetError());
+    m_chunks[path] = chunk;
+    return chunk;
+}
+
+bool SdlAudioBackend::Play(int channel, const std::string& path, float volume, bool loop) {
+    EnsureChannels(channel);
+    Mix_Chunk* chunk = Chunk(path);
+    if (!chunk) return false;
+    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return Mix_PlayChannel(channel, chunk, loop ? -1 : 0) >= 0;
+}
+
+void SdlAudioBackend::Stop(int channel) {
+    if (channel < m_channels) Mix_HaltChannel(channel);
+}
+
+bool SdlAudioBackend::IsPlaying(int channel) const { return channel < m_channels && Mix_Playing(channel) != 0; }
+
+void SdlAudioBackend::SetVolume(int channel, float volume) {
+    EnsureChannels(channel);
+    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace eng

@@ -1,0 +1,118 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/Math.h"
+#include "engine/host/DrawList.h"
+#include "engine/scene/Scene.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace eng {
+
+class HeadlessHost;
+class PointerInput;
+class SdlRenderer;
+
+// The window host: a portrait window (or an offscreen surface) showing the 750 x 1334 canvas
+// letterboxed at any size and pixel density, SDL input turned into canvas pointer events and text,
+// sound over SDL_mixer, and frames run in the engine's fixed order, paced by vsync.
+class SdlHost {
+public:
+    struct Settings {
+        // Offscreen: no window and no display; drawing goes to a surface of width x height pixels
+        // (750 x 1334 when not given) and input comes only from events pushed into SDL's queue.
+        bool offscreen = false;
+        int width = 0, height = 0;  // window size in pixels; 0 picks one that fits the display
+        std::string title = "守城";
+        // Opens the sound device when there is one; without it the game stays silent either way.
+        bool audio = true;
+        // The font file; empty finds the game's CJK font as usual (the SC_FONT setting first).
+        std::string font;
+    };
+    // Hooks the game decides: quitting (window close, Escape, the phone's terminate event) and
+    // entering the background. The background hook runs inside SDL's event filter, at once and
+    // possibly on the system's thread, as a phone may give no time afterwards: save there, and
+    // do nothing slow.
+    std::function<void()> onQuit;
+    std::function<void()> onBackground;
+    // Runs after the input step of every frame (automation, the debug console).
+    std::function<void()> afterInput;
+    // Key presses the game handles itself (the debug console's toggle), SDL keycodes; true when
+    // the game took the key.
+    std::function<bool(int keycode)> onKey;
+
+    explicit SdlHost(Scene& scene);
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Opens the window or the offscreen surface; false (with an error line) when it cannot.
+    bool Open(const Settings& settings);
+    // Runs one frame (input, updates, timed routines, asset completions, destruction, drawing);
+    // false once the player has asked to quit. The frame's real time is measured (or the fixed step
+    // in fixed-step mode) and capped by the frame clock.
+    bool Frame();
+    // Runs frames until quit (or `frames` frames when not negative).
+    void Run(int frames = -1);
+    void RequestQuit() { m_quit = true; }
+    bool QuitRequested() const { return m_quit; }
+
+    // Draws the scene as it is now and writes the picture as a PNG (creating its folder).
+    bool Screenshot(const std::string& file);
+    // Window pixels (as SDL reports pointer positions) to canvas point (origin at the bottom
+    // centre, y up), and back.
+    Vec2 PixelToCanvas(float px, float py) const;
+    Vec2 CanvasToPixel(Vec2 canvas) const;
+
+    // The router the host feeds pointer and text events into; automation may feed it too.
+    PointerInput& Input() { return *m_input; }
+    SdlRenderer& Renderer() { return *m_renderer; }
+    bool Offscreen() const { return m_offscreen; }
+    bool AudioOpen() const { return m_audioOpen; }
+    // Output size in pixels (the drawable size, larger than the window on high-density screens).
+    int OutputWidth() const { return m_outputW; }
+    int OutputHeight() const { return m_outputH; }
+
+private:
+    static int EventFilter(void* self, SDL_Event* event);
+    void PumpEvents();
+    void HandleEvent(const SDL_Event& event);
+    void Quit();
+    void UpdateViewport();
+    void SyncTextInput();
+    void Draw(bool present);
+    void Close();
+
+    Scene& m_scene;
+    std::unique_ptr<HeadlessHost> m_loop;
+    std::unique_ptr<PointerInput> m_input;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_sdlRenderer = nullptr;
+    SDL_Surface* m_surface = nullptr;  // offscreen target
+    std::unique_ptr<SdlRenderer> m_renderer;
+    DrawList m_drawList;
+    uint32_t m_subsystems = 0;
+    bool m_open = false;
+    bool m_offscreen = false;
+    bool m_vsync = false;
+    bool m_quit = false;
+    bool m_quitHookRan = false;
+    bool m_audioOpen = false;
+    bool m_textInputOn = false;
+    bool m_measurerInstalled = false;
+    int64_t m_finger = -1;             // the touch that drives the pointer, -1 when none
+    int m_outputW = 0, m_outputH = 0;  // drawable pixels
+    int m_windowW = 0, m_windowH = 0;  // window pixels, as events report them
+    float m_scale = 1;                 // drawable pixels per canvas unit
+    float m_viewX = 0, m_viewY = 0;    // canvas's top-left corner, drawable pixels
+    float m_frameSeconds = 1.0f / 60;  // the display's frame time, for pacing without vsync
+    uint64_t m_lastCounter = 0;
+};
+
+}  // namespace eng

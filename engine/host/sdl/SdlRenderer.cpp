@@ -1,0 +1,438 @@
+#include "engine/host/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/base/Log.h"
+#include "engine/host/sdl/SdlFonts.h"
+#include "engine/host/sdl/SdlTextMeasurer.h"
+#include "engine/host/sdl/SdlTextureCache.h"
+#include "engine/input/Camera.h"
+#include "engine/ui/HeadlessTextMeasurer.h"
+#include "engine/ui/Utf8.h"
+
+namespace eng {
+
+namespace {
+
+constexpr uint64_t kTextKeepFrames = 180;  // a run not drawn for this long is dropped
+const std::vector<int> kQuad{0, 1, 2, 0, 2, 3};
+
+SDL_Color ToSdl(Color c) {
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+Vec2 Apply(const Affine& m, Vec2 p) {
+    return m.Apply({p.x, p.y, 0}).xy();
+}
+
+// Canvas units covered by the whole picture along u and along v, from the first triangle's mapping
+// of texture coordinates to canvas points; zero when that triangle is degenerate.
+Vec2 DrawnSize(const DrawCommand& cmd) {
+    if (cmd.indices.size() < 3) return {};
+    const DrawVertex& a = cmd.vertices[static_cast<size_t>(cmd.indices[0])];
+    const DrawVertex& b = cmd.vertices[static_cast<size_t>(cmd.indices[1])];
+    const DrawVertex& c = cmd.vertices[static_cast<size_t>(cmd.indices[2])];
+    Vec2 t1 = b.uv - a.uv, t2 = c.uv - a.uv;
+    float det = t1.x * t2.y - t2.x * t1.y;
+    if (std::abs(det) < 1e-6f) return {};
+    Vec2 p1 = b.position - a.position, p2 = c.position - a.position;
+    Vec2 alongU = (p1 * t2.y - p2 * t1.y) * (1 / det);
+    Vec2 alongV = (p2 * t1.x - p1 * t2.x) * (1 / det);
+    return {alongU.Length(), alongV.Length()};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& fontPath)
+    : m_renderer(renderer),
+      m_fonts(std::make_unique<SdlFonts>(fontPath)),
+      m_measurer(std::make_unique<SdlTextMeasurer>(*m_fonts)),
+      m_textures(std::make_unique<SdlTextureCache>(renderer)) {
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+SdlRenderer::~SdlRenderer() {
+    ClearText();
+    m_textures.reset();
+}
+
+const TextMeasurer& SdlRenderer::Measurer() const {
+    return *m_measurer;
+}
+
+bool SdlRenderer::HasFont() const {
+    return m_fonts->Available();
+}
+
+void SdlRenderer::SetViewport(float x, float y, float scale) {
+    if (scale != m_scale) {
+        m_textures->NewPixelScale();
+        ClearText();  // runs are kept by pixel size: the old sizes will not be drawn again
+    }
+    m_x = x;
+    m_y = y;
+    m_scale = scale;
+}
+
+Vec2 SdlRenderer::CanvasToPixel(Vec2 canvas) const {
+    return {m_x + (canvas.x + Camera::kCanvasWidth / 2) * m_scale,
+            m_y + (Camera::kCanvasHeight - canvas.y) * m_scale};
+}
+
+void SdlRenderer::DropTextures() {
+    m_textures->Clear();
+    ClearText();
+}
+
+void SdlRenderer::ClearText() {
+    for (auto& [key, entry] : m_text)
+        for (TextLine& line : entry.rendered)
+            if (line.texture) SDL_DestroyTexture(line.texture);
+    m_text.clear();
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+    ++m_frame;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_Color bg = ToSdl(clearColor);
+    SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, bg.a);
+    DrawCommand whole;  // no clip of its own: the canvas
+    SetClip(whole);
+    SDL_RenderFillRect(m_renderer, nullptr);
+
+    for (const DrawCommand& cmd : list.Commands()) {
+        if (!SetClip(cmd)) continue;  // clipped away entirely
+        if (cmd.kind == DrawKind::Text)
+            DrawText(cmd);
+        else
+            DrawGeometry(cmd);
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (m_frame % 60 == 0) DropStaleText();
+}
+
+bool SdlRenderer::SetClip(const DrawCommand& cmd) {
+    CanvasRect box{-Camera::kCanvasWidth / 2, 0, Camera::kCanvasWidth / 2, Camera::kCanvasHeight};
+    if (cmd.clipped) {
+        box.minX = std::max(box.minX, cmd.clip.minX);
+        box.minY = std::max(box.minY, cmd.clip.minY);
+        box.maxX = std::min(box.maxX, cmd.clip.maxX);
+        box.maxY = std::min(box.maxY, cmd.clip.maxY);
+    }
+    Vec2 topLeft = CanvasToPixel({box.minX, box.maxY});
+    Vec2 bottomRight = CanvasToPixel({box.maxX, box.minY});
+    SDL_Rect rect;
+    rect.x = static_cast<int>(std::lround(topLeft.x));
+    rect.y = static_cast<int>(std::lround(topLeft.y));
+    rect.w = std::max(0, static_cast<int>(std::lround(bottomRight.x)) - rect.x);
+    rect.h = std::max(0, static_cast<int>(std::lround(bottomRight.y)) - rect.y);
+    if (rect.w == 0 || rect.h == 0) return false;
+    SDL_RenderSetClipRect(m_renderer, &rect);
+    return true;
+}
+
+void SdlRenderer::DrawGeometry(const DrawCommand& cmd) {
+    if (cmd.indices.empty()) return;
+    SDL_Texture* texture = nullptr;
+    if (!cmd.texture.empty()) {
+        Vec2 drawn = DrawnSize(cmd);
+        float scale = m_scale;
+        if (cmd.textureSize.x > 0 && cmd.textureSize.y > 0 && drawn.x > 0)
+            scale = std::max(drawn.x / cmd.textureSize.x, drawn.y / cmd.textureSize.y) * m_scale;
+        texture = m_textures->Get(cmd.texture, cmd.textureSize.x, cmd.textureSize.y, scale);
+        if (!texture) return;  // a missing picture draws nothing; the cache said so once
+    }
+    SDL_Color color = ToSdl(cmd.color);
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(cmd.vertices.size());
+    for (const DrawVertex& v : cmd.vertices) {
+        Vec2 p = CanvasToPixel(v.position);
+        vertices.push_back({{p.x, p.y}, color, {v.uv.x, v.uv.y}});
+    }
+    Submit(texture, vertices, cmd.indices);
+}
+
+void SdlRenderer::Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                         const std::vector<int>& indices) {
+    if (vertices.empty() || indices.empty()) return;
+    if (m_software) {
+        if (DrawRectangle(texture, vertices)) return;
+        if (texture) {
+            DrawSplit(texture, vertices, indices);
+            return;
+        }
+    }
+    SDL_RenderGeometry(m_renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+// SDL's software triangle filler overflows (and may read outside the texture) on large textured
+// triangles, and leaves gaps between neighbours: a quad that is a rectangle of the picture, turned
+// and mirrored as it may be, is drawn as a copy instead, which is exact.
+bool SdlRenderer::DrawRectangle(SDL_Texture* texture, const std::vector<SDL_Vertex>& v) {
+    if (v.size() != 4) return false;
+    float u0 = v[0].tex_coord.x, u1 = u0, v0 = v[0].tex_coord.y, v1 = v0;
+    for (const SDL_Vertex& p : v) {
+        u0 = std::min(u0, p.tex_coord.x);
+        u1 = std::max(u1, p.tex_coord.x);
+        v0 = std::min(v0, p.tex_coord.y);
+        v1 = std::max(v1, p.tex_coord.y);
+    }
+    if (u1 - u0 < 1e-6f || v1 - v0 < 1e-6f) return false;
+    // Every corner sits on a corner of the texture rectangle, each on a different one.
+    int seen = 0;
+    for (const SDL_Vertex& p : v) {
+        bool left = std::abs(p.tex_coord.x - u0) < 1e-5f, right = std::abs(p.tex_coord.x - u1) < 1e-5f;
+        bool top = std::abs(p.tex_coord.y - v0) < 1e-5f, bottom = std::abs(p.tex_coord.y - v1) < 1e-5f;
+        if (!(left || right) || !(top || bottom)) return false;
+        seen |= 1 << ((right ? 1 : 0) + (bottom ? 2 : 0));
+    }
+    if (seen != 0xF) return false;
+    // The map from texture coordinates to pixels, from the first three corners.
+    Vec2 t1{v[1].tex_coord.x - v[0].tex_coord.x, v[1].tex_coord.y - v[0].tex_coord.y};
+    Vec2 t2{v[2].tex_coord.x - v[0].tex_coord.x, v[2].tex_coord.y - v[0].tex_coord.y};
+    float det = t1.x * t2.y - t2.x * t1.y;
+    if (std::abs(det) < 1e-9f) return false;
+    Vec2 p1{v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
+    Vec2 p2{v[2].position.x - v[0].position.x, v[2].position.y - v[0].position.y};
+    Vec2 alongU = (p1 * t2.y - p2 * t1.y) * (1 / det);
+    Vec2 alongV = (p2 * t1.x - p1 * t2.x) * (1 / det);
+    float lu = alongU.Length(), lv = alongV.Length();
+    if (lu <= 0 || lv <= 0) return false;
+    float dot = alongU.x * alongV.x + alongU.y * alongV.y;
+    if (std::abs(dot) > 1e-3f * lu * lv) return false;  // sheared: no copy can draw it
+    float cross = alongU.x * alongV.y - alongU.y * alongV.x;
+    float w = lu * (u1 - u0), h = lv * (v1 - v0);
+    Vec2 centre{0, 0};
+    for (const SDL_Vertex& p : v)
+        centre = centre + Vec2{p.position.x, p.position.y} * 0.25f;
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    double angle = std::atan2(alongU.y, alongU.x) * kRadToDeg;
+    auto flip = cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    bool upright = std::abs(angle) < 1e-3 && flip == SDL_FLIP_NONE;
+    SDL_Color c = v[0].color;
+    if (!texture) {
+        if (!upright) return false;
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(m_renderer, &dst);
+        return true;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
+                 static_cast<int>(std::lround(v0 * static_cast<float>(th))), 0, 0};
+    src.w = std::max(1, static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(v1 * static_cast<float>(th))) - src.y);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    if (upright)
+        SDL_RenderCopyF(m_renderer, texture, &src, &dst);
+    else
+        SDL_RenderCopyExF(m_renderer, texture, &src, &dst, angle, nullptr, flip);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return true;
+}
+
+// Textured triangles for the software renderer, cut along their longest edge until each is small
+// enough for its triangle filler.
+void SdlRenderer::DrawSplit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                            const std::vector<int>& indices) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const double limit = static_cast<double>(1 << 26) / std::max({tw, th, 1});
+    std::vector<SDL_Vertex> out;
+    auto mid = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+        return SDL_Vertex{{(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2},
+                          a.color,
+                          {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2}};
+    };
+    std::function<void(const SDL_Vertex&, const SDL_Vertex&, const SDL_Vertex&, int)> split;
+    split = [&](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth) {
+        double area2 = std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                (c.position.x - a.position.x) * (b.position.y - a.position.y));
+        if (area2 <= limit || depth >= 10) {
+            out.insert(out.end(), {a, b, c});
+            return;
+        }
+        auto len = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+            return std::hypot(p.position.x - q.position.x, p.position.y - q.position.y);
+        };
+        float ab = len(a, b), bc = len(b, c), ca = len(c, a);
+        if (ab >= bc && ab >= ca) {
+            SDL_Vertex m = mid(a, b);
+            split(a, m, c, depth + 1);
+            split(m, b, c, depth + 1);
+        } else if (bc >= ca) {
+            SDL_Vertex m = mid(b, c);
+            split(a, b, m, depth + 1);
+            split(a, m, c, depth + 1);
+        } else {
+            SDL_Vertex m = mid(c, a);
+            split(a, b, m, depth + 1);
+            split(m, b, c, depth + 1);
+        }
+    };
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        split(vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
+              vertices[static_cast<size_t>(indices[i + 2])], 0);
+    SDL_RenderGeometry(m_renderer, texture, out.data(), static_cast<int>(out.size()), nullptr, 0);
+}
+
+void SdlRenderer::FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color) {
+    SDL_Color c = ToSdl(color);
+    std::vector<SDL_Vertex> v;
+    const Vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = CanvasToPixel(Apply(toCanvas, corners[i]));
+        v.push_back({{p.x, p.y}, c, {uvs[i].x, uvs[i].y}});
+    }
+    Submit(nullptr, v, kQuad);
+}
+
+SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) {
+    TextKey key{run.text, pixelSize, run.wrapWidth, run.bold};
+    auto it = m_text.find(key);
+    if (it != m_text.end()) {
+        it->second.lastUsed = m_frame;
+        return it->second;
+    }
+    TextEntry& entry = m_text[key];
+    entry.lastUsed = m_frame;
+    entry.lines = m_measurer->Lines(run.text, run.fontSize, run.bold, run.wrapWidth);
+    TTF_Font* font = m_fonts->Get(pixelSize, run.bold);
+    if (!font) return entry;
+    for (const std::string& line : entry.lines) {
+        TextLine out;
+        bool blank = std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
+        if (!blank) {
+            SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            if (surface) {
+                out.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+                out.width = surface->w;
+                out.height = surface->h;
+                SDL_FreeSurface(surface);
+                if (out.texture) {
+                    SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+                }
+            } else {
+                Log::Error("cannot draw the text \"" + line + "\": " + TTF_GetError());
+            }
+        }
+        entry.rendered.push_back(out);
+    }
+    return entry;
+}
+
+void SdlRenderer::DrawText(const DrawCommand& cmd) {
+    const TextRun& run = cmd.text;
+    const Affine& m = run.toCanvas;
+    float nodeScale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+    if (nodeScale <= 0 || run.fontSize <= 0) return;
+    float wanted = run.fontSize * nodeScale * m_scale;
+    if (wanted < 1) return;  // too small to read
+    int pixelSize = std::min(static_cast<int>(std::lround(wanted)), SdlFonts::kMaxPixelSize);
+    TextEntry& entry = TextFor(run, pixelSize);
+    if (!m_fonts->Available()) {
+        DrawPlaceholderText(cmd, entry.lines);
+        return;
+    }
+    // Pixels of the rendered text per unit of the label's own frame.
+    float k = static_cast<float>(pixelSize) / run.fontSize;
+    float lineHeight = m_measurer->LineHeight(run.fontSize, run.bold);
+    float blockHeight = lineHeight * static_cast<float>(entry.lines.size());
+    float top = run.rectMin.y + run.rectSize.y;
+    if (run.valign == TextVerticalAlign::Middle) top = run.rectMin.y + (run.rectSize.y + blockHeight) / 2;
+    if (run.valign == TextVerticalAlign::Bottom) top = run.rectMin.y + blockHeight;
+
+    SDL_Color color = ToSdl(cmd.color);
+    bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+    for (size_t i = 0; i < entry.rendered.size(); ++i) {
+        const TextLine& line = entry.rendered[i];
+        if (!line.texture) continue;
+        float w = static_cast<float>(line.width) / k, h = static_cast<float>(line.height) / k;
+        float x = run.rectMin.x;
+        if (run.align == TextAlign::Center) x += (run.rectSize.x - w) / 2;
+        if (run.align == TextAlign::Right) x += run.rectSize.x - w;
+        float slotTop = top - lineHeight * static_cast<float>(i);
+        float y1 = slotTop - (lineHeight - h) / 2, y0 = y1 - h;
+        Vec2 corners[4] = {{x, y0}, {x + w, y0}, {x + w, y1}, {x, y1}};
+        for (Vec2& c : corners)
+            c = CanvasToPixel(Apply(m, c));
+        if (upright) {
+            // Unturned text lands on whole pixels at its rendered size, so it stays sharp.
+            float left = std::round(corners[3].x), pixelTop = std::round(corners[3].y);
+            float right = left + static_cast<float>(line.width),
+                  bottom = pixelTop + static_cast<float>(line.height);
+            corners[0] = {left, bottom};
+            corners[1] = {right, bottom};
+            corners[2] = {right, pixelTop};
+            corners[3] = {left, pixelTop};
+        }
+        const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        std::vector<SDL_Vertex> v;
+        for (int c = 0; c < 4; ++c)
+            v.push_back({{corners[c].x, corners[c].y}, color, {uvs[c].x, uvs[c].y}});
+        Submit(line.texture, v, kQuad);
+    }
+}
+
+// Without a font the text still shows where it is and how long it is: a box outline per
+// character, laid out by the headless estimate.
+void SdlRenderer::DrawPlaceholderText(const DrawCommand& cmd, const std::vector<std::string>& lines) {
+    const TextRun& run = cmd.text;
+    HeadlessTextMeasurer estimate;
+    float size = run.fontSize;
+    float lineHeight = estimate.LineHeight(size, run.bold);
+    float blockHeight = lineHeight * static_cast<float>(lines.size());
+    float top = run.rectMin.y + run.rectSize.y;
+    if (run.valign == TextVerticalAlign::Middle) top = run.rectMin.y + (run.rectSize.y + blockHeight) / 2;
+    if (run.valign == TextVerticalAlign::Bottom) top = run.rectMin.y + blockHeight;
+    float stroke = std::max(size * 0.06f, 1.0f / std::max(m_scale, 1e-3f));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        float w = estimate.LineWidth(line, size, run.bold);
+        float x = run.rectMin.x;
+        if (run.align == TextAlign::Center) x += (run.rectSize.x - w) / 2;
+        if (run.align == TextAlign::Right) x += run.rectSize.x - w;
+        float y1 = top - lineHeight * static_cast<float>(i) - (lineHeight - size) / 2, y0 = y1 - size;
+        for (size_t b = 0; b < line.size();) {
+            char32_t c = utf8::Next(line, b);
+            float advance = utf8::IsWide(c) ? size : size * HeadlessTextMeasurer::kNarrowWidth;
+            if (c != ' ' && c != '\t') {
+                Vec2 lo{x + advance * 0.1f, y0 + size * 0.1f}, hi{x + advance * 0.9f, y1 - size * 0.1f};
+                FillQuad(run.toCanvas, lo, {hi.x, lo.y + stroke}, cmd.color);
+                FillQuad(run.toCanvas, {lo.x, hi.y - stroke}, hi, cmd.color);
+                FillQuad(run.toCanvas, lo, {lo.x + stroke, hi.y}, cmd.color);
+                FillQuad(run.toCanvas, {hi.x - stroke, lo.y}, hi, cmd.color);
+            }
+            x += advance;
+        }
+    }
+}
+
+void SdlRenderer::DropStaleText() {
+    for (auto it = m_text.begin(); it != m_text.end();) {
+        if (m_frame - it->second.lastUsed > kTextKeepFrames) {
+            for (TextLine& line : it->second.rendered)
+                if (line.texture) SDL_DestroyTexture(line.texture);
+            it = m_text.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng

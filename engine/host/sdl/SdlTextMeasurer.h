@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/ui/HeadlessTextMeasurer.h"
+#include "engine/ui/TextMeasurer.h"
+
+namespace eng {
+
+class SdlFonts;
+
+// Text metrics from the real font, so that a label's preferred size and its line breaks match what
+// is drawn. Widths are measured at the font size rounded to whole units and scaled to the exact size.
+// Without a font it gives the headless estimate (the boxes drawn then follow it).
+class SdlTextMeasurer : public TextMeasurer {
+public:
+    explicit SdlTextMeasurer(SdlFonts& fonts) : m_fonts(fonts) {}
+
+    float LineWidth(std::string_view utf8, float fontSize, bool bold) const override;
+    float LineHeight(float fontSize, bool bold) const override;
+
+private:
+    SdlFonts& m_fonts;
+    HeadlessTextMeasurer m_estimate;
+};
+
+}  // namespace eng

@@ -1,0 +1,281 @@
+// What the offscreen window host draws: picture size, orientation, letterboxing, fills and sprites.
+#include <unistd.h>
+
+#include <fstream>
+
+#include "WindowFixture.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/base/Log.h"
+#include "engine/ui/AtlasCache.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+
+int CountLines(const std::vector<eng::Log::Line>& lines, const std::string& needle) {
+    int n = 0;
+    for (const auto& l : lines)
+        if (l.text.find(needle) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace
+
+class OffscreenPictureTest : public WindowFixture {};
+
+TEST_F(OffscreenPictureTest, PictureIsTheCanvasAtReferenceSizeWithYUp) {
+    Open();
+    AddBox(canvas, "topLeft", {-325, 1284}, {100, 100}, Color{1, 0, 0, 1});
+    AddBox(canvas, "bottomRight", {325, 50}, {100, 100}, Color{0, 1, 0, 1});
+    sdl->Frame();
+    Picture shot = Shoot("reference_size");
+    ASSERT_EQ(shot.width, 750);
+    ASSERT_EQ(shot.height, 1334);
+    EXPECT_EQ(sdl->OutputWidth(), 750);
+    EXPECT_EQ(sdl->OutputHeight(), 1334);
+    Picture::Pixel red = shot.At(50, 50), green = shot.At(700, 1284), middle = shot.At(375, 667);
+    EXPECT_GT(red.r, 240);
+    EXPECT_LT(red.g, 10);
+    EXPECT_GT(green.g, 240);
+    EXPECT_LT(green.r, 10);
+    EXPECT_LT(middle.r + middle.g + middle.b, 10);
+}
+
+struct LetterboxCase {
+    int width, height;
+    // Where the canvas lands: its left and top edges and its width, in output pixels.
+    float left, top, canvasWidth;
+};
+
+class LetterboxTest : public WindowFixture, public ::testing::WithParamInterface<LetterboxCase> {};
+
+TEST_P(LetterboxTest, CanvasKeepsItsProportionsCentredInTheOutput) {
+    const LetterboxCase& c = GetParam();
+    Open(c.width, c.height);
+    AddBox(canvas, "centre", {0, 667}, {100, 100}, Color{1, 1, 1, 1});
+    AddBox(canvas, "corner", {-365, 10}, {20, 20}, Color{1, 1, 0, 1});
+    sdl->Frame();
+    Picture shot = Shoot("letterbox_" + std::to_string(c.width) + "x" + std::to_string(c.height));
+    ASSERT_EQ(shot.width, c.width);
+    ASSERT_EQ(shot.height, c.height);
+
+    float scale = c.canvasWidth / 750;
+    // The box at the canvas centre is at the picture's centre, scaled with the canvas.
+    EXPECT_GT(shot.At(c.width / 2, c.height / 2).r, 240);
+    float boxes = (100 * 100 + 20 * 20) * scale * scale;
+    EXPECT_NEAR(shot.CountLit(0, 0, c.width, c.height), boxes, (100 + 20) * 4 * scale + 8);
+    // The canvas's lower left corner.
+    Picture::Pixel corner =
+        shot.At(static_cast<int>(c.left + 10 * scale), static_cast<int>(c.top + 1324 * scale));
+    EXPECT_GT(corner.r, 200);
+    EXPECT_LT(corner.b, 30);
+    // Outside the canvas the bars stay black.
+    int barLeft = static_cast<int>(c.left) - 1, barTop = static_cast<int>(c.top) - 1;
+    EXPECT_EQ(shot.CountLit(0, 0, std::max(barLeft, 0), c.height, 1), 0);
+    EXPECT_EQ(shot.CountLit(0, 0, c.width, std::max(barTop, 0), 1), 0);
+
+    // Pixels and canvas points convert both ways, and the camera agrees with the host.
+    Vec2 centre = sdl->PixelToCanvas(static_cast<float>(c.width) / 2, static_cast<float>(c.height) / 2);
+    EXPECT_NEAR(centre.x, 0, 0.01f);
+    EXPECT_NEAR(centre.y, 667, 0.01f);
+    Vec2 bottomLeft = sdl->CanvasToPixel({-375, 0});
+    EXPECT_NEAR(bottomLeft.x, c.left, 0.01f);
+    EXPECT_NEAR(bottomLeft.y, c.top + 1334 * scale, 0.01f);
+    eng::Camera* camera = eng::Camera::Main(*scene);
+    ASSERT_NE(camera, nullptr);
+    Vec2 viaCamera = camera->ScreenToCanvas({100, 200});
+    Vec2 viaHost = sdl->PixelToCanvas(100, 200);
+    EXPECT_NEAR(viaCamera.x, viaHost.x, 0.01f);
+    EXPECT_NEAR(viaCamera.y, viaHost.y, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(OutputSizes, LetterboxTest,
+                         ::testing::Values(LetterboxCase{1000, 1000, 218.8906f, 0, 562.2189f},
+                                           LetterboxCase{750, 2000, 0, 333, 750},
+                                           LetterboxCase{375, 667, 0, 0, 375}),
+                         [](const ::testing::TestParamInfo<LetterboxCase>& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
+
+TEST_F(OffscreenPictureTest, RadialFillOfAQuarterCoversTheUpperRightQuarter) {
+    Open();
+    eng::Image* dial = AddBox(canvas, "dial", {0, 667}, {400, 400});
+    dial->SetFillMethod(eng::FillMethod::Radial);
+    dial->SetFillAmount(0.25f);
+    sdl->Frame();
+    Picture shot = Shoot("radial_quarter");
+    // The dial spans pixels 175..575 across and 467..867 down; its centre is (375, 667).
+    int whole = shot.CountLit(175, 467, 575, 867);
+    EXPECT_NEAR(whole, 400 * 400 / 4, 400 * 400 / 4 * 0.02);
+    EXPECT_GT(shot.CountLit(375, 467, 575, 667), 200 * 200 * 0.98);  // upper right
+    EXPECT_EQ(shot.CountLit(175, 467, 373, 867), 0);                 // the left half
+    EXPECT_EQ(shot.CountLit(375, 669, 575, 867), 0);                 // lower right
+}
+
+// A sprite file written for the test: a gold square with a dark border.
+class SpriteDrawingTest : public OffscreenPictureTest {
+protected:
+    void SetUp() override {
+        OffscreenPictureTest::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("window_sprites_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "square.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+               R"(<rect x="0" y="0" width="40" height="40" fill="#2b2320"/>)"
+               R"(<rect x="4" y="4" width="32" height="32" fill="#e8b13a"/></svg>)";
+        std::ofstream(dir / "broken.svg") << "this is not a picture";
+        // Four coloured quarters: red upper left, green upper right, blue lower left, white lower right.
+        std::ofstream(dir / "quarters.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="600" height="600">)"
+               R"(<rect width="300" height="300" fill="#ff0000"/><rect x="300" width="300" height="300" fill="#00ff00"/>)"
+               R"(<rect y="300" width="300" height="300" fill="#0000ff"/>)"
+               R"(<rect x="300" y="300" width="300" height="300" fill="#ffffff"/></svg>)";
+    }
+    void TearDown() override {
+        OffscreenPictureTest::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+    eng::Sprite SpriteOf(const std::string& file, float size = 40) {
+        return {"test", file, (dir / file).string(), size, size};
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(SpriteDrawingTest, SvgIsRasterisedAtTheSizeItIsDrawnSoEdgesStayCrisp) {
+    Open();
+    eng::Sprite sprite = SpriteOf("square.svg");
+    // Drawn five times its native size: the border is 20 pixels wide, with a sharp inner edge.
+    AddBox(canvas, "big", {0, 667}, {200, 200})->SetSprite(&sprite);
+    sdl->Frame();
+    Picture shot = Shoot("sprite_crisp");
+    Picture::Pixel centre = shot.At(375, 667);
+    EXPECT_NEAR(centre.r, 0xe8, 3);
+    EXPECT_NEAR(centre.g, 0xb1, 3);
+    EXPECT_NEAR(centre.b, 0x3a, 3);
+    Picture::Pixel border = shot.At(375 - 100 + 10, 667);
+    EXPECT_NEAR(border.r, 0x2b, 3);
+    // Going right across the inner edge at x = 295, the colour turns within two pixels.
+    int blended = 0;
+    for (int x = 285; x < 305; ++x) {
+        Picture::Pixel p = shot.At(x, 667);
+        bool dark = std::abs(p.r - 0x2b) <= 8, gold = std::abs(p.r - 0xe8) <= 8;
+        if (!dark && !gold) ++blended;
+    }
+    EXPECT_LE(blended, 2);
+}
+
+TEST_F(SpriteDrawingTest, MissingOrBrokenSpriteDrawsNothingAndIsReportedOnce) {
+    Open();
+    eng::Sprite missing = SpriteOf("missing.svg"), broken = SpriteOf("broken.svg"),
+                good = SpriteOf("square.svg");
+    AddBox(canvas, "missing", {-200, 667}, {100, 100})->SetSprite(&missing);
+    AddBox(canvas, "broken", {0, 667}, {100, 100})->SetSprite(&broken);
+    AddBox(canvas, "good", {200, 667}, {100, 100})->SetSprite(&good);
+    eng::Log::TakeRecent();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(sdl->Frame());
+    std::vector<eng::Log::Line> lines = eng::Log::TakeRecent();
+    EXPECT_EQ(CountLines(lines, "missing.svg"), 1);
+    EXPECT_EQ(CountLines(lines, "broken.svg"), 1);
+    Picture shot = Shoot("sprite_missing");
+    EXPECT_EQ(shot.CountLit(375 - 250, 617, 375 - 150, 717, 1), 0);
+    EXPECT_EQ(shot.CountLit(375 - 50, 617, 375 + 50, 717, 1), 0);
+    EXPECT_GT(shot.CountLit(375 + 150, 617, 375 + 250, 717, 100), 70 * 70);
+}
+
+TEST_F(SpriteDrawingTest, FullCanvasBackgroundKeepsItsQuarters) {
+    Open();
+    eng::Sprite sprite = SpriteOf("quarters.svg", 600);
+    AddBox(canvas, "background", {0, 667}, {750, 1334})->SetSprite(&sprite);
+    sdl->Frame();
+    Picture shot = Shoot("sprite_full_canvas");
+    const struct {
+        int x, y, r, g, b;
+    } probes[] = {{187, 333, 255, 0, 0},      {562, 333, 0, 255, 0}, {187, 1000, 0, 0, 255},
+                  {562, 1000, 255, 255, 255}, {20, 20, 255, 0, 0},   {730, 1314, 255, 255, 255},
+                  {730, 20, 0, 255, 0},       {20, 1314, 0, 0, 255}};
+    for (const auto& p : probes) {
+        Picture::Pixel px = shot.At(p.x, p.y);
+        EXPECT_EQ(px.r, p.r) << p.x << ", " << p.y;
+        EXPECT_EQ(px.g, p.g) << p.x << ", " << p.y;
+        EXPECT_EQ(px.b, p.b) << p.x << ", " << p.y;
+    }
+}
+
+struct TurnCase {
+    const char* name;
+    float rotation;
+    eng::Vec3 scale;
+    // The quarter colours seen on screen at upper left, upper right, lower left, lower right.
+    uint32_t upperLeft, upperRight, lowerLeft, lowerRight;
+};
+
+class SpriteTurnTest : public SpriteDrawingTest, public ::testing::WithParamInterface<TurnCase> {};
+
+// A large picture keeps its content however it is turned or mirrored (the software renderer's
+// triangle filler gets large pictures wrong, so this is what catches a wrong way of drawing).
+TEST_P(SpriteTurnTest, LargePictureIsTurnedAndMirroredWhole) {
+    const TurnCase& c = GetParam();
+    Open();
+    eng::Sprite sprite = SpriteOf("quarters.svg", 600);
+    eng::Image* image = AddBox(canvas, "quarters", {0, 667}, {600, 600});
+    image->SetSprite(&sprite);
+    image->GetNode()->SetLocalRotation(c.rotation);
+    image->GetNode()->SetLocalScale(c.scale);
+    sdl->Frame();
+    Picture shot = Shoot(std::string("sprite_turn_") + c.name);
+    auto rgb = [&](int x, int y) {
+        Picture::Pixel p = shot.At(x, y);
+        return static_cast<uint32_t>(p.r << 16 | p.g << 8 | p.b);
+    };
+    EXPECT_EQ(rgb(375 - 150, 667 - 150), c.upperLeft);
+    EXPECT_EQ(rgb(375 + 150, 667 - 150), c.upperRight);
+    EXPECT_EQ(rgb(375 - 150, 667 + 150), c.lowerLeft);
+    EXPECT_EQ(rgb(375 + 150, 667 + 150), c.lowerRight);
+    // Nothing is left out along the diagonals where the quad is split into triangles.
+    EXPECT_EQ(shot.CountLit(75, 367, 675, 967, 1), 600 * 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, SpriteTurnTest,
+    ::testing::Values(TurnCase{"upright", 0, {1, 1, 1}, 0xff0000, 0x00ff00, 0x0000ff, 0xffffff},
+                      TurnCase{"quarterLeft", 90, {1, 1, 1}, 0x00ff00, 0xffffff, 0xff0000, 0x0000ff},
+                      TurnCase{"halfTurn", 180, {1, 1, 1}, 0xffffff, 0x0000ff, 0x00ff00, 0xff0000},
+                      TurnCase{"mirrored", 0, {-1, 1, 1}, 0x00ff00, 0xff0000, 0xffffff, 0x0000ff},
+                      TurnCase{"upsideDown", 0, {1, -1, 1}, 0x0000ff, 0xffffff, 0xff0000, 0x00ff00},
+                      TurnCase{"mirroredAndTurned", 90, {-1, 1, 1}, 0xff0000, 0x0000ff, 0x00ff00, 0xffffff}),
+    [](const ::testing::TestParamInfo<TurnCase>& p) { return std::string(p.param.name); });
+
+// The shipped art drawn together, to look at: the field, a panel, a title, a soldier, a dial.
+TEST_F(OffscreenPictureTest, ShippedArtDrawsAsAScene) {
+    Open();
+    eng::Image* field = AddBox(canvas, "battlefield", {0, 667}, {750, 1334});
+    field->SetSprite("field", "battlefield");
+    eng::Image* panel = AddBox(canvas, "panel", {0, 900}, {600, 400});
+    panel->SetSprite("ui", "panel");
+    eng::Label* title = AddLabel(canvas, "title", {0, 1020}, {560, 80}, "守城 · 第一关", 44);
+    title->SetColor({0.17f, 0.14f, 0.13f, 1});
+    title->SetBold(true);
+    eng::Label* body = AddLabel(canvas, "body", {0, 880}, {520, 160},
+                                "敌军将至，请守住城墙。点击战场发射箭矢，击败敌人获得金币。", 30);
+    body->SetWrap(true);
+    body->SetColor({0.17f, 0.14f, 0.13f, 1});
+    eng::Image* icon = AddBox(canvas, "skill", {-200, 500}, {100, 100});
+    icon->SetSprite("ui", "lei");
+    eng::Image* cooldown = AddBox(canvas, "cooldown", {-200, 500}, {100, 100}, Color{0, 0, 0, 0.6f});
+    cooldown->SetFillMethod(eng::FillMethod::Radial);
+    cooldown->SetFillAmount(0.3f);
+    eng::Node* soldier = scene->CreateNode("soldier", canvas);
+    soldier->SetLocalPosition({100, 450, 0});
+    soldier->SetLocalScale({2, 2, 1});
+    auto* skeleton = soldier->AddComponent<eng::Skeleton>();
+    ASSERT_TRUE(skeleton->SetRig("Infantry"));
+    skeleton->SetAnimation(0, "1", true);
+    for (int i = 0; i < 10; ++i)
+        sdl->Frame();
+    Picture shot = Shoot("shipped_art");
+    ASSERT_EQ(shot.width, 750);
+    // Every part of the picture is covered by the field.
+    EXPECT_GT(shot.CountLit(0, 0, 750, 1334, 30), 750 * 1334 * 0.9);
+}

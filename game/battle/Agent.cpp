@@ -1,0 +1,410 @@
+#include "game/battle/Agent.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Template.h"
+#include "game/battle/BattleKeys.h"
+#include "game/battle/ClassPoolMgr.h"
+#include "game/battle/GameLogic.h"
+#include "game/battle/WeatherMgr.h"
+#include "game/data/DataMgr.h"
+#include "game/data/DataSave.h"
+#include "game/data/Define.h"
+#include "game/enemies/BaseEnemy.h"
+#include "game/enemies/PlayerAttri.h"
+#include "game/framework/AudioMgr.h"
+#include "game/framework/MsgEventSystem.h"
+#include "game/framework/NodePool.h"
+#include "game/framework/ResMgr.h"
+#include "game/framework/UIManager.h"
+#include "game/skills/ISkill.h"
+#include "game/skills/SkillFactory.h"
+#include "game/skills/SkillMgr.h"
+#include "game/ui/BattlePanel.h"
+#include "game/ui/SettlementPanel.h"
+
+namespace {
+
+constexpr float kVictoryDelay = 2;
+// The wall fire shows once the wall is down to this share of its hit points.
+constexpr float kFireShare = 0.5f;
+// What the main panel hands the battle panel as the wall's hit points (the panel reads the upgrade).
+constexpr float kPanelHp = 5000;
+
+float UpgradeValue(BaseAttData* record, const char* what) {
+    if (!record) {
+        eng::Log::Error(std::string("the player's upgrades lack ") + what);
+        return 0;
+    }
+    return record->_value;
+}
+
+// Truncates toward zero, clamped so that any value converts safely.
+int Truncate(double v) {
+    if (std::isnan(v)) return 0;
+    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(v);
+}
+
+UIManager* Panels() {
+    return UIManager::Instance();
+}
+
+}  // namespace
+
+Agent::Agent(GameLogic* host) : taskHost(host), m_self(std::make_shared<Agent*>(this)) {
+    ClassPoolMgr::Instance().Init();
+    EnemyMgr::Instance().Init(this);
+    if (AudioMgr* audio = AudioMgr::Instance()) audio->PlayBgm();
+    WeatherMgr::Instance().Init();
+    std::weak_ptr<Agent*> self = m_self;
+    DataMgr::Instance().AddListance([self] {
+        std::shared_ptr<Agent*> alive = self.lock();
+        if (!alive) return;
+        (*alive)->Rigister();
+        (*alive)->InitUI();
+    });
+}
+
+Agent::~Agent() {
+    // A controller that goes (a test's scene) leaves nobody calling into it.
+    UnRegister();
+    MsgEventSystem::RemoveListener(BattleKeys::Event_BackToMainPanel, this,
+                                   MSG_HANDLER(Agent::OnBackToMainPanel));
+    if (EnemyMgr::HasInstance() && EnemyMgr::Instance().GetAgent() == this)
+        EnemyMgr::Instance().Init(nullptr);
+}
+
+void Agent::Rigister() {
+    if (m_listening) return;
+    m_listening = true;
+    MsgEventSystem::AddListener(BattleKeys::Event_OnEnemyDoAttack, this,
+                                MSG_HANDLER(Agent::OnPlayerBeAttackHandler));
+    MsgEventSystem::AddListener(BattleKeys::Event_EnemyDeath, this, MSG_HANDLER(Agent::OnEnemyDeathHandler));
+    MsgEventSystem::AddListener(BattleKeys::Event_GetBackBattle, this,
+                                MSG_HANDLER(Agent::OnGetBackBattleHandler));
+    MsgEventSystem::AddListener(BattleKeys::Event_GameStart, this, MSG_HANDLER(Agent::OnGameStartHandler));
+    MsgEventSystem::AddListener(BattleKeys::Event_ReStartOrNext, this, MSG_HANDLER(Agent::OnReStartOrNext));
+    MsgEventSystem::AddListener(BattleKeys::Event_BackToMainPanel, this,
+                                MSG_HANDLER(Agent::OnBackToMainPanel));
+    MsgEventSystem::AddListener(BattleKeys::Event_ReleaseHeroSkill, this,
+                                MSG_HANDLER(Agent::OnReleaseHeroSkill));
+}
+
+void Agent::UnRegister() {
+    MsgEventSystem::RemoveListener(BattleKeys::Event_OnEnemyDoAttack, this,
+                                   MSG_HANDLER(Agent::OnPlayerBeAttackHandler));
+    MsgEventSystem::RemoveListener(BattleKeys::Event_EnemyDeath, this,
+                                   MSG_HANDLER(Agent::OnEnemyDeathHandler));
+    MsgEventSystem::RemoveListener(BattleKeys::Event_GetBackBattle, this,
+                                   MSG_HANDLER(Agent::OnGetBackBattleHandler));
+    MsgEventSystem::RemoveListener(BattleKeys::Event_GameStart, this, MSG_HANDLER(Agent::OnGameStartHandler));
+    MsgEventSystem::RemoveListener(BattleKeys::Event_ReStartOrNext, this,
+                                   MSG_HANDLER(Agent::OnReStartOrNext));
+    MsgEventSystem::RemoveListener(BattleKeys::Event_ReleaseHeroSkill, this,
+                                   MSG_HANDLER(Agent::OnReleaseHeroSkill));
+}
+
+void Agent::InitUI() {
+    if (UIManager* ui = Panels()) ui->ShowPanel(Define::Panel_Main);
+}
+
+void Agent::OnUpdate() {
+    if (DataSave::_state != GameState::Battle) return;
+    EnemyMgr& mgr = EnemyMgr::Instance();
+    // An enemy may leave the list during its own step (a bomber dies as it strikes): walk a copy
+    // and pass over whoever has left it meanwhile.
+    EnemyMgr::EnemyList walk = mgr.GetList();
+    for (const std::shared_ptr<BaseEnemy>& enemy : walk)
+        if (mgr.Contains(enemy)) enemy->OnUpdate();
+    EnemyMgr::EnemyList held = mgr.GetHoldDeletList();
+    for (const std::shared_ptr<BaseEnemy>& enemy : held)
+        mgr.Remove(enemy);
+    SkillMgr::Instance().OnUpdate();
+}
+
+eng::TaskId Agent::StartTimedTask(eng::Task task) {
+    GameLogic* host = taskHost.get();
+    if (!host) {
+        eng::Log::Error("the battle controller has no task host: a timed task is dropped");
+        return 0;
+    }
+    return host->StartTask(std::move(task));
+}
+
+void Agent::StopTimedTasks() {
+    if (GameLogic* host = taskHost.get()) host->StopAllTasks();
+}
+
+void Agent::Delay(std::function<void()> cb, float timer) {
+    StartTimedTask(DoSomething(std::move(cb), timer));
+}
+
+eng::Task Agent::DoSomething(std::function<void()> cb, float timer) {
+    co_await eng::Wait(timer);
+    if (cb) cb();
+}
+
+// --- battle start
+
+void Agent::OnGameStartHandler() {
+    isShowFire = false;
+    InitEnemy();
+    InitPlayer();
+    InitSkill();
+}
+
+void Agent::InitEnemy() {
+    // A spawn task still holding the old queue finds it empty and ends.
+    if (m_queue) m_queue->clear();
+    m_queue = std::make_shared<EnemyMgr::WaveQueue>(
+        DataMgr::Instance().GetAssignWaveListById(DataSave::CurrenWave));
+    EnemyMgr::Instance().ResumeSpawn(m_queue);
+}
+
+void Agent::InitPlayer() {
+    attri = std::make_shared<PlayerAttri>();
+    attri->SetHp(
+        static_cast<float>(Truncate(UpgradeValue(DataSave::GetBaseAttData(UpgradeType::PlusHp), "PlusHp"))));
+    currHp = attri->Hp();
+}
+
+void Agent::InitSkill() {
+    SkillMgr& skills = SkillMgr::Instance();
+    skills.OnStart();
+    std::shared_ptr<ISkill> skill = SkillFactory::Instance().CreatSkill(SkillType::PuGong);
+    if (!skill || !skill->_data()) {
+        eng::Log::Error("no basic attack could be made");
+        return;
+    }
+    SkillData& data = *skill->_data();
+    data.att = UpgradeValue(DataSave::GetBaseAttData(UpgradeType::Att), "Att");
+    data.cooldown = UpgradeValue(DataSave::GetBaseAttData(UpgradeType::CoolDown), "CoolDown");
+    data.range = UpgradeValue(DataSave::GetBaseAttData(UpgradeType::Range), "Range");
+    data.maxpeople = Truncate(UpgradeValue(DataSave::GetBaseAttData(UpgradeType::MaxPeople), "MaxPeople"));
+    skills.AddSkill(skill);
+}
+
+// --- during the battle
+
+void Agent::OnPlayerBeAttackHandler(float damage) {
+    currHp -= damage;
+    float full = attri ? attri->Hp() : 0;
+    if (currHp <= full * kFireShare && !isShowFire) {
+        isShowFire = true;
+        ShowWallFire();
+    }
+    if (currHp > 0) return;
+    // Defeat.
+    UIManager* ui = Panels();
+    if (ui) {
+        ui->HidePanel(Define::Panel_Battle);
+        ui->ShowPanel(Define::Panel_Settlement);
+        ui->HidePanel(Define::Panel_SkillSelect);
+    }
+    SettlementData data = GetSettleData(false);
+    if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr)
+        panel->UpdateText(data, false, false, 0);
+    else
+        eng::Log::Error("no settlement panel to show the defeat on");
+    DataSave::_state = GameState::OpenUI;
+    DataSave::SetCoin(DataSave::Coin() + static_cast<float>(data.allCoin));
+    EnemyMgr::Instance().PauseSpawn();
+}
+
+void Agent::ShowWallFire() {
+    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_ZhaoHuo, [](std::shared_ptr<eng::Template> templ) {
+        GameLogic* logic = GameLogic::Instance();
+        eng::Node* effectRoot = logic ? logic->effectRoot.get() : nullptr;
+        NodePool* pool = NodePool::Instance();
+        if (!templ || !effectRoot || !pool) return;
+        eng::Node* fire = pool->CreateObject(BattleKeys::Template_ZhaoHuo, templ, effectRoot);
+        if (!fire) return;
+        UIManager* ui = Panels();
+        eng::Node* panel = ui ? ui->GetPanel(Define::Panel_Battle) : nullptr;
+        eng::Node* wall = panel ? panel->FindChild("def") : nullptr;
+        if (wall)
+            fire->SetPosition(wall->Position());
+        else
+            eng::Log::Error("the battle panel has no wall picture \"def\" to set on fire");
+    });
+}
+
+void Agent::OnEnemyDeathHandler(int count) {
+    killCount += 1;
+    int total = DataMgr::Instance().GetAssigWaveCount(DataSave::CurrenWave);
+    if (killCount >= total) {
+        Delay([this] { OnVictory(); }, kVictoryDelay);
+        return;
+    }
+    if (DataSave::_state == GameState::OpenUI) return;  // kills behind an open panel earn nothing
+    exp += count;
+    if (exp < GetValueSelectCard()) return;
+    UIManager* ui = Panels();
+    if (!ui || ui->GetPanelActive(Define::Panel_SkillSelect)) return;
+    // Asking also draws the offer the card panel will show.
+    if (SkillMgr::Instance().IsNullSelectSkill()) return;
+    exp = 0;
+    DataSave::_state = GameState::OpenUI;
+    EnemyMgr::Instance().PauseSpawn();
+    ui->ShowPanel(Define::Panel_SkillSelect);
+}
+
+int Agent::GetValueSelectCard() const {
+    int total = DataMgr::Instance().GetAssigWaveCount(DataSave::CurrenWave);
+    if (total <= 0) return 4;
+    // In single precision, as the game has always counted: 9 of 30 is exactly 0.3.
+    float r = static_cast<float>(killCount) / static_cast<float>(total);
+    if (r > 0.9f) return 20;
+    if (r > 0.7f) return 16;
+    if (r > 0.5f) return 12;
+    if (r > 0.3f) return 8;
+    return 4;
+}
+
+void Agent::OnVictory() {
+    if (DataSave::CurrenWave >= DataSave::wave) {
+        DataSave::wave = DataSave::wave + 1;
+        DataSave::CurrenWave = DataSave::wave;
+    }
+    DataSave::_state = GameState::OpenUI;
+    SettlementData data = GetSettleData(true);
+    DataSave::SetCoin(DataSave::Coin() + static_cast<float>(data.allCoin));
+    UIManager* ui = Panels();
+    if (ui) {
+        ui->HidePanel(Define::Panel_Battle);
+        ui->ShowPanel(Define::Panel_Settlement);
+        ui->HidePanel(Define::Panel_SkillSelect);
+    }
+    int gems = eng::Random::Range(1, 3);
+    DataSave::SetGemstone(DataSave::Gemstone() + static_cast<float>(gems));
+    bool perfect = IsPerfectVictory();
+    if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr)
+        panel->UpdateText(data, true, perfect, perfect ? static_cast<float>(gems) : 0);
+    else
+        eng::Log::Error("no settlement panel to show the victory on");
+}
+
+bool Agent::IsPerfectVictory() const {
+    // The wall's maximum against its starting value, as the game has always compared them.
+    float start =
+        static_cast<float>(Truncate(UpgradeValue(DataSave::GetBaseAttData(UpgradeType::PlusHp), "PlusHp")));
+    return attri && attri->Hp() == start;
+}
+
+SettlementData Agent::GetSettleData(bool isWin) const {
+    SettlementData data;
+    float a = isWin ? static_cast<float>(DataSave::CurrenWave * 5) : 0;
+    float full = attri ? attri->Hp() : 0;
+    data.lifeCoin = currHp > 0 ? a + 10 : 0;
+    // The share is truncated before it is paid: only an untouched wall earns the 50.
+    int share = full != 0 ? Truncate(currHp / full) : 0;
+    data.hpCoin = a + 50.0f * static_cast<float>(share);
+    data.killCoin = a + static_cast<float>(killCount);
+    data.allCoin = Truncate(static_cast<double>(data.lifeCoin + data.hpCoin + data.killCoin));
+    return data;
+}
+
+void Agent::OnGetBackBattleHandler() {
+    if (DataSave::_state == GameState::Battle) return;
+    EnemyMgr::Instance().ResumeSpawn(m_queue);
+    DataSave::_state = GameState::Battle;
+}
+
+void Agent::OnReleaseHeroSkill() {
+    SkillData* hero = DataSave::setupSkill.get();
+    if (!hero) {
+        eng::Log::Error("the hero skill has no record");
+        return;
+    }
+    hero->att = UpgradeValue(DataSave::GetHeroSkillData(UpgradeType::Att), "the hero's Att");
+    hero->range = UpgradeValue(DataSave::GetHeroSkillData(UpgradeType::Range), "the hero's Range");
+    hero->maxpeople =
+        Truncate(UpgradeValue(DataSave::GetHeroSkillData(UpgradeType::MaxPeople), "the hero's MaxPeople"));
+    SkillMgr::Instance().ReleaseHeroSkill(hero->effectName);
+    EnemyMgr::EnemyList targets =
+        EnemyMgr::Instance().GetCircleRangeForHeroSkill(hero->range, static_cast<float>(hero->maxpeople));
+    for (const std::shared_ptr<BaseEnemy>& target : targets)
+        target->OnHitByHeroSkill(*hero);
+}
+
+// --- leaving the battle
+
+void Agent::OnBackToMainPanel() {
+    exp = 0;
+    killCount = 0;
+    ClearEnemyRoot();
+    GameLogic* logic = taskHost.get();
+    if (logic) {
+        RemoveRootChild(logic->arrowRoot.get());
+        RemoveRootChild(logic->effectRoot.get());
+    }
+    if (NodePool* pool = NodePool::Instance()) pool->ClearAll();
+}
+
+void Agent::OnReStartOrNext() {
+    OnBackToMainPanel();
+    UIManager* ui = Panels();
+    if (auto* panel = ui ? ui->GetPanelComponent<BattlePanel>(Define::Panel_Battle) : nullptr)
+        panel->Init(DataMgr::Instance().GetAssigWaveCount(DataSave::CurrenWave), 0, kPanelHp);
+    DataSave::_state = GameState::Battle;
+    OnGameStartHandler();
+}
+
+void Agent::ClearEnemyRoot() {
+    GameLogic* logic = taskHost.get();
+    eng::Node* root = logic ? logic->enemyRoot.get() : nullptr;
+    if (!root) return;
+    eng::Node* line = logic->targetLine.get();
+    std::vector<eng::Node*> doomed;
+    for (const auto& child : root->Children())
+        if (child.get() != line) doomed.push_back(child.get());
+    for (eng::Node* node : doomed)
+        node->Destroy();
+}
+
+void Agent::RemoveRootChild(eng::Node* parent) {
+    if (!parent) return;
+    std::vector<eng::Node*> doomed;
+    for (const auto& child : parent->Children())
+        doomed.push_back(child.get());
+    for (eng::Node* node : doomed)
+        node->Destroy();
+}
+
+bool Agent::QuickStart(int level) {
+    DataMgr& data = DataMgr::Instance();
+    if (!data.IsCompleteLoad()) {
+        // Too early for the battle events: start once the tables are in, after the controller's
+        // own set-up has run.
+        std::weak_ptr<Agent*> self = m_self;
+        std::function<void()> setUp = data.OnLoadCfgComplete;
+        data.AddListance([self, setUp, level] {
+            if (setUp) setUp();
+            if (std::shared_ptr<Agent*> alive = self.lock()) (*alive)->QuickStart(level);
+        });
+        return true;
+    }
+    if (level < 1 || level > data.GetMaxWave()) {
+        eng::Log::Warning("there is no level " + std::to_string(level));
+        return false;
+    }
+    DataSave::CurrenWave = level;
+    UIManager* ui = Panels();
+    if (ui) {
+        ui->ShowPanel(Define::Panel_Battle);
+        ui->HidePanel(Define::Panel_Main);
+        if (auto* panel = ui->GetPanelComponent<BattlePanel>(Define::Panel_Battle))
+            panel->Init(data.GetAssigWaveCount(level), 0, kPanelHp);
+    }
+    DataSave::_state = GameState::Battle;
+    MsgEventSystem::Dispatch(BattleKeys::Event_GameStart);
+    return true;
+}

@@ -1,0 +1,91 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "engine/base/Object.h"
+#include "engine/time/Task.h"
+#include "engine/time/TaskScheduler.h"
+#include "game/battle/EnemyMgr.h"
+#include "game/data/SettlementData.h"
+
+class GameLogic;
+class PlayerAttri;
+
+// The battle controller, one per program run: it owns the wall's hit points, the kill count, the
+// experience towards the next upgrade card and the queue of enemies still to spawn; it starts,
+// pauses, resumes and settles battles in answer to the panels' events, and decides victory and
+// defeat with their coin rewards. Every timed task of the battle runs on its task host.
+class Agent {
+public:
+    int killCount = 0;  // enemies killed in the current battle
+    float currHp = 0;   // the wall's current hit points (no lower bound)
+    EnemyMgr::SpawnQueue m_queue;
+    std::shared_ptr<PlayerAttri> attri;  // the wall's statistics; only Hp is used
+    bool isShowFire = false;             // the wall fire has been shown in this battle
+    int exp = 0;                         // kills counted towards the next upgrade card
+
+    // Makes the class pools, hands itself to the enemy manager, starts the music, sets the fog
+    // and waits for the configuration tables: only once all three are in does it listen to the
+    // battle events and show the main panel.
+    explicit Agent(GameLogic* taskHost);
+    ~Agent();
+    Agent(const Agent&) = delete;
+    Agent& operator=(const Agent&) = delete;
+
+    GameLogic* TaskHost() const { return taskHost.get(); }
+
+    void Rigister();
+    // Removes the battle listeners except "BackToMainPanel" (which stays for the program's life).
+    void UnRegister();
+    void InitUI();
+    // The frame step, only while the battle runs: every live enemy, the deferred removals, the skills.
+    void OnUpdate();
+
+    // Starts a timed task on the task host; its first step runs before this returns.
+    eng::TaskId StartTimedTask(eng::Task task);
+    // Stops every timed task on the task host (spawning, the victory delay, the enemies' reactions).
+    void StopTimedTasks();
+    // Calls `cb` after `timer` seconds of battle time, unless the tasks are stopped first.
+    void Delay(std::function<void()> cb, float timer);
+
+    // --- event handlers
+    void OnGameStartHandler();
+    void OnReStartOrNext();
+    void OnBackToMainPanel();
+    void OnGetBackBattleHandler();
+    void OnReleaseHeroSkill();
+    void OnPlayerBeAttackHandler(float damage);
+    void OnEnemyDeathHandler(int count);
+
+    // --- the steps of a battle start
+    void InitEnemy();
+    void InitPlayer();
+    void InitSkill();
+
+    // The coin figures of the battle just ended.
+    SettlementData GetSettleData(bool isWin) const;
+    // The experience needed for the next upgrade card: 4, 8, 12, 16 or 20 as the level goes on.
+    int GetValueSelectCard() const;
+    // The wall has all the hit points it started with (the settlement's perfect flag).
+    bool IsPerfectVictory() const;
+
+    // Destroys every enemy node (the target line stays).
+    void ClearEnemyRoot();
+    // Destroys every direct child of `parent`.
+    void RemoveRootChild(eng::Node* parent);
+
+    // Does what the main panel's start button does for `level` (a developer shortcut): false when
+    // the wave table has no such level. Called before the tables are in, it starts the battle as
+    // soon as they are (and answers true).
+    bool QuickStart(int level);
+
+private:
+    static eng::Task DoSomething(std::function<void()> cb, float timer);
+    void OnVictory();
+    void ShowWallFire();
+
+    eng::Ref<GameLogic> taskHost;
+    bool m_listening = false;
+    // Lets the table-load callback find out that this controller is gone.
+    std::shared_ptr<Agent*> m_self;
+};

@@ -1,0 +1,34 @@
+#include "game/enemies/Arrow.h"
+
+#include "engine/scene/Node.h"
+#include "engine/scene/PropertyWriter.h"
+#include "engine/time/Time.h"
+#include "game/battle/BattleKeys.h"
+#include "game/enemies/BaseEnemy.h"
+#include "game/framework/MsgEventSystem.h"
+#include "game/framework/NodePool.h"
+
+void Arrow::Init(bool att, float damage) {
+    isAtt = att;
+    m_damage = damage;
+}
+
+void Arrow::onReset() {
+    isAtt = false;
+    m_damage = 0;
+}
+
+void Arrow::Update() {
+    if (!isAtt) return;
+    eng::Node* node = GetNode();
+    node->Translate({0, -kSpeed * eng::Time::dt, 0});
+    if (node->LocalPosition().y > BaseEnemy::kWallLineY) return;
+    isAtt = false;
+    MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack, m_damage);
+    if (NodePool* pool = NodePool::Instance()) pool->CollectObject(node, 0);
+}
+
+void Arrow::Describe(eng::PropertyWriter& w) const {
+    w.Set("flying", isAtt);
+    w.Set("damage", m_damage);
+}

@@ -1,0 +1,321 @@
+#include "game/enemies/BaseEnemy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/anim/Skeleton.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/time/Time.h"
+#include "game/battle/Agent.h"
+#include "game/battle/BattleKeys.h"
+#include "game/battle/EnemyMgr.h"
+#include "game/battle/WeatherMgr.h"
+#include "game/data/Define.h"
+#include "game/enemies/EnemyAttribute.h"
+#include "game/enemies/EnemyReactions.h"
+#include "game/framework/AudioMgr.h"
+#include "game/framework/MsgEventSystem.h"
+#include "game/framework/NodePool.h"
+
+namespace {
+
+// Two weak handles name the same enemy (also once it is gone).
+bool SameEnemy(const std::weak_ptr<BaseEnemy>& a, const std::weak_ptr<BaseEnemy>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// Another enemy is in front of this one when it stands nearer the wall and less than this far to
+// either side.
+constexpr float kFrontWidth = 80;
+// A drummer's heal is accepted at most once in this many seconds.
+constexpr float kHealLock = 3;
+
+}  // namespace
+
+BaseEnemy::BaseEnemy(const ReactionStyle& style) : m_style(style) {}
+
+BaseEnemy::~BaseEnemy() {
+    // An enemy given back to its pool without dying still listens; it stops before it goes.
+    StopListening();
+}
+
+eng::Vec3 BaseEnemy::Pos() const {
+    eng::Node* n = _self.get();
+    return n ? n->Position() : eng::Vec3{};
+}
+
+eng::Vec3 BaseEnemy::LocalPos() const {
+    eng::Node* n = _self.get();
+    return n ? n->LocalPosition() : eng::Vec3{};
+}
+
+float BaseEnemy::CurrHp() const {
+    return _attri ? _attri->currHp : 0;
+}
+
+void BaseEnemy::SetCurrHp(float value) {
+    if (_attri) _attri->currHp = value;
+}
+
+float BaseEnemy::OrigRunSpeed() const {
+    return _attri ? _attri->GetOrigRunSpeed() : 0;
+}
+
+float BaseEnemy::RunSpeed() const {
+    return _attri ? _attri->RunSpeed() : 0;
+}
+
+void BaseEnemy::SetRunSpeed(float value) {
+    if (_attri) _attri->SetRunSpeed(value);
+}
+
+eng::Skeleton* BaseEnemy::m_skeleton() const {
+    eng::Node* n = _self.get();
+    return n ? n->GetComponent<eng::Skeleton>() : nullptr;
+}
+
+void BaseEnemy::Init(std::shared_ptr<IAttribute> attri, eng::Node* self, eng::Node* target, Agent* agent) {
+    _attri = std::dynamic_pointer_cast<EnemyAttribute>(std::move(attri));
+    _self = self;
+    _target = target;
+    _agent = agent;
+    _animationType = AnimationType::None;
+}
+
+void BaseEnemy::Reister() {}
+
+void BaseEnemy::OnUpdate() {
+    if (!_target.alive() || !_self.alive()) return;
+    if (IsInRange())
+        Attack();
+    else
+        Move();
+}
+
+void BaseEnemy::Attack() {}
+
+void BaseEnemy::Move() {
+    ExchangeHierarchy();
+}
+
+void BaseEnemy::onReset() {
+    frontEnemyList.clear();
+    for (const std::shared_ptr<BaseEnemy>& enemy : EnemyMgr::Instance().GetList())
+        if (enemy && enemy.get() != this && enemy->Self() && IsInFront(*enemy))
+            frontEnemyList.push_back(enemy);
+    filter.clear();
+}
+
+void BaseEnemy::OnDeathHandler() {}
+
+void BaseEnemy::OnDeath(float bodyDelay) {
+    EnemyMgr& mgr = EnemyMgr::Instance();
+    std::shared_ptr<BaseEnemy> self = shared_from_this();  // the manager's reference goes now
+    if (!mgr.Contains(self)) return;
+    mgr.Remove(self);
+    if (eng::Node* body = _self.get())
+        if (NodePool* pool = NodePool::Instance()) pool->CollectObject(body, bodyDelay);
+    StopListening();
+    MsgEventSystem::Dispatch(BattleKeys::Event_EnemyDeath, 1);
+}
+
+// --- hits
+
+void BaseEnemy::OnBeHitByPuGongHandler(eng::NodeRef tran, float damage) {
+    OnBeHit(SkillType::PuGong, tran, damage);
+}
+void BaseEnemy::OnBeHitByLeiHandler(eng::NodeRef tran, float damage) {
+    OnBeHit(SkillType::Lei, tran, damage);
+}
+void BaseEnemy::OnBeHitByFengHandler(eng::NodeRef tran, float damage) {
+    OnBeHit(SkillType::Feng, tran, damage);
+}
+void BaseEnemy::OnBeHitByTuHandler(eng::NodeRef tran, float damage) {
+    OnBeHit(SkillType::Tu, tran, damage);
+}
+void BaseEnemy::OnBeHitByBingHandler(eng::NodeRef tran, float damage) {
+    OnBeHit(SkillType::Bing, tran, damage);
+}
+void BaseEnemy::OnBeHitByHuoHandler(eng::NodeRef tran, float damage) {
+    OnBeHit(SkillType::Huo, tran, damage);
+}
+
+void BaseEnemy::OnBeHit(SkillType element, const eng::NodeRef& tran, float damage) {
+    // Every enemy hears every hit; only the owner of the struck node, while it still exists, acts.
+    if (!(tran == _self) || !_self.alive() || !tran.alive()) return;
+    Reaction reaction = ReactionTo(element, WeatherMgr::Instance().GetCurrentWeather(), damage);
+    React(reaction, tran);
+    AfterHit(element, reaction);
+}
+
+void BaseEnemy::React(const Reaction& reaction, const eng::NodeRef& target) {
+    std::shared_ptr<BaseEnemy> self = shared_from_this();
+    switch (reaction.kind) {
+        case Reaction::Kind::HitFlash:
+            StartRoutine(
+                EnemyReactions::ChangeColorAndShowHud(self, target, reaction.damage, reaction.color));
+            break;
+        case Reaction::Kind::Freeze:
+            StartRoutine(EnemyReactions::OnBingBuffHandler(self, target, reaction.damage, reaction.duration));
+            break;
+        case Reaction::Kind::Burn:
+            StartRoutine(
+                EnemyReactions::OnBeHitByHuoInSunDay(self, target, reaction.damage, reaction.followUp));
+            break;
+        case Reaction::Kind::Thrust:
+            StartRoutine(
+                EnemyReactions::OnBeHitByTuInFogDay(self, target, reaction.damage, reaction.followUp));
+            break;
+        case Reaction::Kind::ChainLightning:
+            StartRoutine(EnemyReactions::OnBeHitByLeiInRainDay(self, target, reaction.damage));
+            break;
+        case Reaction::Kind::FlyingDeath:
+            EnemyReactions::FlyingDeath(self);
+            return;
+        case Reaction::Kind::Immune:
+            EnemyReactions::ShowImmune(self);
+            return;
+    }
+    if (AudioMgr* audio = AudioMgr::Instance()) audio->PlaySfx(Define::Audio_hit);
+}
+
+void BaseEnemy::StartRoutine(eng::Task task) {
+    if (!_agent) {
+        eng::Log::Error("enemy without a battle controller: its reaction is dropped");
+        return;
+    }
+    _agent->StartTimedTask(std::move(task));
+}
+
+void BaseEnemy::TakeFlashDamage(float damage) {
+    SetCurrHp(CurrHp() - damage);
+}
+
+void BaseEnemy::OnZhiLiaoHandler(eng::NodeRef tran, float obj) {
+    if (isZhiliao || !(tran == _self)) return;
+    isZhiliao = true;
+    zhiliaoTimer = 0;
+    EnemyReactions::Heal(shared_from_this(), obj);
+}
+
+void BaseEnemy::TickHealLock() {
+    zhiliaoTimer += eng::Time::dt;
+    if (zhiliaoTimer >= kHealLock) isZhiliao = false;
+}
+
+void BaseEnemy::ResetHealLock() {
+    isZhiliao = false;
+    zhiliaoTimer = 0;
+}
+
+void BaseEnemy::ListenToHits(bool withHeal) {
+    if (m_listening) return;
+    MsgEventSystem::AddListener(NameOf(SkillType::PuGong), this,
+                                MSG_HANDLER(BaseEnemy::OnBeHitByPuGongHandler));
+    MsgEventSystem::AddListener(NameOf(SkillType::Lei), this, MSG_HANDLER(BaseEnemy::OnBeHitByLeiHandler));
+    MsgEventSystem::AddListener(NameOf(SkillType::Tu), this, MSG_HANDLER(BaseEnemy::OnBeHitByTuHandler));
+    MsgEventSystem::AddListener(NameOf(SkillType::Huo), this, MSG_HANDLER(BaseEnemy::OnBeHitByHuoHandler));
+    MsgEventSystem::AddListener(NameOf(SkillType::Bing), this, MSG_HANDLER(BaseEnemy::OnBeHitByBingHandler));
+    MsgEventSystem::AddListener(NameOf(SkillType::Feng), this, MSG_HANDLER(BaseEnemy::OnBeHitByFengHandler));
+    if (withHeal)
+        MsgEventSystem::AddListener(Define::Event_DoZhiLiao, this, MSG_HANDLER(BaseEnemy::OnZhiLiaoHandler));
+    m_listening = true;
+    m_listensToHeal = withHeal;
+}
+
+void BaseEnemy::StopListening() {
+    if (!m_listening) return;
+    MsgEventSystem::RemoveListener(NameOf(SkillType::PuGong), this,
+                                   MSG_HANDLER(BaseEnemy::OnBeHitByPuGongHandler));
+    MsgEventSystem::RemoveListener(NameOf(SkillType::Lei), this, MSG_HANDLER(BaseEnemy::OnBeHitByLeiHandler));
+    MsgEventSystem::RemoveListener(NameOf(SkillType::Tu), this, MSG_HANDLER(BaseEnemy::OnBeHitByTuHandler));
+    MsgEventSystem::RemoveListener(NameOf(SkillType::Huo), this, MSG_HANDLER(BaseEnemy::OnBeHitByHuoHandler));
+    MsgEventSystem::RemoveListener(NameOf(SkillType::Bing), this,
+                                   MSG_HANDLER(BaseEnemy::OnBeHitByBingHandler));
+    MsgEventSystem::RemoveListener(NameOf(SkillType::Feng), this,
+                                   MSG_HANDLER(BaseEnemy::OnBeHitByFengHandler));
+    if (m_listensToHeal)
+        MsgEventSystem::RemoveListener(Define::Event_DoZhiLiao, this,
+                                       MSG_HANDLER(BaseEnemy::OnZhiLiaoHandler));
+    m_listening = false;
+    m_listensToHeal = false;
+}
+
+// --- the common forms
+
+bool BaseEnemy::InRangeOfTarget() const {
+    eng::Node* self = _self.get();
+    eng::Node* target = _target.get();
+    if (!_attri || !self || !target) return false;
+    return _attri->Att_Range >=
+           std::abs(std::abs(target->LocalPosition().y) - std::abs(self->LocalPosition().y));
+}
+
+void BaseEnemy::AttackCadence() {
+    if (!_attri) return;
+    if (isCanAtt) {
+        DoAttack();
+        isCanAtt = false;
+    }
+    timer += eng::Time::dt;
+    if (timer >= _attri->Att_Interval) {
+        timer = 0;
+        isCanAtt = true;
+    }
+}
+
+void BaseEnemy::Strike(std::string_view animation) {
+    MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack, _attri ? _attri->Att : 0.0f);
+    _animationType = AnimationType::Attack;
+    if (eng::Skeleton* skeleton = m_skeleton()) skeleton->SetAnimation(0, animation, false);
+}
+
+void BaseEnemy::StepDown() {
+    if (eng::Node* self = _self.get()) self->Translate({0, -RunSpeed() * eng::Time::dt, 0});
+}
+
+void BaseEnemy::StartWalkAnimation(std::string_view animation, bool logMissingSkeleton) {
+    if (_animationType == AnimationType::Move) return;
+    _animationType = AnimationType::Move;
+    if (eng::Skeleton* skeleton = m_skeleton())
+        skeleton->SetAnimation(0, animation, true);
+    else if (logMissingSkeleton)
+        eng::Log::Warning("enemy " + (_self ? _self->Name() : std::string("(gone)")) +
+                          " walks without a skeleton component");
+}
+
+// --- draw order
+
+bool BaseEnemy::IsInFront(const BaseEnemy& enemy) const {
+    eng::Vec3 mine = LocalPos();
+    eng::Vec3 other = enemy.LocalPos();
+    return other.x > mine.x - kFrontWidth && other.x < mine.x + kFrontWidth && other.y < mine.y;
+}
+
+void BaseEnemy::ExchangeHierarchy() {
+    eng::Node* me = _self.get();
+    if (!me) return;
+    for (const std::weak_ptr<BaseEnemy>& entry : frontEnemyList) {
+        std::shared_ptr<BaseEnemy> front = entry.lock();
+        eng::Node* other = front ? front->Self() : nullptr;
+        if (!other) continue;
+        if (me->LocalPosition().y < other->LocalPosition().y) {
+            // Walked past it: draw over it from now on.
+            int mine = me->SiblingIndex();
+            int theirs = other->SiblingIndex();
+            if (mine < theirs) {
+                me->SetSiblingIndex(theirs);
+                other->SetSiblingIndex(mine);
+                front->frontEnemyList.push_back(weak_from_this());
+            }
+            filter.push_back(front);
+        }
+    }
+    for (const std::weak_ptr<BaseEnemy>& passed : filter) {
+        auto it = std::find_if(frontEnemyList.begin(), frontEnemyList.end(),
+                               [&passed](const std::weak_ptr<BaseEnemy>& e) { return SameEnemy(e, passed); });
+        if (it != frontEnemyList.end()) frontEnemyList.erase(it);
+    }
+}

@@ -1,0 +1,271 @@
+#include "game/enemies/EnemyReactions.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/anim/Skeleton.h"
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Label.h"
+#include "game/battle/BattleKeys.h"
+#include "game/battle/EnemyMgr.h"
+#include "game/battle/GameLogic.h"
+#include "game/data/Define.h"
+#include "game/enemies/BaseEnemy.h"
+#include "game/enemies/EnemyAttribute.h"
+#include "game/enemies/FlyDeath.h"
+#include "game/framework/NodePool.h"
+#include "game/framework/ResMgr.h"
+
+namespace {
+
+constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr eng::Color kIce{0.35f, 0.64f, 0.81f, 1};
+constexpr eng::Color kMagenta{1, 0, 1, 1};
+constexpr eng::Color kGreen{0, 1, 0, 1};
+
+const std::string kTextBurn = "灼烧";
+const std::string kTextThrust = "突刺";
+const std::string kTextShock = "触电";
+const std::string kTextHeal = "治疗";
+const std::string kTextImmune = "免疫";
+
+constexpr float kFlashTime = 0.2f;
+constexpr float kHudLife = 0.5f;
+constexpr float kFollowUpEffectLife = 1.5f;
+constexpr float kBurnWait = 1.0f;
+constexpr float kThrustWait = 0.5f;
+constexpr float kRecoverSpeed = 0.3f;  // after a burn, a thrust or a chain, whatever the troop
+constexpr float kFreezeSpeed = 0.1f;
+constexpr float kFreezeTimeScale = 0.2f;
+constexpr float kChainRange = 200;
+constexpr float kChainMaxPeople = 10;
+constexpr float kChainStep = 0.2f;
+constexpr float kChainShare = 0.1f;
+constexpr float kShockLife = 1;
+constexpr float kHealMarkLife = 1;
+constexpr float kFlyDeathLife = 1;
+
+eng::Node* EnemyRoot() {
+    GameLogic* logic = GameLogic::Instance();
+    return logic ? logic->enemyRoot.get() : nullptr;
+}
+
+eng::Node* EffectRoot() {
+    GameLogic* logic = GameLogic::Instance();
+    return logic ? logic->effectRoot.get() : nullptr;
+}
+
+// The damage as the floating number shows it: truncated to an integer.
+std::string Digits(float damage) {
+    if (!std::isfinite(damage)) return "0";
+    double whole = std::trunc(static_cast<double>(damage));
+    whole = std::fmax(std::fmin(whole, 2147483647.0), -2147483648.0);
+    return eng::FormatGeneral(static_cast<int64_t>(whole));
+}
+
+// A "Hud" node where `at` stands, showing `text`, in `color` when there is one.
+void ShowHud(const eng::NodeRef& at, const std::string& text, std::optional<eng::Color> color) {
+    eng::NodeRef where = at;
+    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_Hud, [where, text, color](ResMgr::TemplatePtr templ) {
+        eng::Node* root = EffectRoot();
+        eng::Node* target = where.get();
+        NodePool* pool = NodePool::Instance();
+        if (!templ || !root || !target || !pool) return;
+        eng::Node* hud = pool->CreateObject(BattleKeys::Template_Hud, templ, root);
+        if (!hud) return;
+        hud->SetLocalPosition(target->LocalPosition());
+        if (auto* label = hud->GetComponentInChildren<eng::Label>(true)) {
+            label->SetText(text);
+            if (color) label->SetColor(*color);
+        }
+        pool->CollectObject(hud, kHudLife);
+    });
+}
+
+}  // namespace
+
+void EnemyReactions::ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, eng::NodeRef target, float damage,
+                                   eng::Color color, std::string str) {
+    if (who && who->Style().plainNumbers)
+        ShowHud(target, Digits(damage), std::nullopt);
+    else
+        ShowHud(target, str + Digits(damage), color);
+}
+
+void EnemyReactions::ShowImmune(std::shared_ptr<BaseEnemy> self) {
+    ShowHud(self->SelfRef(), kTextImmune, std::nullopt);
+}
+
+void EnemyReactions::FlashGrey(BaseEnemy& enemy) {
+    enemy.SetRunSpeed(0);
+    if (eng::Skeleton* skeleton = enemy.m_skeleton()) skeleton->color = kGrey;
+}
+
+void EnemyReactions::FlashWhite(BaseEnemy& enemy, float speed) {
+    if (eng::Skeleton* skeleton = enemy.m_skeleton()) skeleton->color = eng::Color::White();
+    enemy.SetRunSpeed(speed);
+}
+
+void EnemyReactions::ShowEffectAt(std::shared_ptr<BaseEnemy> who, const std::string& key, float life) {
+    ResMgr::Instance().GetNodeAsyc(key, [who, key, life](ResMgr::TemplatePtr templ) {
+        eng::Node* root = EnemyRoot();
+        eng::Node* body = who->Self();
+        NodePool* pool = NodePool::Instance();
+        if (!templ || !root || !body || !pool) return;
+        eng::Node* effect = pool->CreateObject(key, templ, root);
+        if (!effect) return;
+        effect->SetLocalPosition(body->LocalPosition());
+        pool->CollectObject(effect, life);
+    });
+}
+
+eng::Task EnemyReactions::ChangeColorAndShowHud(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
+                                                float damage, eng::Color fontColor) {
+    const ReactionStyle& style = self->Style();
+    if (style.flashChecksHpFirst && self->CurrHp() <= 0) co_return;
+    ShowHudEffect(self, target, damage, fontColor, "");
+    if (style.greyBeforeDamage) FlashGrey(*self);
+    self->TakeFlashDamage(damage);
+    if (self->CurrHp() <= 0) {
+        self->OnDeath(0.5f);
+        co_return;
+    }
+    if (!style.greyBeforeDamage) FlashGrey(*self);
+    co_await eng::Wait(kFlashTime);
+    if (!style.flashChecksSkeleton || self->m_skeleton()) FlashWhite(*self, style.flashEndSpeed);
+}
+
+eng::Task EnemyReactions::OnBingBuffHandler(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
+                                            float damage, float seconds) {
+    if (self->CurrHp() <= 0) co_return;
+    ShowHudEffect(self, target, damage, Define::Color_Bing, "");
+    self->SetRunSpeed(kFreezeSpeed);
+    if (eng::Skeleton* skeleton = self->m_skeleton()) {
+        skeleton->color = kIce;
+        skeleton->timeScale = kFreezeTimeScale;
+    }
+    self->SetCurrHp(self->CurrHp() - damage);
+    if (self->CurrHp() <= 0) {
+        self->OnDeath(0.5f);
+        co_return;
+    }
+    co_await eng::Wait(seconds);
+    // The node may be idle in the pool by now, or serving a new enemy: the thaw still tints it.
+    if (eng::Skeleton* skeleton = self->m_skeleton()) {
+        skeleton->color = eng::Color::White();
+        self->SetRunSpeed(self->Style().freezeEndSpeed);
+        skeleton->timeScale = 1;
+    }
+}
+
+eng::Task EnemyReactions::OnBeHitByHuoInSunDay(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
+                                               float damage, float followUp) {
+    return FollowUpHit(std::move(self), std::move(target), damage,
+                       {Define::Color_Huo, BattleKeys::Template_ZhuoShao, kBurnWait, kTextBurn, followUp});
+}
+
+eng::Task EnemyReactions::OnBeHitByTuInFogDay(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
+                                              float damage, float followUp) {
+    return FollowUpHit(std::move(self), std::move(target), damage,
+                       {Define::Color_Tu, BattleKeys::Template_TuCi, kThrustWait, kTextThrust, followUp});
+}
+
+eng::Task EnemyReactions::FollowUpHit(std::shared_ptr<BaseEnemy> self, eng::NodeRef target, float damage,
+                                      FollowUp kind) {
+    if (self->CurrHp() <= 0) co_return;
+    ShowHudEffect(self, target, damage, kind.color, "");
+    self->SetCurrHp(self->CurrHp() - damage);
+    if (self->CurrHp() <= 0) {
+        self->OnDeath(0.5f);
+        co_return;
+    }
+    FlashGrey(*self);
+    co_await eng::Wait(kFlashTime);
+    FlashWhite(*self, kRecoverSpeed);
+    ShowEffectAt(self, kind.effect, kFollowUpEffectLife);
+    co_await eng::Wait(kind.wait);
+    // Killed meanwhile by another hit: the second bite ends here.
+    if (!self->Attri() || self->CurrHp() <= 0) co_return;
+    float second = damage * kind.share;
+    ShowHudEffect(self, target, second, kind.color, kind.text);
+    self->SetCurrHp(self->CurrHp() - second);
+    if (self->CurrHp() <= 0) self->OnDeath(0.5f);
+}
+
+eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
+                                                float damage) {
+    if (self->CurrHp() <= 0) co_return;
+    ShowHudEffect(self, target, damage, Define::Color_Lei, "");
+    std::vector<std::shared_ptr<BaseEnemy>> around =
+        EnemyMgr::Instance().GetCircleRange(self, kChainRange, kChainMaxPeople);
+    for (const std::shared_ptr<BaseEnemy>& struck : around) {
+        if (!struck || struck->IsSkippedByChainLightning()) continue;
+        co_await eng::Wait(kChainStep);
+        // The shock goes straight to the hit points: the struck troop's own reactions play no part.
+        ResMgr::Instance().GetNodeAsyc(
+            BattleKeys::Template_ChuDian, [self, struck, damage](ResMgr::TemplatePtr templ) {
+                eng::Node* root = EnemyRoot();
+                eng::Node* body = struck->Self();
+                NodePool* pool = NodePool::Instance();
+                if (templ && root && body && pool) {
+                    if (eng::Node* mark = pool->CreateObject(BattleKeys::Template_ChuDian, templ, root)) {
+                        mark->SetLocalPosition(body->LocalPosition());
+                        pool->CollectObject(mark, kShockLife);
+                    }
+                }
+                float shock = damage * kChainShare;
+                ShowHudEffect(self, struck->SelfRef(), shock, kMagenta, kTextShock);
+                struck->SetCurrHp(struck->CurrHp() - shock);
+                if (struck->CurrHp() <= 0) struck->OnDeathHandler();
+            });
+    }
+    self->SetCurrHp(self->CurrHp() - damage);
+    if (self->CurrHp() <= 0) {
+        self->OnDeath(0.5f);
+        co_return;
+    }
+    FlashGrey(*self);
+    co_await eng::Wait(kFlashTime);
+    FlashWhite(*self, kRecoverSpeed);
+}
+
+void EnemyReactions::FlyingDeath(std::shared_ptr<BaseEnemy> self) {
+    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_FlyDeath, [self](ResMgr::TemplatePtr templ) {
+        eng::Node* root = EnemyRoot();
+        eng::Node* body = self->Self();
+        NodePool* pool = NodePool::Instance();
+        if (templ && root && body && pool) {
+            if (eng::Node* picture = pool->CreateObject(BattleKeys::Pool_ArcherFly, templ, root)) {
+                picture->SetLocalPosition(body->LocalPosition());
+                if (FlyDeath* fly = picture->GetComponent<FlyDeath>())
+                    fly->Init(std::string(self->Style().troopName));
+                else
+                    eng::Log::Error("template \"" + BattleKeys::Template_FlyDeath +
+                                    "\" has no FlyDeath component");
+                pool->CollectObject(picture, kFlyDeathLife);
+            }
+        }
+        self->OnDeath(self->Style().flyingDeathBodyDelay);
+    });
+}
+
+void EnemyReactions::Heal(std::shared_ptr<BaseEnemy> self, float amount) {
+    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_ZhiLiao, [self, amount](ResMgr::TemplatePtr templ) {
+        eng::Node* body = self->Self();
+        if (!body) return;
+        eng::Node* root = EnemyRoot();
+        NodePool* pool = NodePool::Instance();
+        if (templ && root && pool) {
+            if (eng::Node* mark = pool->CreateObject(BattleKeys::Template_ZhiLiao, templ, root)) {
+                mark->SetLocalPosition(body->LocalPosition());
+                pool->CollectObject(mark, kHealMarkLife);
+            }
+        }
+        ShowHudEffect(self, self->SelfRef(), amount, kGreen, kTextHeal);
+        self->SetCurrHp(self->CurrHp() + amount);
+    });
+}

@@ -1,18 +1,5 @@
 #pragma once
-#include "game/enemies/EnemyAttribute.h"
+#include "game/enemies/TroopAttri.h"
 
 // The horseman's statistics; it rides at 0.5 by default.
-class CavalryAttri : public EnemyAttribute {
-public:
-    static constexpr float origRunSpeed = 0.5f;
-
-    float RunSpeed() const override { return runSpeed; }
-    void SetRunSpeed(float value) override { runSpeed = value > 0 ? value : origRunSpeed; }
-    float GetOrigRunSpeed() const override { return origRunSpeed; }
-
-protected:
-    CharactorType _type() const override { return CharactorType::Cavalry; }
-
-private:
-    float runSpeed = 0;
-};
+class CavalryAttri : public TroopAttri<CharactorType::Cavalry, 0.5f> {};

@@ -1,18 +1,5 @@
 #pragma once
-#include "game/enemies/EnemyAttribute.h"
+#include "game/enemies/TroopAttri.h"
 
 // The shield bearer's statistics; it walks at 0.2 by default.
-class HypaspistAttri : public EnemyAttribute {
-public:
-    static constexpr float origRunSpeed = 0.2f;
-
-    float RunSpeed() const override { return runSpeed; }
-    void SetRunSpeed(float value) override { runSpeed = value > 0 ? value : origRunSpeed; }
-    float GetOrigRunSpeed() const override { return origRunSpeed; }
-
-protected:
-    CharactorType _type() const override { return CharactorType::Hypaspist; }
-
-private:
-    float runSpeed = 0;
-};
+class HypaspistAttri : public TroopAttri<CharactorType::Hypaspist, 0.2f> {};

@@ -1,18 +1,5 @@
 #pragma once
-#include "game/enemies/EnemyAttribute.h"
+#include "game/enemies/TroopAttri.h"
 
 // The foot soldier's statistics; it walks at 0.3 by default.
-class InfantryAttri : public EnemyAttribute {
-public:
-    static constexpr float origRunSpeed = 0.3f;
-
-    float RunSpeed() const override { return runSpeed; }
-    void SetRunSpeed(float value) override { runSpeed = value > 0 ? value : origRunSpeed; }
-    float GetOrigRunSpeed() const override { return origRunSpeed; }
-
-protected:
-    CharactorType _type() const override { return CharactorType::Infantry; }
-
-private:
-    float runSpeed = 0;
-};
+class InfantryAttri : public TroopAttri<CharactorType::Infantry, 0.3f> {};

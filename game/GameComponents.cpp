@@ -7,31 +7,20 @@
 #include "game/framework/FrameworkComponents.h"
 #include "game/framework/MsgItem.h"
 #include "game/framework/UIManager.h"
-#include "game/ui/BattlePanel.h"
+#include "game/skills/SkillComponents.h"
+#include "game/ui/BattleScreenComponents.h"
 #include "game/ui/HeartenPanel.h"
-#include "game/ui/MainPanel.h"
-#include "game/ui/PromptPanel.h"
-#include "game/ui/SettingPanel.h"
-#include "game/ui/SettlementPanel.h"
-#include "game/ui/ShopPanel.h"
-#include "game/ui/SkillSelectPanel.h"
-#include "game/ui/TipPanel.h"
+#include "game/ui/MenuComponents.h"
 
 void RegisterGameComponents() {
     RegisterFrameworkComponents();
     RegisterBattleComponents();
+    RegisterSkillComponents();
+    RegisterBattleScreenComponents();
+    RegisterMenuComponents();
     auto& r = eng::ComponentRegistry::Instance();
     r.Register<UIManager>("UIManager");
     r.Register<AudioMgr>("AudioMgr");
     r.Register<MsgItem>("MsgItem");
     r.Register<BaseUI>("BaseUI");
-    r.Register<MainPanel>("MainPanel");
-    r.Register<BattlePanel>("BattlePanel");
-    r.Register<SkillSelectPanel>("SkillSelectPanel");
-    r.Register<SettlementPanel>("SettlementPanel");
-    r.Register<ShopPanel>("ShopPanel");
-    r.Register<PromptPanel>("PromptPanel");
-    r.Register<SettingPanel>("SettingPanel");
-    r.Register<TipPanel>("TipPanel");
-    r.Register<HeartenPanel>("HeartenPanel");
 }

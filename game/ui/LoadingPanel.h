@@ -13,13 +13,13 @@ class LoadingPanel : public eng::Component {
 public:
     ENG_COMPONENT(LoadingPanel)
 
-    eng::Ref<eng::Image> progressBar;    // filled as the loads come in
-    eng::Ref<eng::Label> progressText;   // "正在加载 67%"
-    eng::Ref<eng::Label> damagedText;    // the message about damaged data, hidden until needed
-    eng::NodeRef progressGroup;          // the bar and its text, hidden when the data is damaged
-    eng::Ref<eng::CanvasGroup> fade;     // the whole screen's opacity while it goes
-    std::vector<std::string> preload;    // node templates loaded (and cached) before the menu shows
-    float minShowTime = 0.8f;            // seconds the screen stays at least
+    eng::Ref<eng::Image> progressBar;   // filled as the loads come in
+    eng::Ref<eng::Label> progressText;  // "正在加载 67%"
+    eng::Ref<eng::Label> damagedText;   // the message about damaged data, hidden until needed
+    eng::NodeRef progressGroup;         // the bar and its text, hidden when the data is damaged
+    eng::Ref<eng::CanvasGroup> fade;    // the whole screen's opacity while it goes
+    std::vector<std::string> preload;   // node templates loaded (and cached) before the menu shows
+    float minShowTime = 0.8f;           // seconds the screen stays at least
     float fadeTime = 0.3f;
 
     // What has arrived, from 0 to 1: the three tables and the preloaded templates.

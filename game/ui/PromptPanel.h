@@ -8,6 +8,10 @@
 #include "game/data/GameTypes.h"
 #include "game/framework/BaseUI.h"
 
+namespace eng {
+class Template;
+}
+
 // Introduces the troop types of the selected level: one card per type, a line with each type and
 // its level, the icons of the skills suggested against them and a random tip. A card opens a
 // detail view of its type.
@@ -27,8 +31,8 @@ public:
     eng::Ref<eng::Image> img;
     eng::Ref<eng::Label> des, iconName;
 
-    int Cardindex = 0;  // cards placed so far
-    int Iconindex = 0;  // icons placed so far
+    int Cardindex = 0;                // cards placed so far
+    int Iconindex = 0;                // icons placed so far
     std::vector<std::string> filter;  // suggested icons already placed
 
     // The room the cards have: carRoot is scaled down (never up) so that all of them fit, and kept
@@ -47,6 +51,11 @@ public:
     void Read(eng::FieldReader& r) override;
 
 private:
+    void PlaceCard(const eng::Template& templ, CharactorType type);
+    void PlaceIcon(const eng::Template& templ, const std::string& sprite);
+    // Puts the sprite in the image once it has loaded (sized to the sprite when asked).
+    static void ShowSprite(eng::Image* image, const std::string& sprite, const std::string& atlas,
+                           bool nativeSize);
     void RememberHomes();
     void FitCards();
     void CentreIcons();

@@ -19,10 +19,10 @@ public:
     eng::Ref<eng::Label> title, des, cost;
     eng::Ref<eng::Image> icon;
 
-    float _coin = 0;                // price of the next purchase
-    float m_offsetY = 0;            // the list's spacing
-    int m_showItemNum = 0;          // entries the list made
-    BaseAttData* data = nullptr;    // the record shown (the player save's own), or none
+    float _coin = 0;              // price of the next purchase
+    float m_offsetY = 0;          // the list's spacing
+    int m_showItemNum = 0;        // entries the list made
+    BaseAttData* data = nullptr;  // the record shown (the player save's own), or none
 
     int Id() const override { return m_id; }
     void SetId(int id) override { m_id = id; }

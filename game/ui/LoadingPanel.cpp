@@ -1,0 +1,79 @@
+#include "game/ui/LoadingPanel.h"
+
+#include <algorithm>
+
+#include "engine/base/Format.h"
+#include "engine/scene/FieldReader.h"
+#include "engine/scene/Node.h"
+#include "engine/time/Time.h"
+#include "game/data/DataMgr.h"
+#include "game/framework/ResMgr.h"
+
+namespace {
+const std::string kProgressText = "正在加载 {0}%";
+constexpr float kBarSpeed = 2.5f;  // the bar catches up at most this much of its length a second
+}  // namespace
+
+void LoadingPanel::Awake() {
+    eng::Ref<LoadingPanel> self = this;
+    for (const std::string& key : preload)
+        ResMgr::Instance().GetNodeAsyc(key, [self](ResMgr::TemplatePtr) {
+            // A template that failed counts as in: its loader has said why, and waiting would not help.
+            if (LoadingPanel* panel = self.get()) panel->m_templatesIn += 1;
+        });
+    if (eng::Node* n = damagedText ? damagedText->GetNode() : nullptr) n->SetActive(false);
+}
+
+float LoadingPanel::Progress() const {
+    int total = 0, in = 0;
+    for (const auto& [key, arrived] : DataMgr::Instance().stateDic) {
+        ++total;
+        if (arrived) ++in;
+    }
+    total += static_cast<int>(preload.size());
+    in += std::min(m_templatesIn, static_cast<int>(preload.size()));
+    return total == 0 ? 1.0f : static_cast<float>(in) / static_cast<float>(total);
+}
+
+void LoadingPanel::Update() {
+    if (m_damaged) return;
+    float dt = eng::Time::unscaledDt;
+    m_elapsed += dt;
+    DataMgr& data = DataMgr::Instance();
+    if (data.IsCompleteLoad() && data.IsDataDamaged()) {
+        ShowDamage();
+        return;
+    }
+    float target = Progress();
+    m_shown = std::min(target, m_shown + kBarSpeed * dt);
+    if (progressBar) progressBar->SetFillAmount(m_shown);
+    if (progressText)
+        progressText->SetText(eng::FormatText(kProgressText, static_cast<int>(m_shown * 100 + 0.5f)));
+    bool done = target >= 1 && m_shown >= 1 && m_elapsed >= minShowTime;
+    if (!done) return;
+    if (m_fading < 0) m_fading = 0;
+    m_fading += dt;
+    if (fade) fade->alpha = std::max(0.0f, 1 - m_fading / std::max(fadeTime, 0.001f));
+    if (eng::Node* n = GetNode(); n && m_fading >= fadeTime) n->SetActive(false);
+}
+
+void LoadingPanel::ShowDamage() {
+    m_damaged = true;
+    if (fade) fade->alpha = 1;
+    if (eng::Node* group = progressGroup.get()) group->SetActive(false);
+    if (eng::Label* text = damagedText.get()) {
+        text->SetText(DataMgr::Instance().DataDamagedText());
+        if (eng::Node* n = text->GetNode()) n->SetActive(true);
+    }
+}
+
+void LoadingPanel::Read(eng::FieldReader& r) {
+    r.ComponentRef("progressBar", progressBar);
+    r.ComponentRef("progressText", progressText);
+    r.ComponentRef("damagedText", damagedText);
+    r.NodeRefField("progressGroup", progressGroup);
+    r.ComponentRef("fade", fade);
+    r.Read("preload", preload);
+    r.Read("minShowTime", minShowTime);
+    r.Read("fadeTime", fadeTime);
+}

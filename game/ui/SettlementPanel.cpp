@@ -1,0 +1,99 @@
+#include "game/ui/SettlementPanel.h"
+
+#include "engine/scene/FieldReader.h"
+#include "engine/store/SettingsStore.h"
+#include "game/battle/BattleKeys.h"
+#include "game/battle/EnemyMgr.h"
+#include "game/data/DataSave.h"
+#include "game/data/Define.h"
+#include "game/framework/MsgEventSystem.h"
+#include "game/framework/ResMgr.h"
+#include "game/framework/UIManager.h"
+#include "game/skills/SkillMgr.h"
+#include "game/ui/MenuKeys.h"
+#include "game/ui/TipPanel.h"
+
+namespace {
+const std::string kWinText = "胜利";
+const std::string kFailText = "失败";
+const std::string kWinSprite = "win";
+const std::string kFailSprite = "fail";
+
+// A figure shown whole: the fraction is dropped, not rounded.
+std::string Whole(float v) {
+    return std::to_string(static_cast<int>(v));
+}
+}  // namespace
+
+std::string SettlementPanel::PerfectTipKey(int level) {
+    return std::to_string(level);
+}
+
+void SettlementPanel::UpdateText(const SettlementData& data, bool win, bool isPerfect, float gemstoneCount) {
+    if (lifeCoin) lifeCoin->SetText(Whole(data.lifeCoin));
+    if (hpCoin) hpCoin->SetText(Whole(data.hpCoin));
+    if (killCoin) killCoin->SetText(Whole(data.killCoin));
+    if (allCoin) allCoin->SetText(std::to_string(data.allCoin));
+    if (win) {
+        if (result) result->SetText(kWinText);
+        ShowResultPicture(kWinSprite);
+        m_isPerfect = isPerfect;
+        m_gemstoneCount = gemstoneCount;
+        isWin = true;
+    } else {
+        if (result) result->SetText(kFailText);
+        ShowResultPicture(kFailSprite);
+        isWin = false;
+    }
+}
+
+void SettlementPanel::ShowResultPicture(const std::string& sprite) {
+    eng::Ref<eng::Image> image = resultImage;
+    ResMgr::Instance().GetSpriteAsyc(
+        sprite,
+        [image](ResMgr::SpritePtr s) {
+            if (eng::Image* target = image.get(); target && s) target->SetSprite(s.get());
+        },
+        MenuKeys::Atlas_Ui);
+}
+
+void SettlementPanel::Rigister() {
+    if (eng::Button* b = back.get()) {
+        b->RemoveAllListeners();
+        b->AddListener([this] { OnBack(); });
+    }
+}
+
+void SettlementPanel::OnBack() {
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    eng::SettingsStore& store = eng::SettingsStore::Current();
+    const std::string key = PerfectTipKey(DataSave::CurrenWave);
+    if (m_isPerfect && isWin && store.GetInt(key, 0) == 0) {
+        store.SetInt(key, 1);
+        ui->ShowPanel(MenuKeys::Panel_Tip);
+        if (TipPanel* tip = ui->GetPanelComponent<TipPanel>(MenuKeys::Panel_Tip))
+            tip->UpdateUI(m_gemstoneCount);
+        ui->HidePanel(Define::Panel_Settlement);
+        EnemyMgr::Instance().Reset();
+        SkillMgr::Instance().Clear();
+        return;  // the tip panel's button finishes the way back to the main menu
+    }
+    ui->HidePanel(Define::Panel_Settlement);
+    ui->HidePanel(Define::Panel_Battle);
+    ui->ShowPanel(Define::Panel_Main);
+    MsgEventSystem::Dispatch(BattleKeys::Event_BackToMainPanel);
+    EnemyMgr::Instance().Reset();
+    SkillMgr::Instance().Clear();
+}
+
+void SettlementPanel::Read(eng::FieldReader& r) {
+    r.ComponentRef("lifeCoin", lifeCoin);
+    r.ComponentRef("hpCoin", hpCoin);
+    r.ComponentRef("killCoin", killCoin);
+    r.ComponentRef("allCoin", allCoin);
+    r.ComponentRef("result", result);
+    r.ComponentRef("resultImage", resultImage);
+    r.ComponentRef("back", back);
+    r.ComponentRef("nextOragine", nextOragine);
+}

@@ -1,0 +1,198 @@
+#include "game/ui/ShopItem.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/base/Format.h"
+#include "engine/scene/FieldReader.h"
+#include "engine/scene/Node.h"
+#include "game/data/DataSave.h"
+#include "game/data/Define.h"
+#include "game/framework/MsgMgr.h"
+#include "game/framework/ResMgr.h"
+#include "game/framework/UIManager.h"
+#include "game/ui/MenuKeys.h"
+#include "game/ui/ShopPanel.h"
+
+namespace {
+
+const std::string kMsgMaxLevel = "已是最大等级";
+const std::string kMsgBought = "兑换成功";
+const std::string kMsgNoCoin = "金币不足";
+const std::string kCostText = "金币:{0}";
+
+constexpr int kBaseAtt = 0;
+constexpr int kHeroSkill = 1;
+
+// What an entry says about one upgrade: its title (or its title once at the top) and what the next
+// purchase gives. `shownValue` is the value of the record the entry shows at the moment.
+struct EntryText {
+    std::string title;
+    std::string des;
+};
+
+bool EntryTextFor(const BaseAttData& r, float shownValue, EntryText& out) {
+    const float v = r._value;
+    auto level = [&r](const char* title) { return eng::FormatText(title, r.id); };
+    switch (r.type) {
+        case UpgradeType::Att:
+            if (r.skillType != kBaseAtt && r.skillType != kHeroSkill) return false;
+            out = {level("提升攻击(等级:{0})"), eng::FormatText("攻击力提升至{0}", v)};
+            return true;
+        case UpgradeType::Range:
+            if (r.skillType == kBaseAtt) {
+                out = {v >= 1400 ? "提高射程(等级:Max)" : level("提高射程(等级:{0})"),
+                       "自动攻击检测范围提升至" + eng::FormatFixed(v, 1) + "米."};
+                return true;
+            }
+            if (r.skillType == kHeroSkill) {
+                out = {shownValue > 5 ? "提高射程(等级:Max)" : level("提高射程(等级:{0})"),
+                       "攻击范围提升至" + eng::FormatFixed(v, 1) + "米."};
+                return true;
+            }
+            return false;
+        case UpgradeType::CoolDown:
+            if (r.skillType != kBaseAtt) return false;
+            out = {v <= 3 ? "减低冷却(等级:Max)" : level("减低冷却(等级:{0})"),
+                   "冷却时间减低" + eng::FormatFixed(v, 2) + "秒."};
+            return true;
+        case UpgradeType::MaxPeople: {
+            if (r.skillType != kBaseAtt && r.skillType != kHeroSkill) return false;
+            float top = r.skillType == kBaseAtt ? 10 : 20;
+            out = {v >= top ? "提高穿透(等级:Max)" : level("提高穿透(等级:{0})"),
+                   eng::FormatText("最大攻击人数提升至{0}人.", v)};
+            return true;
+        }
+        case UpgradeType::PlusHp:
+            if (r.skillType != kBaseAtt) return false;
+            out = {v >= 100000 ? "城防血量(等级:Max)" : level("城防血量(等级:{0})"),
+                   eng::FormatText("城墙血量提升至{0}.", v)};
+            return true;
+        case UpgradeType::GetSkill:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+eng::RectTransform* ShopItem::parent() const {
+    eng::Node* up = GetNode() ? GetNode()->Parent() : nullptr;
+    return up ? up->GetComponent<eng::RectTransform>() : nullptr;
+}
+
+eng::RectTransform* ShopItem::self() const {
+    return GetNode() ? GetNode()->GetComponent<eng::RectTransform>() : nullptr;
+}
+
+void ShopItem::Init(int id, float offsetY, int num) {
+    m_offsetY = offsetY;
+    m_id = -1;
+    m_showItemNum = num;
+    ChangeId(id);
+    if (eng::Button* b = btn.get()) {
+        b->RemoveAllListeners();
+        b->AddListener([this] { OnSkillItemClick(); });
+    }
+}
+
+void ShopItem::OnValueChange() {
+    // One jump covers any scroll of less than a screen; a longer one (a fling, a scroll set from
+    // outside) takes as many jumps as it needs, each of them the usual one.
+    for (int jumps = 0; jumps < 10000; ++jumps) {
+        int startId = 0, endId = 0;
+        UpdateIdRange(startId, endId);
+        int before = m_id;
+        JudgeSelfId(startId, endId);
+        if (m_id == before) break;
+    }
+}
+
+void ShopItem::UpdateIdRange(int& startId, int& endId) const {
+    eng::RectTransform* up = parent();
+    eng::RectTransform* own = self();
+    float step = own ? own->Height() + m_offsetY : 0;
+    startId = (up && step > 0) ? static_cast<int>(std::floor(up->AnchoredPosition().y / step)) : 0;
+    endId = startId + m_showItemNum - 1;
+}
+
+void ShopItem::JudgeSelfId(int startId, int endId) {
+    if (m_id < startId)
+        ChangeId(m_id + (endId - startId) + 1);
+    else if (m_id > endId)
+        ChangeId(m_id - (endId - startId) - 1);
+}
+
+void ShopItem::ChangeId(int id) {
+    if (id == m_id || !JudgeIdValid(id)) return;
+    m_id = id;
+    // The shop's list holds upgrade records only.
+    BaseData* record = m_getData ? m_getData(id) : nullptr;
+    data = static_cast<BaseAttData*>(record);
+    if (data) SetUIInfo(*data);
+    SetPos();
+}
+
+bool ShopItem::JudgeIdValid(int id) const {
+    return id >= 0 && m_getData && m_getData(id) != nullptr;
+}
+
+void ShopItem::SetPos() {
+    eng::RectTransform* own = self();
+    if (!own) return;
+    own->SetAnchoredPosition({0, -(own->Height() * static_cast<float>(m_id) + m_offsetY)});
+}
+
+void ShopItem::SetUIInfo(const BaseAttData& record) {
+    EntryText text;
+    if (EntryTextFor(record, data ? data->_value : record._value, text)) {
+        if (title) title->SetText(text.title);
+        if (des) des->SetText(text.des);
+    } else if (des) {
+        des->SetText("");
+    }
+    _coin = record.cost();
+    if (cost) cost->SetText(eng::FormatText(kCostText, _coin));
+    eng::Ref<eng::Image> image = icon;
+    ResMgr::Instance().GetSpriteAsyc(
+        std::string(NameOf(record.type)),
+        [image](ResMgr::SpritePtr sprite) {
+            eng::Image* target = image.get();
+            if (!target || !sprite) return;
+            target->SetSprite(sprite.get());
+            target->SetNativeSize();
+        },
+        MenuKeys::Atlas_Ui);
+}
+
+void ShopItem::OnSkillItemClick() {
+    if (!data) return;
+    std::string msg;
+    if (data->isMaxLevel()) {
+        msg = kMsgMaxLevel;
+    } else if (_coin <= DataSave::Coin()) {
+        DataSave::SetCoin(DataSave::Coin() - _coin);
+        UIManager* ui = UIManager::Instance();
+        ShopPanel* shop = ui ? ui->GetPanelComponent<ShopPanel>(Define::Panel_Shop) : nullptr;
+        UpgradeType type = data->type;
+        if (shop && shop->shopItemType == ShopItemType::HeroSkill) {
+            DataSave::SetHeroSkillData(type);
+            if (const BaseAttData* raised = DataSave::GetHeroSkillData(type)) SetUIInfo(*raised);
+        } else {
+            DataSave::SetBaseAttData(type);
+            if (const BaseAttData* raised = DataSave::GetBaseAttData(type)) SetUIInfo(*raised);
+        }
+        msg = kMsgBought;
+    } else {
+        msg = kMsgNoCoin;
+    }
+    MsgMgr::Instance().ShowMsg(msg);
+}
+
+void ShopItem::Read(eng::FieldReader& r) {
+    r.ComponentRef("btn", btn);
+    r.ComponentRef("title", title);
+    r.ComponentRef("des", des);
+    r.ComponentRef("cost", cost);
+    r.ComponentRef("icon", icon);
+}

@@ -1,0 +1,31 @@
+#include "game/ui/TipPanel.h"
+
+#include "engine/base/Format.h"
+#include "engine/scene/FieldReader.h"
+#include "game/battle/BattleKeys.h"
+#include "game/data/Define.h"
+#include "game/framework/MsgEventSystem.h"
+#include "game/framework/UIManager.h"
+#include "game/ui/MenuKeys.h"
+
+void TipPanel::UpdateUI(float count) {
+    if (desText) desText->SetText(eng::FormatText("+{0}", count));
+}
+
+void TipPanel::Rigister() {
+    if (eng::Button* b = okBtn.get()) {
+        b->RemoveAllListeners();
+        b->AddListener([] {
+            UIManager* ui = UIManager::Instance();
+            if (!ui) return;
+            ui->HidePanel(MenuKeys::Panel_Tip);
+            ui->ShowPanel(Define::Panel_Main);
+            MsgEventSystem::Dispatch(BattleKeys::Event_BackToMainPanel);
+        });
+    }
+}
+
+void TipPanel::Read(eng::FieldReader& r) {
+    r.ComponentRef("desText", desText);
+    r.ComponentRef("okBtn", okBtn);
+}

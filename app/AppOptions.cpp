@@ -101,6 +101,6 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
         }
     }
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 90;
-    if (o.automation || !o.replay.empty()) o.fixedStep = true;
+    if (o.automation || !o.replay.empty() || !o.record.empty()) o.fixedStep = true;
     return o;
 }

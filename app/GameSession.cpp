@@ -86,11 +86,17 @@ bool GameSession::Prepare() {
 
 void GameSession::Save() { DataSave::Save(); }
 
+void GameSession::BeforeFrame() {
+    if (!m_replay) return;
+    m_replay->PlayBefore(eng::Time::frameCount + 1, [this](const Replay::Input& in) { m_input->Apply(in); });
+}
+
 void GameSession::AfterInput() {
     if (m_replay) {
-        m_replay->Play(eng::Time::frameCount, [this](const Replay::Input& input) { m_input->Apply(input); });
+        m_replay->PlayInStep(eng::Time::frameCount, [this](const Replay::Input& in) { m_input->Apply(in); });
         // A window replay ends where the recording ended.
-        if (m_host && !m_options.automation && m_replay->Finished(eng::Time::frameCount)) m_host->RequestQuit();
+        if (m_host && !m_options.automation && m_replay->Finished(eng::Time::frameCount))
+            m_host->RequestQuit();
     }
     StartQuickBattleWhenReady();
     if (m_recorder) m_recorder->AfterInputStep();
@@ -107,7 +113,12 @@ void GameSession::StartQuickBattleWhenReady() {
 
 int GameSession::RunAutomation() {
     // The house ad's videos end at once, so that a test need not wait out the countdown.
+    // (SC_HOUSE_AD_SKIP_COUNTDOWN=0 in the environment keeps it.)
+#ifdef _WIN32
+    if (!std::getenv(ADMgr::kSkipCountdownEnv)) _putenv_s(ADMgr::kSkipCountdownEnv, "1");
+#else
     setenv(ADMgr::kSkipCountdownEnv, "1", 0);
+#endif
     std::unique_ptr<AutomationHost> host;
     if (m_options.offscreen) {
         m_host = std::make_unique<eng::SdlHost>(*m_scene);
@@ -116,7 +127,6 @@ int GameSession::RunAutomation() {
         settings.audio = false;
         settings.width = m_options.width;
         settings.height = m_options.height;
-    settings.audio = !m_options.offscreen;  // offscreen runs are for pictures: no sound device probe
         if (!m_host->Open(settings)) return 1;
         m_host->onQuit = [this] {
             Save();
@@ -129,17 +139,26 @@ int GameSession::RunAutomation() {
     m_input = std::make_unique<AutomationInput>(*m_scene, host->Input(), *m_debug);
     m_input->SetBetweenFrames(true);
     m_input->SetRecorder(m_recorder.get());
+    host->beforeFrame = [this] { BeforeFrame(); };
     host->afterInput = [this] { AfterInput(); };
 
     AutomationState state;
     AddGameStateProviders(state);
     int code = 1;
+    bool loaded = false;
     {
-        Automation driver(*m_scene, *host, *m_input, state, {[this] { Save(); }, m_replay.get()});
-        if (eng::SceneLoader::Load(*m_scene, "game"))
-            code = driver.Run(std::cin, std::cout);
-        else
-            eng::Log::Error("the game scene could not be loaded");
+        Automation::Services services;
+        // Without the scene nothing was read, so nothing is saved over the player's progress.
+        services.quit = [this, &loaded] {
+            if (loaded) Save();
+        };
+        services.replay = m_replay.get();
+        Automation driver(*m_scene, *host, *m_input, state, std::move(services));
+        // A scene that does not load still answers, so that the test can read the log; the run fails.
+        loaded = eng::SceneLoader::Load(*m_scene, "game");
+        if (!loaded) eng::Log::Error("the game scene could not be loaded");
+        code = driver.Run(std::cin, std::cout);
+        if (!loaded) code = 1;
     }
     if (m_recorder) m_recorder->Close(eng::Time::frameCount);
     m_input.reset();
@@ -182,7 +201,10 @@ int GameSession::Run() {
         eng::Log::Error("the game scene could not be loaded");
         return 1;
     }
-    m_host->Run(m_options.frames);
+    for (int n = 0; m_options.frames < 0 || n < m_options.frames; ++n) {
+        BeforeFrame();
+        if (!m_host->Frame()) break;
+    }
     int code = 0;
     if (!m_options.screenshot.empty() && !m_host->Screenshot(m_options.screenshot)) code = 1;
     Save();

@@ -26,6 +26,8 @@ private:
     bool Prepare();
     // The automation mode: commands on standard input, answers on standard output.
     int RunAutomation();
+    // Runs just before every frame: a replay's inputs that were given between frames.
+    void BeforeFrame();
     // Runs in every frame's input step: a replay's inputs, the quick start, the recorder's mark.
     void AfterInput();
     void StartQuickBattleWhenReady();

@@ -99,6 +99,24 @@ public:
     static bool HasKey(std::string_view key);
     static int ListenerCount(std::string_view key);
 
+    // One dispatched argument as an observer sees it: the type it travels as and its value, valid
+    // only during the observer's call. Numbers, bools and enumerations also carry their value as a
+    // number, so that an observer that does not know the type can still show it.
+    struct ObservedArg {
+        const std::type_info* type = nullptr;
+        const void* value = nullptr;
+        bool isNumber = false;
+        double number = 0;
+    };
+    // Sees every dispatch (listened to or not) with its key and arguments, before any listener
+    // runs: the automation driver's event log. One observer at a time; none is set by the game,
+    // and without one a dispatch costs a single test of a pointer.
+    using Observer = void (*)(void* context, std::string_view key, const ObservedArg* args, size_t count);
+    static void SetObserver(Observer observer, void* context) {
+        s_observer = observer;
+        s_observerContext = context;
+    }
+
 private:
     template <class... T>
     struct Params {};
@@ -190,8 +208,25 @@ private:
         return l;
     }
 
+    template <class D>
+    static ObservedArg Observed(const D& arg) {
+        ObservedArg a{&typeid(D), &arg};
+        if constexpr (std::is_arithmetic_v<D>) {
+            a.isNumber = true;
+            a.number = static_cast<double>(arg);
+        } else if constexpr (std::is_enum_v<D>) {
+            a.isNumber = true;
+            a.number = static_cast<double>(static_cast<std::underlying_type_t<D>>(arg));
+        }
+        return a;
+    }
+
     template <class... D>
     static void DispatchTyped(std::string_view key, const D&... args) {
+        if (s_observer) [[unlikely]] {
+            const ObservedArg observed[sizeof...(D) + 1] = {Observed(args)..., ObservedArg{}};
+            s_observer(s_observerContext, key, observed, sizeof...(D));
+        }
         std::shared_ptr<std::vector<Listener>> list = Find(key);
         if (!list) return;
         const std::type_index params = typeid(Params<D...>);
@@ -214,6 +249,9 @@ private:
 
     template <auto F>
     static constexpr char kHandlerTag = 0;
+
+    static inline Observer s_observer = nullptr;
+    static inline void* s_observerContext = nullptr;
 };
 
 template <>

@@ -1,0 +1,616 @@
+#!/usr/bin/env python3
+"""End-to-end tests of 守城 driven through its automation mode.
+
+Each case starts the built game (`shoucheng --automation --offscreen --seed N --data-dir <fresh
+folder>`), writes JSON commands to its standard input and reads the answers from its standard
+output, as QA scripts do. Only python3's standard library is used.
+
+    test_automation.py --game build/shoucheng [unittest arguments, e.g. ProtocolTest]
+"""
+import json
+import os
+import queue
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+GAME = os.environ.get("SC_SHOUCHENG", "")
+ANSWER_TIMEOUT = 120  # seconds; generous for slow CI machines
+
+START_GAME = "panelRoot/MainPanel/startGame"
+PLUS_COIN = "panelRoot/MainPanel/hud/plusCoinBtn"
+VIDEO_TIP = "panelRoot/MainPanel/tip"
+WATCH_VIDEO = "panelRoot/MainPanel/tip/window/advBtn"
+CANCEL_VIDEO = "panelRoot/MainPanel/tip/window/cancelBtn"
+GIFT_CODE = "panelRoot/MainPanel/cdkeyInput"
+REDEEM = "panelRoot/MainPanel/cdkeyOk"
+
+
+class Game:
+    """One running game process and its line protocol."""
+
+    def __init__(self, *extra, seed=1, data_dir=None, offscreen=True):
+        self.own_dir = data_dir is None
+        self.data_dir = data_dir or tempfile.mkdtemp(prefix="sc-e2e-")
+        args = [GAME, "--automation", "--seed", str(seed), "--data-dir", self.data_dir]
+        if offscreen:
+            args.append("--offscreen")
+        args += list(extra)
+        self.stderr = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.stderr)
+        self.answers = queue.Queue()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            self.answers.put(raw.decode("utf-8"))
+        self.answers.put(None)
+
+    def raw(self, line):
+        """Sends one line as it is and returns the decoded answer."""
+        self.proc.stdin.write(line.encode("utf-8") + b"\n")
+        self.proc.stdin.flush()
+        try:
+            text = self.answers.get(timeout=ANSWER_TIMEOUT)
+        except queue.Empty:
+            raise AssertionError("no answer to %s within %d s\n%s" % (line, ANSWER_TIMEOUT, self.log()))
+        if text is None:
+            raise AssertionError("the game ended while answering %s\n%s" % (line, self.log()))
+        return json.loads(text)
+
+    def send(self, cmd, **args):
+        return self.raw(json.dumps(dict(cmd=cmd, **args), ensure_ascii=False))
+
+    def ok(self, cmd, **args):
+        answer = self.send(cmd, **args)
+        if answer.get("ok") is not True:
+            raise AssertionError("%s %s answered %s" % (cmd, args, answer))
+        return answer
+
+    def state(self, *names):
+        state = self.ok("state", only=list(names))["state"] if names else self.ok("state")["state"]
+        return state[names[0]] if len(names) == 1 else state
+
+    def debug(self, line):
+        return self.ok("debug", line=line)["text"]
+
+    def wait_until(self, predicate, frames=600, what="the condition"):
+        for _ in range(frames):
+            if predicate():
+                return
+            self.ok("step", frames=1)
+        raise AssertionError("%s did not come true within %d frames\n%s" % (what, frames, self.log()))
+
+    def wait_for_main_panel(self):
+        self.wait_until(lambda: self.state("panels").get("MainPanel"), what="the main panel")
+
+    def start_battle(self):
+        self.wait_for_main_panel()
+        click = self.ok("click", path=START_GAME)
+        assert click["reached"], click
+        self.wait_until(lambda: self.state("panels").get("BattlePanel"), what="the battle panel")
+
+    def quit(self):
+        answer = self.ok("quit")
+        return answer, self.finish()
+
+    def finish(self):
+        """Closes the game's input and waits for it to end; its exit code."""
+        try:
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
+        code = self.proc.wait(timeout=ANSWER_TIMEOUT)
+        self.reader.join(timeout=5)
+        return code
+
+    def log(self):
+        self.stderr.seek(0)
+        return self.stderr.read().decode("utf-8", "replace")[-4000:]
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for pipe in (self.proc.stdin, self.proc.stdout):
+            try:
+                pipe.close()
+            except OSError:
+                pass
+        self.reader.join(timeout=5)
+        self.stderr.close()
+        if self.own_dir:
+            shutil.rmtree(self.data_dir, ignore_errors=True)
+
+
+class GameCase(unittest.TestCase):
+    def game(self, *extra, **kw):
+        g = Game(*extra, **kw)
+        self.addCleanup(g.close)
+        return g
+
+    def folder(self):
+        path = tempfile.mkdtemp(prefix="sc-e2e-")
+        self.addCleanup(shutil.rmtree, path, True)
+        return path
+
+
+def find(node, name):
+    """The first node of that name in a tree answer, depth first."""
+    if node["name"] == name:
+        return node
+    for child in node["children"]:
+        found = find(child, name)
+        if found:
+            return found
+    return None
+
+
+def component(node, kind):
+    return next((c for c in node["components"] if c["type"] == kind), None)
+
+
+class ProtocolTest(GameCase):
+    def test_bad_lines_are_answered_with_an_error_and_the_game_goes_on(self):
+        g = self.game()
+        start = g.ok("step", frames=3)["frame"]
+        cases = [
+            ("this is not json", "malformed line"),
+            ('{"cmd": "step", "frames": 1', "malformed line"),
+            ("[1, 2, 3]", "a command is a JSON object"),
+            ('{"frames": 3}', 'missing "cmd"'),
+            ('{"cmd": 7}', 'missing "cmd"'),
+            ('{"cmd": "fly"}', 'unknown command "fly"'),
+            ('{"cmd": "step", "frames": -1}', '"frames" must be from 0'),
+            ('{"cmd": "step", "frames": "many"}', '"frames" must be a whole number'),
+            ('{"cmd": "advance"}', 'missing "seconds"'),
+            ('{"cmd": "advance", "seconds": -2}', '"seconds" must be from 0'),
+            ('{"cmd": "tap", "x": 1}', 'missing "y"'),
+            ('{"cmd": "tap", "x": "left", "y": 3}', '"x" must be a number'),
+            ('{"cmd": "click", "path": "panelRoot/NoSuchPanel/startGame"}', "no node at"),
+            ('{"cmd": "click", "path": "panelRoot//MainPanel"}', "no node at"),
+            ('{"cmd": "click", "path": "panelRoot/MainPanel[x]"}', "no node at"),
+            ('{"cmd": "click"}', 'missing "path"'),
+            ('{"cmd": "tree", "path": "nowhere/at/all"}', "no node at"),
+            ('{"cmd": "type", "path": "nowhere", "text": "abc"}', "no node at"),
+            ('{"cmd": "slide", "path": "nowhere", "value": 0.5}', "no node at"),
+            ('{"cmd": "toggle", "path": "nowhere", "on": true}', "no node at"),
+            ('{"cmd": "toggle", "path": "nowhere", "on": "yes"}', '"on" must be true or false'),
+            ('{"cmd": "scroll", "path": "nowhere", "dy": 40}', "no node at"),
+            ('{"cmd": "slide", "path": "Canvas/GameLogic", "value": 1}', "has no slider"),
+            ('{"cmd": "state", "only": "agent"}', '"only" must be a list'),
+            ('{"cmd": "debug", "line": "teleport home"}', 'unknown debug command "teleport"'),
+            ('{"cmd": "debug", "line": "weather Hail"}', "usage: weather"),
+            ('{"cmd": "debug", "line": "hit Lei 99 10"}', "no enemy 99"),
+            ('{"cmd": "debug", "line": "spawn Balloon 1 0 900"}', "no troop behaviour"),
+            ('{"cmd": "debug", "line": ""}', "an empty command"),
+            ('{"cmd": "ad", "next": "maybe"}', 'no ad outcome "maybe"'),
+        ]
+        for line, error in cases:
+            with self.subTest(line=line):
+                answer = g.raw(line)
+                self.assertIs(answer["ok"], False, answer)
+                self.assertIn(error, answer["error"])
+        # None of them ran a frame, and the game still answers.
+        self.assertEqual(g.ok("step", frames=1)["frame"], start + 1)
+        self.assertEqual(g.quit()[1], 0)
+
+    def test_an_id_is_echoed_in_the_answer(self):
+        g = self.game()
+        self.assertEqual(g.raw('{"cmd": "step", "id": 41}')["id"], 41)
+        self.assertEqual(g.raw('{"cmd": "fly", "id": "x"}')["id"], "x")
+
+    def test_step_and_advance_count_frames_and_game_time(self):
+        g = self.game()
+        first = g.ok("step", frames=5)
+        self.assertEqual((first["frames"], first["frame"]), (5, 5))
+        self.assertEqual(g.ok("step", frames=0)["frames"], 0)
+        self.assertEqual(g.ok("step")["frame"], 6)  # one frame by default
+        # Fixed step: one second of game time is 60 frames...
+        before = g.ok("step", frames=0)["time"]
+        second = g.ok("advance", seconds=1)
+        self.assertEqual(second["frames"], 60)
+        self.assertAlmostEqual(second["time"] - before, 1.0, places=4)
+        self.assertAlmostEqual(second["unscaledTime"], 66 / 60, places=4)
+        # ...and game time is scaled time: at double speed it takes half the frames.
+        g.debug("speed 2")
+        self.assertEqual(g.state("time")["timeScale"], 2)
+        self.assertEqual(g.ok("advance", seconds=1)["frames"], 30)
+        g.debug("speed 0")
+        self.assertIn("time scale is 0", g.send("advance", seconds=1)["error"])
+        self.assertEqual(g.ok("step", frames=2)["frames"], 2)
+
+    def test_screenshots_need_the_offscreen_picture(self):
+        folder = self.folder()
+        shot = os.path.join(folder, "shots", "main.png")
+        g = self.game()
+        g.wait_for_main_panel()
+        self.assertEqual(g.ok("screenshot", file=shot)["file"], shot)
+        with open(shot, "rb") as f:
+            head = f.read(24)
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", head[16:24]), (750, 1334))
+
+        headless = self.game(offscreen=False)
+        self.assertIn("--offscreen", headless.send("screenshot", file=shot)["error"])
+
+    def test_log_gives_each_line_once(self):
+        g = self.game()
+        g.ok("step", frames=3)
+        lines = g.ok("log")["lines"]
+        self.assertTrue(any("settings store" in l["text"] for l in lines), lines)
+        self.assertTrue(all(l["level"] in ("info", "warning", "error") for l in lines))
+        self.assertEqual(g.ok("log")["lines"], [])
+
+
+class MainPanelTest(GameCase):
+    def test_tree_shows_the_main_panel_once_the_tables_are_in(self):
+        g = self.game()
+        # The tables arrive in a later frame; until then the main panel is not shown.
+        self.assertFalse(g.state("panels").get("MainPanel"))
+        g.wait_for_main_panel()
+        panel = g.ok("tree", path="panelRoot/MainPanel")["tree"]
+        self.assertEqual(panel["path"], "Canvas/panelRoot/MainPanel")
+        self.assertTrue(panel["activeSelf"] and panel["activeInHierarchy"])
+        start = find(panel, "startGame")
+        self.assertTrue(component(start, "Button")["interactable"])
+        self.assertEqual(component(find(start, "Text"), "Label")["text"], "开始游戏")
+        self.assertEqual(len(start["size"]), 2)
+        for key in ("name", "path", "localPosition", "position", "canvas", "siblingIndex", "components"):
+            self.assertIn(key, start)
+        # The coin label shows the saved coins.
+        coins = g.state("DataSave")["Coin"]
+        self.assertEqual(component(find(panel, "coinText"), "Label")["text"], str(int(coins)))
+        # The whole tree hangs from the scene root, inactive panels included.
+        root = g.ok("tree")["tree"]
+        battle = find(root, "BattlePanel")
+        self.assertFalse(battle["activeInHierarchy"])
+
+    def test_a_click_goes_through_the_real_input_routing(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        g.ok("events")
+        # The video offer covers the panel: a click on the start button lands on its cover.
+        self.assertTrue(g.ok("click", path=PLUS_COIN)["reached"])
+        g.ok("step", frames=2)
+        covered = g.ok("click", path=START_GAME)
+        self.assertFalse(covered["reached"])
+        self.assertTrue(covered["target"].startswith("Canvas/" + VIDEO_TIP), covered)
+        self.assertNotIn("GameStart", [e["key"] for e in g.ok("events")["events"]])
+        # Once the cover is closed the same click starts the battle.
+        self.assertTrue(g.ok("click", path=CANCEL_VIDEO)["reached"])
+        g.ok("step", frames=2)
+        click = g.ok("click", path=START_GAME)
+        self.assertTrue(click["reached"], click)
+        self.assertEqual(click["target"], "Canvas/" + START_GAME)
+        self.assertIn("GameStart", [e["key"] for e in g.ok("events")["events"]])
+        g.ok("step", frames=2)
+        panels = g.state("panels")
+        self.assertTrue(panels["BattlePanel"])
+        self.assertFalse(panels["MainPanel"])
+
+    def test_a_tap_reports_the_node_it_landed_on(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        at = g.ok("tree", path=START_GAME)["tree"]["canvas"]
+        self.assertEqual(g.ok("raycast", x=at[0], y=at[1])["target"], "Canvas/" + START_GAME)
+        self.assertIsNone(g.ok("tap", x=5000, y=5000)["target"])  # off the canvas
+
+    def test_sliders_and_toggles_move_as_the_player_moves_them(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        music = "panelRoot/SettingPanel/window/musicSlider"
+        # Hidden, the slider refuses, as it would refuse the player.
+        self.assertIn("is not active", g.send("slide", path=music, value=0.25)["error"])
+        g.ok("click", path="panelRoot/MainPanel/hud/openSet")
+        g.ok("step", frames=2)
+        g.ok("slide", path=music, value=0.25)
+        slider = component(g.ok("tree", path=music)["tree"], "Slider")
+        self.assertEqual(slider["value"], 0.25)
+        self.assertEqual(g.ok("store")["store"]["bgmVolume"], 0.25)  # the game's own handler saved it
+        g.ok("click", path="panelRoot/SettingPanel/window/okBtn")
+        g.ok("step", frames=2)
+        g.ok("click", path="panelRoot/MainPanel/openShop")
+        g.ok("step", frames=2)
+        tabs = "panelRoot/ShopPanel/tabs/"
+        g.ok("toggle", path=tabs + "heroSkill", on=True)
+        shown = g.ok("tree", path="panelRoot/ShopPanel/tabs")["tree"]
+        self.assertTrue(component(find(shown, "heroSkill"), "Toggle")["isOn"])
+        self.assertFalse(component(find(shown, "basrAtt"), "Toggle")["isOn"])  # one tab of the group
+
+    def test_each_toast_is_reported_once(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        g.ok("toasts")
+        g.ok("type", path=GIFT_CODE, text="NOSUCHCODE")
+        field = g.ok("tree", path=GIFT_CODE)["tree"]
+        self.assertEqual(component(field, "InputField")["text"], "NOSUCHCODE")
+        g.ok("click", path=REDEEM)
+        toasts = g.ok("toasts")["toasts"]
+        self.assertEqual(len(toasts), 1, toasts)
+        self.assertTrue(toasts[0])
+        g.ok("step", frames=5)
+        self.assertEqual(g.ok("toasts")["toasts"], [])
+
+    def test_events_are_reported_in_order_with_their_payloads(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        g.ok("events")
+        g.debug("coins 250")
+        g.start_battle()
+        g.debug("spawn Infantry 1 -120 1000")
+        g.wait_until(lambda: g.state("enemies"), what="the spawned enemy")
+        target = g.state("enemies")[-1]  # the newest enemy is the last of the live list
+        self.assertAlmostEqual(target["localPosition"][0], -120, places=3)
+        g.debug("hit Lei %d 30" % target["index"])
+        g.debug("kill all")
+        g.ok("step", frames=2)
+        events = g.ok("events")["events"]
+        keys = [e["key"] for e in events]
+        by_key = {}
+        for e in events:
+            by_key.setdefault(e["key"], e)
+        self.assertEqual(by_key["CoinChange"]["args"], [250])
+        self.assertEqual(by_key["GameStart"]["args"], [])
+        self.assertEqual(by_key["Lei"]["args"], [target["node"], 30])
+        self.assertEqual(by_key["EnemyDeath"]["args"], [1])
+        self.assertLess(keys.index("CoinChange"), keys.index("GameStart"))
+        self.assertLess(keys.index("Lei"), keys.index("EnemyDeath"))
+        frames = [e["frame"] for e in events]
+        self.assertEqual(frames, sorted(frames))
+        self.assertEqual(g.ok("events")["events"], [])
+
+    def test_the_rewarded_video_does_what_it_is_told(self):
+        cases = [
+            # outcome, coins gained, videos used, the toast seen
+            ("complete", 500, 1, None),
+            ("unavailable", 0, 0, "广告数据未加载完毕..."),
+        ]
+        for outcome, gained, used, toast in cases:
+            with self.subTest(outcome=outcome):
+                g = self.game()
+                g.wait_for_main_panel()
+                g.ok("step", frames=120)  # the first video has loaded
+                before = g.state("DataSave")
+                g.ok("toasts")
+                g.ok("click", path=PLUS_COIN)
+                g.ok("step", frames=2)
+                g.ok("ad", next=outcome)
+                g.ok("step", frames=2)
+                self.assertTrue(g.ok("click", path=WATCH_VIDEO)["reached"])
+                g.ok("step", frames=30)
+                after = g.state("DataSave")
+                self.assertEqual(after["Coin"] - before["Coin"], gained)
+                self.assertEqual(before["RewardAdvCount"] - after["RewardAdvCount"], used)
+                toasts = g.ok("toasts")["toasts"]
+                if toast:
+                    self.assertIn(toast, toasts)
+
+
+class DebugCommandTest(GameCase):
+    def test_debug_commands_change_the_game(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        cases = [
+            ("weather Rain", "weather", lambda s: s["weatherState"], "Rain"),
+            ("weather 2", "weather", lambda s: s["weatherState"], "Snow"),
+            ("coins 321", "DataSave", lambda s: s["Coin"], 321),
+            ("gems 9", "DataSave", lambda s: s["Gemstone"], 9),
+            ("level 3", "DataSave", lambda s: (s["wave"], s["CurrenWave"]), (3, 3)),
+            ("speed 1.5", "time", lambda s: s["timeScale"], 1.5),
+        ]
+        for line, piece, read, expected in cases:
+            with self.subTest(line=line):
+                g.debug(line)
+                self.assertEqual(read(g.state(piece)), expected)
+        usage = g.send("debug", line="coins lots")
+        self.assertFalse(usage["ok"])
+        self.assertIn("usage: coins <n>", usage["error"])
+        self.assertIn("weather <Sun|Fog|Snow|Wind|Rain>", g.debug("help"))
+
+    def test_enemies_are_spawned_hit_and_killed_through_the_game(self):
+        g = self.game()
+        g.start_battle()
+        g.debug("spawn Infantry 1 150 1100")
+        g.wait_until(lambda: any(abs(e["localPosition"][0] - 150) < 1e-3 for e in g.state("enemies")),
+                     what="the spawned enemy")
+        enemy = next(e for e in g.state("enemies") if abs(e["localPosition"][0] - 150) < 1e-3)
+        self.assertEqual(enemy["class"], "Infantry")
+        self.assertEqual(enemy["attri"]["Hp"], enemy["currHp"])
+        self.assertTrue(enemy["node"].startswith("Canvas/GameLogic/enemyRoot/Infantry"))
+        # Every node path the game writes finds its node again, "[i]" among same-named siblings.
+        nodes = [e["node"] for e in g.state("enemies")]
+        self.assertGreater(len(nodes), 1)
+        for path in nodes:
+            self.assertEqual(g.ok("tree", path=path)["tree"]["path"], path)
+        g.debug("hit PuGong %d 30" % enemy["index"])
+        g.ok("step", frames=2)
+        hit = next(e for e in g.state("enemies") if e["node"] == enemy["node"])
+        self.assertLess(hit["currHp"], enemy["currHp"])
+        kills = g.state("agent")["killCount"]
+        alive = len(g.state("enemies"))
+        self.assertEqual(g.debug("kill all"), "killed %d" % alive)
+        g.ok("step", frames=60)
+        self.assertEqual(g.state("agent")["killCount"], kills + alive)
+        # Only enemies the level has sent on since are left, fresh at the top of the field.
+        for e in g.state("enemies"):
+            self.assertEqual(e["currHp"], e["attri"]["Hp"])
+            self.assertGreater(e["localPosition"][1], 1300)
+
+
+    def test_skills_are_granted_and_upgraded_as_cards_do(self):
+        g = self.game()
+        g.start_battle()
+        g.ok("events")
+        self.assertEqual([s["type"] for s in g.state("skills")], ["PuGong"])
+        g.debug("grant Lei")
+        lei = next(s for s in g.state("skills") if s["type"] == "Lei")["_data"]
+        added = next(e for e in g.ok("events")["events"] if e["key"] == "AddNewSkill")
+        self.assertEqual(added["args"], [lei])  # the payload is the skill's own record
+        self.assertIn("raised one level", g.debug("upgrade Lei Att"))
+        upgraded = next(s for s in g.state("skills") if s["type"] == "Lei")["_data"]
+        self.assertEqual(upgraded["attLevel"], lei["attLevel"] + 1)
+        self.assertGreater(upgraded["att"], lei["att"])
+        self.assertIn("is already held", g.debug("grant Lei"))
+        self.assertIn("not held", g.send("debug", line="upgrade Feng Range")["error"])
+        refused = g.send("debug", line="upgrade Lei PlusHp")
+        self.assertIn("Att, Range, CoolDown or MaxPeople", refused["error"])
+
+
+class PersistenceTest(GameCase):
+    def test_quit_saves_and_the_next_run_reads_it(self):
+        folder = self.folder()
+        g = self.game(data_dir=folder)
+        g.wait_for_main_panel()
+        g.debug("coins 321")
+        g.debug("gems 7")
+        answer, code = g.quit()
+        self.assertEqual(code, 0)
+        self.assertIn("frame", answer)
+
+        again = self.game(data_dir=folder)
+        store = again.ok("store")
+        self.assertEqual(store["store"]["coin"], 321)
+        self.assertEqual(store["store"]["gemstone"], 7)
+        self.assertEqual(store["kinds"]["coin"], "float")
+        again.wait_for_main_panel()
+        saved = again.state("DataSave")
+        self.assertEqual((saved["Coin"], saved["Gemstone"]), (321, 7))
+
+    def test_the_end_of_the_input_quits_the_same_way(self):
+        folder = self.folder()
+        g = self.game(data_dir=folder)
+        g.wait_for_main_panel()
+        g.debug("coins 42")
+        self.assertEqual(g.finish(), 0)
+        again = self.game(data_dir=folder)
+        self.assertEqual(again.ok("store")["store"]["coin"], 42)
+
+    def test_an_overlay_table_replaces_the_shipped_one(self):
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            json.dump([{"id": 1, "level": 1, "type": 1, "count": 2}], f)
+        g = self.game("--assets-overlay", overlay)
+        g.wait_for_main_panel()
+        self.assertEqual(g.state("tables")["maxWave"], 1)
+
+
+class ReplayTest(GameCase):
+    def play_back(self, recording, end_frame):
+        g = self.game("--replay", recording, offscreen=False)
+        step = g.ok("step", frames=end_frame)
+        self.assertEqual(step["frame"], end_frame)
+        self.assertTrue(step["replay"]["finished"], step)
+        state = g.state()
+        g.quit()
+        return state
+
+    def test_a_recorded_battle_replays_to_the_same_state(self):
+        recording = os.path.join(self.folder(), "battle.rec")
+        g = self.game("--record", recording, seed=11, offscreen=False)
+        g.start_battle()
+        g.ok("step", frames=240)
+        for enemy in g.state("enemies"):
+            x, y = enemy["localPosition"][:2]
+            g.ok("tap", x=x, y=y)
+            g.ok("step", frames=7)
+        g.debug("spawn Infantry 1 40 1200")
+        g.ok("step", frames=90)
+        enemies = g.state("enemies")
+        if enemies:
+            g.debug("hit Huo 0 45")
+        g.ok("advance", seconds=2.5)
+        g.debug("kill all")
+        g.ok("step", frames=30)
+        recorded = g.state()
+        end = g.quit()[0]["frame"]
+
+        replayed = self.play_back(recording, end)
+        self.assertEqual(replayed, recorded)
+
+    def test_a_quick_start_battle_replays_to_the_same_state(self):
+        recording = os.path.join(self.folder(), "quick.rec")
+        g = self.game("--battle", "1", "--record", recording, seed=5, offscreen=False)
+        g.wait_until(lambda: g.state("panels").get("BattlePanel"), what="the quick start")
+        g.ok("advance", seconds=6)
+        g.debug("weather Wind")
+        g.ok("advance", seconds=3)
+        recorded = g.state()
+        end = g.quit()[0]["frame"]
+        with open(recording) as f:
+            header = json.loads(f.readline())
+        self.assertEqual((header["seed"], header["battle"]), (5, 1))
+        self.assertEqual(self.play_back(recording, end), recorded)
+
+    def test_a_replay_starts_from_the_recorded_save(self):
+        folder = self.folder()
+        first = self.game(data_dir=folder, offscreen=False)
+        first.wait_for_main_panel()
+        first.debug("coins 777")
+        first.quit()
+        recording = os.path.join(self.folder(), "save.rec")
+        g = self.game("--record", recording, data_dir=folder, offscreen=False)
+        g.wait_for_main_panel()
+        recorded = g.state("DataSave")
+        end = g.quit()[0]["frame"]
+        replay = self.game("--replay", recording, offscreen=False)
+        replay.ok("step", frames=end)
+        self.assertEqual(replay.state("DataSave"), recorded)
+        self.assertEqual(recorded["Coin"], 777)
+
+
+class BattleLoopTest(GameCase):
+    @unittest.skip("to be completed when the battlefield's tap area and the skills' hits land")
+    def test_a_level_is_won_from_the_main_panel_to_the_settlement(self):
+        """Start level 1 by clicks, fight with taps, take a card, win, and see the settlement."""
+        g = self.game(seed=3)
+        g.start_battle()
+        tables = g.state("tables")
+        took_card = False
+        for _ in range(2000):
+            panels = g.state("panels")
+            if panels.get("SettlementPanel"):
+                break
+            if panels.get("SkillSelectPanel"):
+                cards = g.ok("tree", path="panelRoot/SkillSelectPanel/cards")["tree"]["children"]
+                shown = [c for c in cards if c["activeInHierarchy"]]
+                if shown and g.ok("click", path=shown[0]["path"])["reached"]:
+                    took_card = True
+            for enemy in g.state("enemies"):
+                x, y = enemy["localPosition"][:2]
+                g.ok("tap", x=x, y=y)
+            g.ok("step", frames=10)
+        self.assertTrue(tables["complete"])
+        self.assertTrue(took_card, "no card was offered and taken")
+        self.assertTrue(g.state("panels")["SettlementPanel"])
+        saved = g.state("DataSave")
+        self.assertEqual((saved["wave"], saved["CurrenWave"]), (2, 2))  # the win unlocked level 2
+        self.assertGreater(saved["Coin"], 100)
+        board = g.ok("tree", path="panelRoot/SettlementPanel/board")["tree"]
+        self.assertEqual(component(find(board, "allCoin"), "Label")["text"], str(int(saved["Coin"] - 100)))
+        g.ok("click", path="panelRoot/SettlementPanel/back")
+        g.wait_for_main_panel()
+
+
+def main():
+    global GAME
+    argv = [sys.argv[0]]
+    args = iter(sys.argv[1:])
+    for a in args:
+        if a == "--game":
+            GAME = next(args)
+        else:
+            argv.append(a)
+    if not GAME or not os.path.exists(GAME):
+        sys.exit("usage: test_automation.py --game path/to/shoucheng [unittest arguments]")
+    unittest.main(argv=argv, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -87,7 +87,13 @@ class Game:
         raise AssertionError("%s did not come true within %d frames\n%s" % (what, frames, self.log()))
 
     def wait_for_main_panel(self):
-        self.wait_until(lambda: self.state("panels").get("MainPanel"), what="the main panel")
+        # The loading screen covers the main panel until it has faded out.
+        def ready():
+            if not self.state("panels").get("MainPanel"):
+                return False
+            loading = self.send("tree", path="Canvas/LoadingPanel")
+            return not loading.get("ok") or not loading["tree"]["activeInHierarchy"]
+        self.wait_until(ready, what="the main panel")
 
     def start_battle(self):
         self.wait_for_main_panel()

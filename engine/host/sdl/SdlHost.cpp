@@ -1,5 +1,7 @@
 #include "engine/host/sdl/SdlHost.h"
 
+#include <string_view>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -82,6 +84,17 @@ bool SdlHost::Open(const Settings& settings) {
         if (SDL_InitSubSystem(m_subsystems) != 0) {
             Log::Error(std::string("cannot open a window (no display?): ") + SDL_GetError());
             m_subsystems = 0;
+            return false;
+        }
+        // SDL falls back on drivers that show nothing to anyone; unless asked for by name, that
+        // means there is no display.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
+            !(asked && *asked)) {
+            Log::Error(std::string("cannot open a window: no display (SDL offers only its \"") + driver +
+                       "\" driver)");
+            Close();
             return false;
         }
         int w = settings.width, h = settings.height;

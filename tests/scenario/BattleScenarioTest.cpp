@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/framework/NodePool.h"
+#include "game/skills/ISkill.h"
 #include "game/skills/SkillMgr.h"
 #include "unit/game/BattleFixture.h"
 
@@ -20,11 +21,19 @@ protected:
         Mgr().Reset();
         SkillMgr::Instance().Clear();
     }
+    // These battles are about the soldiers and the wall: the basic attack, which fires by itself,
+    // is given no reach so that only the test's own hits land.
+    void HoldFire() {
+        std::shared_ptr<ISkill> attack = SkillMgr::Instance().GetSkill(SkillType::PuGong);
+        ASSERT_TRUE(attack);
+        attack->_data()->range = 0;
+    }
 };
 
 TEST_F(BattleScenarioTest, TheSoldiersMarchToTheWallStrikeItFallUnderHitsAndTheLevelIsWon) {
     float coins = DataSave::Coin();
     ASSERT_TRUE(TheAgent().QuickStart(1));
+    HoldFire();
     Seconds(5);
     ASSERT_EQ(Mgr().GetCount(), 3);
     for (const auto& e : Mgr().GetList()) {
@@ -75,6 +84,7 @@ TEST_F(BattleScenarioTest, StrongSoldiersBreakTheWallAndTheBattleIsLost) {
     DataMgr::Instance().enemyDatas[0].att = 2000;
     float coins = DataSave::Coin();
     ASSERT_TRUE(TheAgent().QuickStart(1));
+    HoldFire();
     Seconds(50);
     EXPECT_LE(TheAgent().currHp, 0);
     EXPECT_TRUE(TheAgent().isShowFire);

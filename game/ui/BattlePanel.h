@@ -1,13 +1,79 @@
 #pragma once
+#include <string>
+
+#include "engine/anim/Skeleton.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/data/SkillData.h"
 #include "game/framework/BaseUI.h"
 
-// The in-battle panel: level progress, the wall's bar, skill icons and the battle's buttons. For
-// now it only takes the battle's start.
+// The head-up display of a battle: level and progress, the wall's hit points with a red flash on
+// every blow, the battle's weather, the hero figure, the rage bar and button of the hero skill,
+// the speed-up, fire-mode, rally and exit buttons, the basic attack's range marker and one icon
+// per skill held. Apart from its buttons it changes no game state but the rage.
 class BattlePanel : public BaseUI {
 public:
     ENG_COMPONENT(BattlePanel)
 
+    eng::Ref<eng::Label> levelText;
+    eng::Ref<eng::Image> LevelProcess;  // enemies killed / enemies of the level
+    eng::Ref<eng::Image> blood;         // wall hit points left
+    eng::Ref<eng::Label> hpText;
+    eng::Ref<eng::Image> def;            // the wall's picture; tinted red during the hit flash
+    eng::Ref<eng::Image> redImage;       // shown only during the hit flash
+    eng::Ref<eng::Skeleton> m_skeleton;  // the hero; its child "buff" is the rally glow
+    eng::Ref<eng::Label> rangeText;      // marker of the basic attack's automatic-fire reach
+    eng::Ref<eng::Button> skillBtn;
+    eng::Ref<eng::Image> process;  // rage / 20
+    eng::NodeRef sweepEffect;      // glow while the rage is full
+    eng::Ref<eng::Button> jiasuBtn;
+    eng::Ref<eng::Button> autoBtn;
+    eng::Ref<eng::Button> guBtn;
+    eng::Ref<eng::Button> exit;
+    eng::Ref<eng::Image> weatherIcon;
+    eng::Ref<eng::Label> weatherText;
+
+    float currHp = 0;
+    float Hp = 0;  // the wall's full hit points, as the panel shows them
+    int totleNum = 0;
+    float waveNum = 0;
+    bool isAuto = true;
+    bool isJiasu = false;  // carries into the menus and the next battle, as the time scale does
+    bool isChanging = false;
+    bool isGuwu = false;  // the rally has been taken in this battle
+
+    void Rigister() override;
+    void UnRigister() override;
     // Called after showing, at each battle start: the level's enemy total (the only value used),
-    // the kills so far and the wall's hit points.
+    // the kills so far and the wall's hit points (taken from the upgrade instead).
     void Init(int count, int killCount, float hp);
+    void SetPlayerBuff(bool b);
+
+    // Buttons.
+    void OnExitLevel();
+    void OnClickSkillBtn();
+    void OnJiaSuBtnClick();
+    void OnAutoBtnBtnClick();
+    void OnClickGuWuBtn();
+
+    // Events.
+    void OnAddNewSkill(const SkillData& data);
+    void OnAddSkill(const SkillData& data);
+    void UpdateBloodUI(float damage);
+    void OnUpdateKillText(int num);
+    void OnPlayAttackAnimation(const std::string& name);
+    void SetAutoBtnText(bool b);
+
+    // The parent of the skill icons (the child "iconRoot").
+    eng::Node* IconRoot() const;
+
+    void Read(eng::FieldReader& r) override;
+
+private:
+    eng::Task ChangeColor();
+    void ShowHpText();
+    void ShowFireMode();
+    void ShowWeather();
+    void Subscribe(bool on);
 };

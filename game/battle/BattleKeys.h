@@ -24,6 +24,8 @@ public:
     static inline const std::string Template_FlyDeath{"flyDeath"};  // blown away by the wind
     static inline const std::string Template_Arrow{"arrow"};        // an enemy arrow
     static inline const std::string Template_ZhaoHuo{"zhaohuo"};    // the wall on fire
+    static inline const std::string Template_Boom{"boom"};          // a bomber blowing up
+    static inline const std::string Template_QiaoGu{"qiaogu"};      // a drum beat
     // The flying-death node is taken from the pool under this key.
     static inline const std::string Pool_ArcherFly{"archerfly"};
 

@@ -6,8 +6,15 @@
 #include "game/framework/ClassObjectPool.h"
 #include "game/framework/Singleton.h"
 
+class Archers;
+class Artillery;
+class Ballista;
 class BaseEnemy;
+class Cavalry;
+class Drumming;
+class Hypaspist;
 class Infantry;
+class Leader;
 
 // Holds one pool of behaviour objects per troop class and one of skill records, sized up front.
 // Every spawn hands out a fresh object (see ClassObjectPool); recycling only stacks the old one.
@@ -25,7 +32,14 @@ public:
     static constexpr int kBallistaCount = 10;
 
     std::unique_ptr<ClassObjectPool<Infantry>> InfantryPool;
+    std::unique_ptr<ClassObjectPool<Cavalry>> CavalryPool;
+    std::unique_ptr<ClassObjectPool<Hypaspist>> HypaspistPool;
+    std::unique_ptr<ClassObjectPool<Leader>> LeaderPool;
+    std::unique_ptr<ClassObjectPool<Artillery>> ArtilleryPool;
+    std::unique_ptr<ClassObjectPool<Archers>> ArchersPool;
     std::unique_ptr<ClassObjectPool<SkillData>> SkillDataPool;
+    std::unique_ptr<ClassObjectPool<Drumming>> DrummingPool;
+    std::unique_ptr<ClassObjectPool<Ballista>> BallistaPool;
 
     ClassPoolMgr();
     ~ClassPoolMgr();

@@ -7,17 +7,21 @@
 #include "engine/anim/Skeleton.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Template.h"
 #include "engine/time/Time.h"
 #include "game/battle/Agent.h"
 #include "game/battle/BattleKeys.h"
 #include "game/battle/EnemyMgr.h"
+#include "game/battle/GameLogic.h"
 #include "game/battle/WeatherMgr.h"
 #include "game/data/Define.h"
+#include "game/enemies/Arrow.h"
 #include "game/enemies/EnemyAttribute.h"
 #include "game/enemies/EnemyReactions.h"
 #include "game/framework/AudioMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/NodePool.h"
+#include "game/framework/ResMgr.h"
 
 namespace {
 
@@ -264,6 +268,49 @@ void BaseEnemy::AttackCadence() {
         timer = 0;
         isCanAtt = true;
     }
+}
+
+void BaseEnemy::SteadyCadence() {
+    if (!_attri) return;
+    timer += eng::Time::dt;
+    if (timer >= _attri->Att_Interval) {
+        timer = 0;
+        DoAttack();
+    }
+}
+
+void BaseEnemy::Shoot(std::string_view animation) {
+    std::shared_ptr<BaseEnemy> self = shared_from_this();
+    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_Arrow, [self](ResMgr::TemplatePtr templ) {
+        GameLogic* logic = GameLogic::Instance();
+        eng::Node* root = logic ? logic->enemyRoot.get() : nullptr;
+        eng::Node* body = self->Self();
+        NodePool* pool = NodePool::Instance();
+        if (!templ || !root || !body || !pool) return;
+        eng::Node* node = pool->CreateObject(BattleKeys::Template_Arrow, templ, root);
+        if (!node) return;
+        node->SetPosition(body->Position());
+        if (Arrow* arrow = node->GetComponent<Arrow>())
+            arrow->Init(true, self->_attri ? self->_attri->Att : 0.0f);
+        else
+            eng::Log::Error("template \"" + BattleKeys::Template_Arrow + "\" has no Arrow component");
+    });
+    // The bow is drawn at once; the arrow leaves when its template is there.
+    _animationType = AnimationType::Attack;
+    if (eng::Skeleton* skeleton = m_skeleton()) skeleton->SetAnimation(0, animation, false);
+}
+
+void BaseEnemy::ShowOnSelf(const std::string& key, float life) {
+    std::shared_ptr<BaseEnemy> self = shared_from_this();
+    ResMgr::Instance().GetNodeAsyc(key, [self, key, life](ResMgr::TemplatePtr templ) {
+        eng::Node* body = self->Self();
+        NodePool* pool = NodePool::Instance();
+        if (!templ || !body || !pool) return;
+        eng::Node* effect = pool->CreateObject(key, templ, body);
+        if (!effect) return;
+        effect->SetLocalPosition({0, 0, 0});
+        pool->CollectObject(effect, life);
+    });
 }
 
 void BaseEnemy::Strike(std::string_view animation) {

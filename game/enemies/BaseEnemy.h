@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -107,8 +108,17 @@ protected:
     bool InRangeOfTarget() const;
     // Strikes in the first frame in range, then once every Att_Interval seconds.
     void AttackCadence();
+    // The steady beat: strikes only once a full Att_Interval has been spent in range (time already
+    // gathered counts), then again every Att_Interval seconds. The first-strike flag is not used.
+    void SteadyCadence();
     // Reports the strike to the wall and plays `animation` once.
     void Strike(std::string_view animation);
+    // Looses an arrow from where the enemy stands (it hurts the wall for Att when it lands, not now)
+    // and plays `animation` once.
+    void Shoot(std::string_view animation);
+    // Shows the effect template `key` on the enemy's own node (it moves with the enemy) for `life`
+    // seconds.
+    void ShowOnSelf(const std::string& key, float life);
     // Moves the node down by RunSpeed x frame time, in world units.
     void StepDown();
     // Starts the looping walk `animation` when switching into walking.

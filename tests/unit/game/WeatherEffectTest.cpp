@@ -9,7 +9,8 @@ class WeatherEffectTest : public GameFixture {};
 
 TEST_F(WeatherEffectTest, EveryWeatherHasAnEffectTemplateThatBuilds) {
     eng::AssetSystem assets;
-    if (const char* root = std::getenv("SC_TEST_ASSETS")) assets.SetRoots({root});
+    const char* root = std::getenv("SC_TEST_ASSETS");
+    assets.SetRoots({root ? root : SC_SOURCE_ASSETS});
     for (WeatherState w : kAllWeatherStates) {
         std::string key(NameOf(w));
         std::shared_ptr<eng::Template> t = assets.LoadNow<eng::Template>(key);

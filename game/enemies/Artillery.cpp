@@ -1,0 +1,102 @@
+#include "game/enemies/Artillery.h"
+
+#include "engine/anim/Skeleton.h"
+#include "game/battle/BattleKeys.h"
+#include "game/data/Define.h"
+#include "game/data/SkillData.h"
+#include "game/enemies/EnemyAttribute.h"
+#include "game/framework/MsgEventSystem.h"
+
+namespace {
+
+// The hit flash greys before the damage and sends the bomber back to its run without looking for
+// the skeleton; a freeze lets it run at full speed again.
+constexpr ReactionStyle kArtilleryStyle{
+    .troopName = "Artillery",
+    .flashEndSpeed = 2.0f,
+    .freezeEndSpeed = 2.0f,
+    .flashChecksHpFirst = true,
+    .greyBeforeDamage = true,
+    .flashChecksSkeleton = false,
+    .plainNumbers = false,
+    .flyingDeathBodyDelay = 0.5f,
+};
+
+constexpr eng::Color kWhite{1, 1, 1, 1};
+constexpr eng::Color kRed{1, 0, 0, 1};
+
+// Ice quenches the fuse.
+constexpr float kBingFactor = 2;
+constexpr float kFreezeSeconds = 2;
+// How long the blast shows on the bomber.
+constexpr float kBoomLife = 0.5f;
+
+}  // namespace
+
+Artillery::Artillery() : BaseEnemy(kArtilleryStyle) {}
+
+// No weather changes anything. The basic attack's number shows in the ice colour.
+Reaction Artillery::ReactionTo(SkillType element, WeatherState, float d) const {
+    switch (element) {
+        case SkillType::PuGong:
+            return Reaction::Flash(d, Define::Color_Bing);
+        case SkillType::Bing:
+            return Reaction::Freeze(d * kBingFactor, kFreezeSeconds);
+        case SkillType::Lei:
+        case SkillType::Feng:
+        case SkillType::Tu:
+        case SkillType::Huo:
+            return Reaction::ImmuneNotice();
+    }
+    return Reaction::ImmuneNotice();
+}
+
+void Artillery::OnHitByHeroSkill(const SkillData& data) {
+    React(Reaction::Flash(data.att, kRed), _self);
+}
+
+void Artillery::Reister() {
+    ListenToHits(true);
+}
+
+void Artillery::OnUpdate() {
+    BaseEnemy::OnUpdate();
+    TickHealLock();
+}
+
+// On the wall line itself; the target line and the attack range play no part.
+bool Artillery::IsInRange() {
+    return LocalPos().y <= kWallLineY;
+}
+
+// The fuse burns a full second before the blast.
+void Artillery::Attack() {
+    SteadyCadence();
+}
+
+// The blast: the wall takes the whole attack once and the bomber is gone, counted as a kill.
+void Artillery::DoAttack() {
+    if (!_self.alive()) return;
+    MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack, _attri ? _attri->Att : 0.0f);
+    ShowOnSelf(BattleKeys::Template_Boom, kBoomLife);
+    OnDeath(0.5f);
+}
+
+void Artillery::Move() {
+    BaseEnemy::Move();
+    StepDown();
+    StartWalkAnimation("1", true);
+}
+
+void Artillery::onReset() {
+    BaseEnemy::onReset();
+    if (eng::Skeleton* skeleton = m_skeleton()) {
+        skeleton->color = kWhite;
+        skeleton->timeScale = 1;
+    }
+    ResetHealLock();
+}
+
+void Artillery::OnDeathHandler() {
+    OnDeath(0.5f);
+}

@@ -1,0 +1,84 @@
+#include "game/enemies/Cavalry.h"
+
+#include "engine/anim/Skeleton.h"
+#include "game/data/SkillData.h"
+
+namespace {
+
+// Numbers without colour or text; the hit flash greys before the damage and looks at neither the
+// hit points first nor the skeleton at its end.
+constexpr ReactionStyle kCavalryStyle{
+    .troopName = "Cavalry",
+    .flashEndSpeed = 0.5f,
+    .freezeEndSpeed = 0.5f,
+    .flashChecksHpFirst = false,
+    .greyBeforeDamage = true,
+    .flashChecksSkeleton = false,
+    .plainNumbers = true,
+    .flyingDeathBodyDelay = 0,
+};
+
+constexpr eng::Color kWhite{1, 1, 1, 1};
+
+// However long the winter, the horse shakes the ice off in this many seconds.
+constexpr float kFreezeSeconds = 2;
+
+}  // namespace
+
+Cavalry::Cavalry() : BaseEnemy(kCavalryStyle) {}
+
+// Only the wind reads the weather. The numbers are plain, so no colour is given.
+Reaction Cavalry::ReactionTo(SkillType element, WeatherState weather, float d) const {
+    switch (element) {
+        case SkillType::PuGong:
+        case SkillType::Lei:
+        case SkillType::Tu:
+        case SkillType::Huo:
+            return Reaction::Flash(d, kWhite);
+        case SkillType::Feng:
+            if (weather == WeatherState::Wind) return Reaction::FlyAway();
+            return Reaction::Freeze(d, kFreezeSeconds);
+        case SkillType::Bing:
+            return Reaction::Freeze(d, kFreezeSeconds);
+    }
+    return Reaction::Flash(d, kWhite);
+}
+
+void Cavalry::OnHitByHeroSkill(const SkillData& data) {
+    React(Reaction::Flash(data.att, kWhite), _self);
+}
+
+// The six hits only: a drummer's heal passes the horseman by.
+void Cavalry::Reister() {
+    ListenToHits(false);
+}
+
+bool Cavalry::IsInRange() {
+    return InRangeOfTarget();
+}
+
+void Cavalry::Attack() {
+    AttackCadence();
+}
+
+void Cavalry::DoAttack() {
+    Strike("2");
+}
+
+// The common walk without the draw-order step: those who pass it still swap places with it.
+void Cavalry::Move() {
+    StepDown();
+    StartWalkAnimation("1", true);
+}
+
+void Cavalry::onReset() {
+    BaseEnemy::onReset();
+    if (eng::Skeleton* skeleton = m_skeleton()) {
+        skeleton->color = kWhite;
+        skeleton->timeScale = 1;
+    }
+}
+
+void Cavalry::OnDeathHandler() {
+    OnDeath(0.5f);
+}

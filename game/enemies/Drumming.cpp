@@ -1,0 +1,125 @@
+#include "game/enemies/Drumming.h"
+
+#include "engine/anim/Skeleton.h"
+#include "engine/time/Time.h"
+#include "game/battle/BattleKeys.h"
+#include "game/battle/EnemyMgr.h"
+#include "game/data/Define.h"
+#include "game/data/SkillData.h"
+#include "game/enemies/EnemyAttribute.h"
+#include "game/framework/MsgEventSystem.h"
+
+namespace {
+
+// The hit flash greys before the damage and gives back the drummer's pace without looking for the
+// skeleton.
+constexpr ReactionStyle kDrummingStyle{
+    .troopName = "Drumming",
+    .flashEndSpeed = 0.4f,
+    .freezeEndSpeed = 0.4f,
+    .flashChecksHpFirst = true,
+    .greyBeforeDamage = true,
+    .flashChecksSkeleton = false,
+    .plainNumbers = false,
+    .flyingDeathBodyDelay = 0,
+};
+
+constexpr eng::Color kWhite{1, 1, 1, 1};
+constexpr eng::Color kRed{1, 0, 0, 1};
+
+// A beat reaches this far and this many (the drummer counted).
+constexpr float kBeatRange = 50;
+constexpr float kBeatMaxPeople = 4;
+// How long the beat shows on the drum.
+constexpr float kBeatLife = 1;
+
+}  // namespace
+
+Drumming::Drumming() : BaseEnemy(kDrummingStyle) {}
+
+// The foot soldier's table, but a calm-weather wind hit shows its number in the ice colour.
+Reaction Drumming::ReactionTo(SkillType element, WeatherState weather, float d) const {
+    switch (element) {
+        case SkillType::PuGong:
+            return Reaction::Flash(d, kWhite);
+        case SkillType::Lei:
+            if (weather == WeatherState::Rain) return Reaction::Chain(d * 1.2f);
+            if (weather == WeatherState::Sun) return Reaction::Flash(d * 0.8f, Define::Color_Lei);
+            return Reaction::Flash(d, Define::Color_Lei);
+        case SkillType::Feng:
+            if (weather == WeatherState::Wind) return Reaction::FlyAway();
+            return Reaction::Flash(d, Define::Color_Bing);
+        case SkillType::Tu:
+            if (weather == WeatherState::Fog) return Reaction::Thrust(d, 0.5f);
+            return Reaction::Flash(d, Define::Color_Tu);
+        case SkillType::Huo:
+            if (weather == WeatherState::Sun) return Reaction::Burn(d * 1.2f, 0.5f);
+            if (weather == WeatherState::Rain) return Reaction::Flash(d * 0.8f, Define::Color_Huo);
+            return Reaction::Flash(d, Define::Color_Huo);
+        case SkillType::Bing:
+            if (weather == WeatherState::Snow) return Reaction::Freeze(d * 1.2f, 5);
+            return Reaction::Freeze(d, 2);
+    }
+    return Reaction::Flash(d, kWhite);
+}
+
+void Drumming::OnHitByHeroSkill(const SkillData& data) {
+    React(Reaction::Flash(data.att, kRed), _self);
+}
+
+// The six hits only: the drummer heals others, never itself.
+void Drumming::Reister() {
+    ListenToHits(false);
+}
+
+bool Drumming::IsInRange() {
+    return InRangeOfTarget();
+}
+
+// Standing at the line it beats at once, then every Att_Interval seconds.
+void Drumming::Attack() {
+    AttackCadence();
+}
+
+void Drumming::DoAttack() {
+    DoBuff();
+}
+
+// Each enemy near the drum (in the enemy manager's order) is told to heal by the attack value; the
+// heal lock of each decides whether it takes it.
+void Drumming::DoBuff() {
+    float amount = _attri ? _attri->Att : 0;
+    for (const std::shared_ptr<BaseEnemy>& near :
+         EnemyMgr::Instance().GetCircleRange(shared_from_this(), kBeatRange, kBeatMaxPeople))
+        MsgEventSystem::Dispatch(Define::Event_DoZhiLiao, near->SelfRef(), amount);
+    ShowOnSelf(BattleKeys::Template_QiaoGu, kBeatLife);
+}
+
+// The drummer beats while it walks too: walking and standing share the beat's timer. After the
+// first beat the walk animation is not set again; the loop just goes on.
+void Drumming::Move() {
+    BaseEnemy::Move();
+    StepDown();
+    if (_animationType == AnimationType::Move && !ismoveing) {
+        ismoveing = true;
+        if (eng::Skeleton* skeleton = m_skeleton()) skeleton->SetAnimation(0, "1", true);
+    }
+    timer += eng::Time::dt;
+    if (_attri && timer >= _attri->Att_Interval) {
+        ismoveing = false;
+        _animationType = AnimationType::Attack;
+        timer = 0;
+        DoBuff();
+    }
+}
+
+// The first walking step starts the walk animation. The animation speed is left as it is.
+void Drumming::onReset() {
+    BaseEnemy::onReset();
+    if (eng::Skeleton* skeleton = m_skeleton()) skeleton->color = kWhite;
+    _animationType = AnimationType::Move;
+}
+
+void Drumming::OnDeathHandler() {
+    OnDeath(0.5f);
+}

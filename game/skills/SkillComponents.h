@@ -1,0 +1,5 @@
+#pragma once
+
+// Makes the skills' components (ClickEvent, Bullet, EffectMove, SpiralMotion) known to templates
+// and the scene file.
+void RegisterSkillComponents();

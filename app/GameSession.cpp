@@ -128,6 +128,7 @@ int GameSession::RunAutomation() {
         settings.width = m_options.width;
         settings.height = m_options.height;
         if (!m_host->Open(settings)) return 1;
+        m_host->SetDrawOffscreenFrames(false);  // pictures are drawn when a screenshot asks for one
         m_host->onQuit = [this] {
             Save();
             m_host->RequestQuit();

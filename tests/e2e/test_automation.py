@@ -572,14 +572,16 @@ class ReplayTest(GameCase):
 
 
 class BattleLoopTest(GameCase):
-    @unittest.skip("to be completed when the battlefield's tap area and the skills' hits land")
     def test_a_level_is_won_from_the_main_panel_to_the_settlement(self):
-        """Start level 1 by clicks, fight with taps, take a card, win, and see the settlement."""
-        g = self.game(seed=3)
+        """Start level 1 by clicks, fight with taps, take a card, win, see the settlement, go back,
+        buy an upgrade in the shop, restart the game and find everything kept."""
+        folder = self.folder()
+        g = self.game(seed=3, data_dir=folder)
         g.start_battle()
         tables = g.state("tables")
         took_card = False
-        for _ in range(2000):
+        shots = 0
+        for _ in range(400):
             panels = g.state("panels")
             if panels.get("SettlementPanel"):
                 break
@@ -588,10 +590,17 @@ class BattleLoopTest(GameCase):
                 shown = [c for c in cards if c["activeInHierarchy"]]
                 if shown and g.ok("click", path=shown[0]["path"])["reached"]:
                     took_card = True
-            for enemy in g.state("enemies"):
-                x, y = enemy["localPosition"][:2]
-                g.ok("tap", x=x, y=y)
-            g.ok("step", frames=10)
+            # Aimed shots at the enemy nearest the wall for a while (the first tap switches to
+            # aimed fire), then back to automatic fire with the fire switch.
+            enemies = g.state("enemies")
+            if shots < 12 and enemies:
+                x, y = min((e["localPosition"][:2] for e in enemies), key=lambda p: p[1])
+                if y < 1300:
+                    g.ok("tap", x=x, y=y)
+                    shots += 1
+                    if shots == 12:
+                        g.ok("click", path="panelRoot/BattlePanel/autoBtn")
+            g.ok("step", frames=30)
         self.assertTrue(tables["complete"])
         self.assertTrue(took_card, "no card was offered and taken")
         self.assertTrue(g.state("panels")["SettlementPanel"])
@@ -601,7 +610,36 @@ class BattleLoopTest(GameCase):
         board = g.ok("tree", path="panelRoot/SettlementPanel/board")["tree"]
         self.assertEqual(component(find(board, "allCoin"), "Label")["text"], str(int(saved["Coin"] - 100)))
         g.ok("click", path="panelRoot/SettlementPanel/back")
+        g.ok("step", frames=2)
+        if g.state("panels").get("TipPanel"):  # a first perfect victory announces its gemstones
+            g.ok("click", path="panelRoot/TipPanel/window/okBtn")
         g.wait_for_main_panel()
+        won = g.state("DataSave")
+
+        # The shop: the first entry is the basic attack's damage, bought with the coins just won.
+        self.assertTrue(g.ok("click", path="panelRoot/MainPanel/openShop")["reached"])
+        g.wait_until(lambda: g.state("panels").get("ShopPanel"), what="the shop")
+        g.ok("step", frames=3)  # the entry template arrives
+        content = g.ok("tree", path="panelRoot/ShopPanel/skillItemRoot/Viewport/Content")["tree"]
+        entries = [c for c in content["children"] if c["activeInHierarchy"]]
+        self.assertGreaterEqual(len(entries), 4)
+        first = min(entries, key=lambda c: -c["localPosition"][1])
+        self.assertTrue(g.ok("click", path=first["path"] + "/btn")["reached"])
+        self.assertIn("兑换成功", g.ok("toasts")["toasts"])
+        bought = g.state("DataSave")
+        self.assertEqual(bought["Coin"], won["Coin"] - 50)
+        self.assertTrue(g.ok("click", path="panelRoot/ShopPanel/back")["reached"])
+        g.wait_for_main_panel()
+        _, code = g.quit()
+        self.assertEqual(code, 0)
+
+        again = self.game(seed=4, data_dir=folder)
+        again.wait_for_main_panel()
+        kept = again.state("DataSave")
+        self.assertEqual((kept["wave"], kept["CurrenWave"]), (2, 2))
+        self.assertEqual(kept["Coin"], bought["Coin"])
+        self.assertEqual(kept["Gemstone"], bought["Gemstone"])
+        self.assertEqual(kept["BaseAttDatas"], bought["BaseAttDatas"])
 
 
 def main():

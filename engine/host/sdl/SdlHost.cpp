@@ -42,7 +42,9 @@ SdlHost::SdlHost(Scene& scene)
         PumpEvents();
         if (afterInput) afterInput();
     };
-    m_loop->render = [this] { Draw(true); };
+    m_loop->render = [this] {
+        if (m_drawFrames || !m_offscreen) Draw(true);
+    };
 }
 
 SdlHost::~SdlHost() {

@@ -74,6 +74,9 @@ public:
     PointerInput& Input() { return *m_input; }
     SdlRenderer& Renderer() { return *m_renderer; }
     bool Offscreen() const { return m_offscreen; }
+    // Offscreen, nobody sees a frame until a screenshot is taken, and Screenshot draws the scene as
+    // it is then: a driver that only wants pictures can skip drawing the frames in between.
+    void SetDrawOffscreenFrames(bool on) { m_drawFrames = on; }
     bool AudioOpen() const { return m_audioOpen; }
     // Output size in pixels (the drawable size, larger than the window on high-density screens).
     int OutputWidth() const { return m_outputW; }
@@ -100,6 +103,7 @@ private:
     uint32_t m_subsystems = 0;
     bool m_open = false;
     bool m_offscreen = false;
+    bool m_drawFrames = true;
     bool m_vsync = false;
     bool m_quit = false;
     bool m_quitHookRan = false;

@@ -7,6 +7,7 @@
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/PropertyWriter.h"
 #include "engine/time/Time.h"
+#include "engine/ui/AtlasCache.h"
 
 namespace eng {
 namespace {
@@ -22,14 +23,9 @@ std::shared_ptr<const RigData> CachedRig(const std::string& name) {
 }
 
 const Sprite* CachedSprite(const std::string& ref) {
-    static std::map<std::string, std::shared_ptr<SpriteAtlas>> atlases;
     size_t slash = ref.find('/');
     if (slash == std::string::npos) return nullptr;
-    std::string atlasName = ref.substr(0, slash);
-    auto it = atlases.find(atlasName);
-    if (it == atlases.end())
-        it = atlases.emplace(atlasName, AssetSystem::Instance().LoadNow<SpriteAtlas>(atlasName)).first;
-    return it->second ? it->second->Find(std::string_view(ref).substr(slash + 1)) : nullptr;
+    return AtlasCache::Find(std::string_view(ref).substr(0, slash), std::string_view(ref).substr(slash + 1));
 }
 
 }  // namespace
@@ -51,11 +47,15 @@ bool Skeleton::SetRig(std::string_view rigName) {
     m_rigName = std::string(rigName);
     m_rig = CachedRig(m_rigName);
     m_sprites.clear();
+    m_spriteCopies.clear();
     if (!m_rig) return false;
+    // The skeleton keeps its own copies, so a cache dropped later never leaves it pointing nowhere.
+    m_spriteCopies.reserve(m_rig->slots.size());
     for (const RigSlot& slot : m_rig->slots) {
         const Sprite* s = CachedSprite(slot.sprite);
         if (!s) Log::Error("rig \"" + m_rigName + "\": missing sprite " + slot.sprite);
-        m_sprites.push_back(s);
+        m_spriteCopies.push_back(s ? *s : Sprite{});
+        m_sprites.push_back(s ? &m_spriteCopies.back() : nullptr);
     }
     // Entries made before the rig arrived get their animation now.
     for (Track& t : m_tracks) {

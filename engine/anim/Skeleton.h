@@ -67,6 +67,7 @@ private:
     std::string m_rigName;
     std::shared_ptr<const RigData> m_rig;
     std::vector<const Sprite*> m_sprites;
+    std::vector<Sprite> m_spriteCopies;
     std::vector<Track> m_tracks;
     RigPose m_pose;
     std::string m_startAnimation;

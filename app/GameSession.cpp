@@ -53,8 +53,9 @@ bool GameSession::Prepare() {
         m_options.seed = m_replay->GetHeader().seed;
         m_options.battle = m_replay->GetHeader().battle;
     }
-    uint64_t seed = m_options.seed ? *m_options.seed
-                                   : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    uint64_t seed = m_options.seed
+                        ? *m_options.seed
+                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     eng::Random::Seed(seed);
     // A recording plays back in fixed step, so it is made in fixed step.
     eng::Time::fixedStep = m_options.fixedStep || !m_options.record.empty();
@@ -84,7 +85,9 @@ bool GameSession::Prepare() {
     return true;
 }
 
-void GameSession::Save() { DataSave::Save(); }
+void GameSession::Save() {
+    DataSave::Save();
+}
 
 void GameSession::BeforeFrame() {
     if (!m_replay) return;

@@ -32,9 +32,7 @@ struct Affine2D {
     // The decomposition into position, rotation and scale that Compose builds; a mirrored transform
     // gives a negative ScaleY. Shear, which only a non-uniformly scaled parent can bring, is dropped.
     Point Position() const { return {tx, ty}; }
-    float RotationDeg() const {
-        return std::atan2(b, a) / kRadiansPerDegree;
-    }
+    float RotationDeg() const { return std::atan2(b, a) / kRadiansPerDegree; }
     float ScaleX() const { return std::sqrt(a * a + b * b); }
     float ScaleY() const {
         float sx = ScaleX();

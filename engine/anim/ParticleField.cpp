@@ -43,12 +43,16 @@ void ParticleField::Awake() {
 void ParticleField::Wrap(Particle& p) {
     float w = areaMax.x - areaMin.x, h = areaMax.y - areaMin.y;
     if (w > 0) {
-        while (p.pos.x < areaMin.x) p.pos.x += w;
-        while (p.pos.x > areaMax.x) p.pos.x -= w;
+        while (p.pos.x < areaMin.x)
+            p.pos.x += w;
+        while (p.pos.x > areaMax.x)
+            p.pos.x -= w;
     }
     if (h > 0) {
-        while (p.pos.y < areaMin.y) p.pos.y += h;
-        while (p.pos.y > areaMax.y) p.pos.y -= h;
+        while (p.pos.y < areaMin.y)
+            p.pos.y += h;
+        while (p.pos.y > areaMax.y)
+            p.pos.y -= h;
     }
 }
 
@@ -66,7 +70,9 @@ void ParticleField::Advance(float seconds) {
     }
 }
 
-void ParticleField::Update() { Advance(Time::dt); }
+void ParticleField::Update() {
+    Advance(Time::dt);
+}
 
 void ParticleField::Read(FieldReader& r) {
     r.Read("atlas", atlas);

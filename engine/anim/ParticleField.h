@@ -17,14 +17,14 @@ public:
 
     std::string atlas, sprite;
     int count = 20;
-    Vec2 areaMin{-375, 0}, areaMax{375, 1334};  // in the node's frame
+    Vec2 areaMin{-375, 0}, areaMax{375, 1334};       // in the node's frame
     Vec2 velocityMin{0, -100}, velocityMax{0, -60};  // canvas units per second
     float scaleMin = 1, scaleMax = 1;
     float alphaMin = 1, alphaMax = 1;
-    float rotation = 0;                 // every particle's base rotation, degrees
-    float spinMin = 0, spinMax = 0;     // degrees per second
-    float swayAmplitude = 0;            // sideways swing, canvas units
-    float swayFrequency = 0;            // swings per second
+    float rotation = 0;              // every particle's base rotation, degrees
+    float spinMin = 0, spinMax = 0;  // degrees per second
+    float swayAmplitude = 0;         // sideways swing, canvas units
+    float swayFrequency = 0;         // swings per second
     unsigned seed = 1;
 
     void Read(FieldReader& r) override;

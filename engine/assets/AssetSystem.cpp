@@ -61,23 +61,28 @@ bool AssetSystem::ReadFile(const std::string& path, std::string& out) const {
 
 void AssetSystem::Release(std::string_view) {}
 
-unsigned long long AssetSystem::CurrentFrame() { return Time::frameCount; }
+unsigned long long AssetSystem::CurrentFrame() {
+    return Time::frameCount;
+}
 
 void AssetSystem::CompletePending() {
     unsigned long long now = CurrentFrame();
     // Callbacks may request more loads; those wait for a later frame.
     std::vector<Request> due;
     std::vector<Request> later;
-    for (Request& r : m_pending) (r.frame < now ? due : later).push_back(std::move(r));
+    for (Request& r : m_pending)
+        (r.frame < now ? due : later).push_back(std::move(r));
     m_pending = std::move(later);
-    for (Request& r : due) r.run();
+    for (Request& r : due)
+        r.run();
 }
 
 void AssetSystem::CompleteAll() {
     while (!m_pending.empty()) {
         std::vector<Request> due;
         due.swap(m_pending);
-        for (Request& r : due) r.run();
+        for (Request& r : due)
+            r.run();
     }
 }
 

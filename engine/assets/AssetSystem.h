@@ -119,17 +119,20 @@ private:
 template <>
 struct AssetTraits<TextAsset> {
     static constexpr const char* kKind = "text asset";
-    static std::shared_ptr<TextAsset> Load(const AssetSystem& assets, std::string_view key, std::string& error);
+    static std::shared_ptr<TextAsset> Load(const AssetSystem& assets, std::string_view key,
+                                           std::string& error);
 };
 template <>
 struct AssetTraits<SpriteAtlas> {
     static constexpr const char* kKind = "sprite atlas";
-    static std::shared_ptr<SpriteAtlas> Load(const AssetSystem& assets, std::string_view key, std::string& error);
+    static std::shared_ptr<SpriteAtlas> Load(const AssetSystem& assets, std::string_view key,
+                                             std::string& error);
 };
 template <>
 struct AssetTraits<AudioClip> {
     static constexpr const char* kKind = "audio clip";
-    static std::shared_ptr<AudioClip> Load(const AssetSystem& assets, std::string_view key, std::string& error);
+    static std::shared_ptr<AudioClip> Load(const AssetSystem& assets, std::string_view key,
+                                           std::string& error);
 };
 
 }  // namespace eng

@@ -17,19 +17,23 @@ std::unique_ptr<AudioBackend>& Slot() {
 int g_nextChannel = 0;
 
 uint32_t ReadU32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 }  // namespace
 
-AudioBackend& AudioBackend::Current() { return *Slot(); }
+AudioBackend& AudioBackend::Current() {
+    return *Slot();
+}
 
 void AudioBackend::Install(std::unique_ptr<AudioBackend> backend) {
     Slot() = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
 }
 
-int AudioBackend::AllocateChannel() { return g_nextChannel++; }
+int AudioBackend::AllocateChannel() {
+    return g_nextChannel++;
+}
 
 float WavDuration(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

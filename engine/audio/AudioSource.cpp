@@ -10,7 +10,9 @@ namespace eng {
 
 AudioSource::AudioSource() : m_channel(AudioBackend::AllocateChannel()) {}
 
-AudioSource::~AudioSource() { AudioBackend::Current().Stop(m_channel); }
+AudioSource::~AudioSource() {
+    AudioBackend::Current().Stop(m_channel);
+}
 
 void AudioSource::SetVolume(float v) {
     m_volume = std::clamp(v, 0.0f, 1.0f);
@@ -23,9 +25,13 @@ void AudioSource::Play() {
         Log::Warning("cannot play sound \"" + clip->key + "\" (" + clip->path + ")");
 }
 
-void AudioSource::Stop() { AudioBackend::Current().Stop(m_channel); }
+void AudioSource::Stop() {
+    AudioBackend::Current().Stop(m_channel);
+}
 
-bool AudioSource::IsPlaying() const { return AudioBackend::Current().IsPlaying(m_channel); }
+bool AudioSource::IsPlaying() const {
+    return AudioBackend::Current().IsPlaying(m_channel);
+}
 
 void AudioSource::Describe(PropertyWriter& w) const {
     w.Set("clip", clip ? clip->key : std::string());

@@ -11,7 +11,9 @@ bool SilentAudioBackend::Play(int channel, const std::string& path, float, bool 
     return true;
 }
 
-void SilentAudioBackend::Stop(int channel) { m_voices.erase(channel); }
+void SilentAudioBackend::Stop(int channel) {
+    m_voices.erase(channel);
+}
 
 bool SilentAudioBackend::IsPlaying(int channel) const {
     auto it = m_voices.find(channel);

@@ -19,7 +19,8 @@ std::string General(double v, int digits) {
         std::string mantissa = s.substr(0, e), exponent = s.substr(e + 1);
         char sign = exponent[0];
         std::string num = exponent.substr(1);
-        while (num.size() > 2 && num[0] == '0') num.erase(0, 1);
+        while (num.size() > 2 && num[0] == '0')
+            num.erase(0, 1);
         s = mantissa + "E" + sign + num;
     }
     return s;
@@ -27,9 +28,15 @@ std::string General(double v, int digits) {
 
 }  // namespace
 
-std::string FormatGeneral(float v) { return General(static_cast<double>(v), 7); }
-std::string FormatGeneral(double v) { return General(v, 15); }
-std::string FormatGeneral(int64_t v) { return std::to_string(v); }
+std::string FormatGeneral(float v) {
+    return General(static_cast<double>(v), 7);
+}
+std::string FormatGeneral(double v) {
+    return General(v, 15);
+}
+std::string FormatGeneral(int64_t v) {
+    return std::to_string(v);
+}
 
 std::string FormatFixed(double v, int decimals) {
     double scale = std::pow(10.0, decimals);

@@ -13,20 +13,33 @@ namespace eng {
 std::string FormatGeneral(float v);
 std::string FormatGeneral(double v);
 std::string FormatGeneral(int64_t v);
-inline std::string FormatGeneral(int v) { return FormatGeneral(static_cast<int64_t>(v)); }
+inline std::string FormatGeneral(int v) {
+    return FormatGeneral(static_cast<int64_t>(v));
+}
 // Fixed format with the given number of decimals ("0.0" is 1, "0.00" is 2), rounding half away from zero.
 std::string FormatFixed(double v, int decimals);
 
 namespace detail {
-inline std::string ToText(const std::string& s) { return s; }
-inline std::string ToText(std::string_view s) { return std::string(s); }
-inline std::string ToText(const char* s) { return s; }
-inline std::string ToText(float v) { return FormatGeneral(v); }
-inline std::string ToText(double v) { return FormatGeneral(v); }
-inline std::string ToText(bool v) { return v ? "True" : "False"; }
+inline std::string ToText(const std::string& s) {
+    return s;
+}
+inline std::string ToText(std::string_view s) {
+    return std::string(s);
+}
+inline std::string ToText(const char* s) {
+    return s;
+}
+inline std::string ToText(float v) {
+    return FormatGeneral(v);
+}
+inline std::string ToText(double v) {
+    return FormatGeneral(v);
+}
+inline std::string ToText(bool v) {
+    return v ? "True" : "False";
+}
 template <class T>
-    requires std::is_integral_v<T>
-std::string ToText(T v) {
+requires std::is_integral_v<T> std::string ToText(T v) {
     return FormatGeneral(static_cast<int64_t>(v));
 }
 std::string Substitute(std::string_view pattern, const std::vector<std::string>& args);

@@ -33,15 +33,27 @@ void Log::Write(LogLevel level, std::string_view line) {
     if (s.recent.size() > kKeptLines) s.recent.pop_front();
     if (s.quiet) return;
     switch (level) {
-        case LogLevel::Info: s.logger->info("{}", line); break;
-        case LogLevel::Warning: s.logger->warn("{}", line); break;
-        case LogLevel::Error: s.logger->error("{}", line); break;
+        case LogLevel::Info:
+            s.logger->info("{}", line);
+            break;
+        case LogLevel::Warning:
+            s.logger->warn("{}", line);
+            break;
+        case LogLevel::Error:
+            s.logger->error("{}", line);
+            break;
     }
 }
 
-void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
+void Log::Warning(std::string_view line) {
+    Write(LogLevel::Warning, line);
+}
+void Log::Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
 
 std::vector<Log::Line> Log::TakeRecent() {
     LogState& s = State();
@@ -56,7 +68,9 @@ bool Log::Contains(std::string_view needle) {
     return false;
 }
 
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
 
 void Log::UseStderr() {
     LogState& s = State();

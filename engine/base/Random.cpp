@@ -22,7 +22,9 @@ void Random::Seed(uint64_t seed) {
     State().engine.seed(seed);
 }
 
-uint64_t Random::CurrentSeed() { return State().seed; }
+uint64_t Random::CurrentSeed() {
+    return State().seed;
+}
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
@@ -44,6 +46,8 @@ float Random::Range(float a, float b) {
     return static_cast<float>(a + (static_cast<double>(b) - a) * t);
 }
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
 
 }  // namespace eng

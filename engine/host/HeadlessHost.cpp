@@ -16,12 +16,14 @@ void HeadlessHost::Frame(float realDelta) {
 }
 
 void HeadlessHost::RunFrames(int count) {
-    for (int i = 0; i < count; ++i) Frame();
+    for (int i = 0; i < count; ++i)
+        Frame();
 }
 
 void HeadlessHost::RunSeconds(float seconds) {
     double end = Time::time + seconds - 1e-6;
-    while (Time::time < end) Frame();
+    while (Time::time < end)
+        Frame();
 }
 
 }  // namespace eng

@@ -1,4 +1,6 @@
 // The window host's build identity, shown in the log when the window opens.
 namespace eng {
-const char* HostName() { return "SDL2"; }
+const char* HostName() {
+    return "SDL2";
+}
 }  // namespace eng

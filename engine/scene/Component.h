@@ -12,8 +12,10 @@ class FieldReader;
 class PropertyWriter;
 
 // Names a component class for the template registry and the automation tree.
-#define ENG_COMPONENT(Name) \
-    std::string_view TypeName() const override { return #Name; }
+#define ENG_COMPONENT(Name)                      \
+    std::string_view TypeName() const override { \
+        return #Name;                            \
+    }
 
 // A behaviour attached to a node. The node owns it. Hooks run in this order: Awake once, when the
 // node is first active (after a template's references are resolved); OnEnable / OnDisable as the

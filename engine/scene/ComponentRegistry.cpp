@@ -16,11 +16,14 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
     return it == m_factories.end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::Has(std::string_view name) const { return m_factories.find(name) != m_factories.end(); }
+bool ComponentRegistry::Has(std::string_view name) const {
+    return m_factories.find(name) != m_factories.end();
+}
 
 std::vector<std::string> ComponentRegistry::Names() const {
     std::vector<std::string> out;
-    for (const auto& [name, f] : m_factories) out.push_back(name);
+    for (const auto& [name, f] : m_factories)
+        out.push_back(name);
     return out;
 }
 

@@ -10,8 +10,10 @@ Node::Node(Scene* scene, std::string name) : m_scene(scene), m_name(std::move(na
 
 Node::~Node() {
     // Children first, then this node's components.
-    while (!m_children.empty()) m_children.pop_back();
-    while (!m_components.empty()) m_components.pop_back();
+    while (!m_children.empty())
+        m_children.pop_back();
+    while (!m_components.empty())
+        m_components.pop_back();
 }
 
 std::string Node::Path() const {
@@ -25,7 +27,9 @@ Node* Node::Child(int index) const {
     return m_children[static_cast<size_t>(index)].get();
 }
 
-Node* Node::CreateChild(std::string name) { return m_scene->CreateNode(std::move(name), this); }
+Node* Node::CreateChild(std::string name) {
+    return m_scene->CreateNode(std::move(name), this);
+}
 
 int Node::SiblingIndex() const {
     if (!m_parent) return 0;
@@ -101,14 +105,16 @@ void Node::SyncSubtree() {
         Node* n = stack.back();
         stack.pop_back();
         nodes.emplace_back(n);
-        for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it) stack.push_back(it->get());
+        for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
+            stack.push_back(it->get());
     }
     std::vector<Ref<Component>> comps;
     for (const NodeRef& ref : nodes) {
         Node* n = ref.get();
         if (!n) continue;
         comps.clear();
-        for (const auto& c : n->m_components) comps.emplace_back(c.get());
+        for (const auto& c : n->m_components)
+            comps.emplace_back(c.get());
         for (const auto& c : comps)
             if (Component* comp = c.get()) comp->Sync();
     }
@@ -116,7 +122,8 @@ void Node::SyncSubtree() {
 
 Affine Node::WorldMatrix() const {
     Affine m = LocalMatrix();
-    for (const Node* p = m_parent; p; p = p->m_parent) m = p->LocalMatrix() * m;
+    for (const Node* p = m_parent; p; p = p->m_parent)
+        m = p->LocalMatrix() * m;
     return m;
 }
 
@@ -131,7 +138,8 @@ void Node::SetPosition(Vec3 world) {
 
 float Node::Rotation() const {
     float r = m_rotation;
-    for (const Node* p = m_parent; p; p = p->m_parent) r += p->m_rotation;
+    for (const Node* p = m_parent; p; p = p->m_parent)
+        r += p->m_rotation;
     return r;
 }
 
@@ -150,7 +158,9 @@ void Node::Translate(Vec3 delta) {
     TranslateWorld({c * delta.x - s * delta.y, s * delta.x + c * delta.y, delta.z});
 }
 
-void Node::TranslateWorld(Vec3 delta) { SetPosition(Position() + delta); }
+void Node::TranslateWorld(Vec3 delta) {
+    SetPosition(Position() + delta);
+}
 
 int Node::EffectiveSortingLayer() const {
     for (const Node* n = this; n; n = n->m_parent)

@@ -6,7 +6,9 @@ namespace {
 Scene* g_current = nullptr;
 }
 
-Scene::Scene() : m_root(new Node(this, "Scene")), m_previous(g_current) { g_current = this; }
+Scene::Scene() : m_root(new Node(this, "Scene")), m_previous(g_current) {
+    g_current = this;
+}
 
 Scene::~Scene() {
     m_tasks.Clear();
@@ -15,7 +17,9 @@ Scene::~Scene() {
     if (g_current == this) g_current = m_previous;
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene* Scene::Current() {
+    return g_current;
+}
 
 Node* Scene::CreateNode(std::string name, Node* parent) {
     if (!parent) parent = m_root.get();
@@ -35,7 +39,8 @@ void Scene::CollectUpdates(Node* node) {
     if (!node->ActiveSelf()) return;
     for (const auto& c : node->m_components)
         if (c->m_on) m_updateList.emplace_back(c.get());
-    for (const auto& child : node->m_children) CollectUpdates(child.get());
+    for (const auto& child : node->m_children)
+        CollectUpdates(child.get());
 }
 
 void Scene::Update() {
@@ -49,7 +54,9 @@ void Scene::Update() {
     m_updateList.clear();
 }
 
-void Scene::RequestDestroy(Node* node) { m_destroyQueue.emplace_back(node); }
+void Scene::RequestDestroy(Node* node) {
+    m_destroyQueue.emplace_back(node);
+}
 
 void Scene::FlushDestroyed() {
     while (!m_destroyQueue.empty()) {
@@ -64,11 +71,13 @@ void Scene::FlushDestroyed() {
                 Node* n = stack.back();
                 stack.pop_back();
                 order.push_back(n);
-                for (const auto& c : n->m_children) stack.push_back(c.get());
+                for (const auto& c : n->m_children)
+                    stack.push_back(c.get());
             }
             for (Node* n : order) {
                 n->m_destroyRequested = true;
-                for (const auto& c : n->m_components) c->TearDown();
+                for (const auto& c : n->m_components)
+                    c->TearDown();
             }
             std::unique_ptr<Node> owned = node->DetachFromParent();
             owned.reset();

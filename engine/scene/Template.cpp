@@ -175,13 +175,14 @@ bool LoadBase(const std::string& key, const AssetSystem* assets, std::vector<std
 
 // Replaces every node inside the tree that names a template by that template's tree with the
 // node's own keys laid over it (a panel placed in the scene, an effect inside another effect).
-void ExpandBases(NodeDesc& d, const AssetSystem* assets, std::vector<std::string>& chain, const std::string& file,
-                 std::vector<std::string>& errors) {
+void ExpandBases(NodeDesc& d, const AssetSystem* assets, std::vector<std::string>& chain,
+                 const std::string& file, std::vector<std::string>& errors) {
     for (NodeDesc& child : d.children) {
         if (!child.baseKey.empty()) {
             NodeDesc merged;
             std::vector<std::string> childChain = chain;
-            if (!LoadBase(child.baseKey, assets, childChain, file, merged, errors, Join(child.origin.path, "base")))
+            if (!LoadBase(child.baseKey, assets, childChain, file, merged, errors,
+                          Join(child.origin.path, "base")))
                 continue;
             bool named = child.props.contains("name");
             std::string key = child.baseKey;
@@ -198,7 +199,8 @@ void ExpandBases(NodeDesc& d, const AssetSystem* assets, std::vector<std::string
 // The fully merged tree of the base template `key` (bases of bases included); `where` is the
 // JSON path of the "base" key, for messages.
 bool LoadBase(const std::string& key, const AssetSystem* assets, std::vector<std::string>& chain,
-              const std::string& file, NodeDesc& out, std::vector<std::string>& errors, const std::string& where) {
+              const std::string& file, NodeDesc& out, std::vector<std::string>& errors,
+              const std::string& where) {
     if (!assets) {
         AddError(errors, file, where, "no asset system to find the base template \"" + key + "\"");
         return false;
@@ -305,7 +307,8 @@ Node* BuildTree(const NodeDesc& desc, Node* parent, TemplateBuild& build) {
         RectTransform* rect = wantsRect ? b.node->AddComponent<RectTransform>() : nullptr;
         if (rectField != d.props.end() && rectField->is_object()) {
             const FieldOrigin& o = d.propOrigins.at("rect");
-            pending.push_back({rect, &*rectField, {o.file, Join(o.path, "rect")}, nullptr, "rect", b.refRoot});
+            pending.push_back(
+                {rect, &*rectField, {o.file, Join(o.path, "rect")}, nullptr, "rect", b.refRoot});
         }
         for (const ComponentDesc& cd : d.components) {
             Component* c = nullptr;

@@ -21,8 +21,8 @@ public:
     ~Template();
     // Parses and checks a template; on failure returns null and sets `error` ("file: path: reason").
     // `assets` resolves "base" templates (may be null when the text names no base).
-    static std::shared_ptr<Template> Parse(std::string_view jsonText, const std::string& file, std::string& error,
-                                           const AssetSystem* assets = nullptr);
+    static std::shared_ptr<Template> Parse(std::string_view jsonText, const std::string& file,
+                                           std::string& error, const AssetSystem* assets = nullptr);
 
     const std::string& Name() const;
     const std::string& File() const { return m_file; }
@@ -44,7 +44,8 @@ private:
 template <>
 struct AssetTraits<Template> {
     static constexpr const char* kKind = "node template";
-    static std::shared_ptr<Template> Load(const AssetSystem& assets, std::string_view key, std::string& error);
+    static std::shared_ptr<Template> Load(const AssetSystem& assets, std::string_view key,
+                                          std::string& error);
 };
 
 }  // namespace eng

@@ -14,7 +14,9 @@ namespace {
 constexpr double kWaitEpsilon = 1e-5;
 }  // namespace
 
-TaskScheduler::~TaskScheduler() { Clear(); }
+TaskScheduler::~TaskScheduler() {
+    Clear();
+}
 
 TaskId TaskScheduler::Start(const Component* host, Task task) {
     Task::Handle h = task.Release();
@@ -96,9 +98,8 @@ size_t TaskScheduler::Count() const {
 }
 
 size_t TaskScheduler::CountFor(const Component* host) const {
-    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [host](const Entry& e) {
-        return !e.dead && e.host == host;
-    }));
+    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(),
+                                             [host](const Entry& e) { return !e.dead && e.host == host; }));
 }
 
 void TaskScheduler::Step() {

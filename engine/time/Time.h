@@ -6,10 +6,10 @@ namespace eng {
 // Frame timing: scaled and unscaled delta time, the global time scale and the fixed-step mode.
 class Time {
 public:
-    static inline float dt = 0;           // scaled delta time of this frame, seconds
-    static inline float unscaledDt = 0;   // real delta time of this frame (capped), seconds
-    static inline float timeScale = 1;    // global time scale (the speed-up switch sets 1.5)
-    static inline double time = 0;        // scaled time since start
+    static inline float dt = 0;          // scaled delta time of this frame, seconds
+    static inline float unscaledDt = 0;  // real delta time of this frame (capped), seconds
+    static inline float timeScale = 1;   // global time scale (the speed-up switch sets 1.5)
+    static inline double time = 0;       // scaled time since start
     static inline double unscaledTime = 0;
     static inline uint64_t frameCount = 0;
     // In fixed-step mode every frame's unscaled delta is exactly kFixedStep (tests, automation).

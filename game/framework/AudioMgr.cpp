@@ -24,7 +24,8 @@ void AudioMgr::Init() {
     float sfxVolume = store.GetFloat(kSfxVolumeKey, kDefaultVolume);
     float bgmVolume = store.GetFloat(kBgmVolumeKey, kDefaultVolume);
     EnsureChannel(bgm, bgmVolume);
-    for (eng::Ref<eng::AudioSource>* c : {&sfx_A, &sfx_B, &sfx_C, &sfx_D}) EnsureChannel(*c, sfxVolume);
+    for (eng::Ref<eng::AudioSource>* c : {&sfx_A, &sfx_B, &sfx_C, &sfx_D})
+        EnsureChannel(*c, sfxVolume);
 }
 
 void AudioMgr::PlayBgm() {
@@ -70,6 +71,10 @@ void AudioMgr::SetSfxVolume(float f) {
     eng::SettingsStore::Current().SetFloat(kSfxVolumeKey, f);
 }
 
-float AudioMgr::BgmVolume() const { return bgm ? bgm->Volume() : 0.0f; }
+float AudioMgr::BgmVolume() const {
+    return bgm ? bgm->Volume() : 0.0f;
+}
 
-float AudioMgr::SfxVolume() const { return sfx_A ? sfx_A->Volume() : 0.0f; }
+float AudioMgr::SfxVolume() const {
+    return sfx_A ? sfx_A->Volume() : 0.0f;
+}

@@ -5,11 +5,15 @@
 void BaseUI::RemoveAllChildItem(eng::Node* parent) {
     if (!parent) return;
     std::vector<eng::Node*> children;
-    for (const auto& c : parent->Children()) children.push_back(c.get());
-    for (eng::Node* c : children) c->Destroy();
+    for (const auto& c : parent->Children())
+        children.push_back(c.get());
+    for (eng::Node* c : children)
+        c->Destroy();
 }
 
-void BaseUI::Delay(float timer, std::function<void()> cb) { StartTask(DoSomeThing(timer, std::move(cb))); }
+void BaseUI::Delay(float timer, std::function<void()> cb) {
+    StartTask(DoSomeThing(timer, std::move(cb)));
+}
 
 eng::Task BaseUI::DoSomeThing(float timer, std::function<void()> cb) {
     co_await eng::Wait(timer);

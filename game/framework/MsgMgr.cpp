@@ -11,7 +11,9 @@ namespace {
 const std::string kToastTemplate = "MsgText";
 }
 
-void MsgMgr::ShowMsg(const std::string& msg) { ShowMsgFor(msg, kToastLife); }
+void MsgMgr::ShowMsg(const std::string& msg) {
+    ShowMsgFor(msg, kToastLife);
+}
 
 void MsgMgr::ShowMsgFor(const std::string& msg, float life) {
     m_shown.push_back(msg);

@@ -59,7 +59,9 @@ void SdlAudioBackend::Stop(int channel) {
     if (channel < m_channels) Mix_HaltChannel(channel);
 }
 
-bool SdlAudioBackend::IsPlaying(int channel) const { return channel < m_channels && Mix_Playing(channel) != 0; }
+bool SdlAudioBackend::IsPlaying(int channel) const {
+    return channel < m_channels && Mix_Playing(channel) != 0;
+}
 
 void SdlAudioBackend::SetVolume(int channel, float volume) {
     EnsureChannels(channel);

@@ -24,7 +24,8 @@ TEST(FormatTest, FixedDecimals) {
 TEST(FormatTest, PlaceholdersTakeTheGeneralFormat) {
     EXPECT_EQ(eng::FormatText("第{0}关", 3), "第3关");
     EXPECT_EQ(eng::FormatText("{0}/{1}", 4999, 5000), "4999/5000");
-    EXPECT_EQ(eng::FormatText("伤害:{0}级\n\n伤害提升至{1}-{2}点", 2, 30.0f, 50.0f), "伤害:2级\n\n伤害提升至30-50点");
+    EXPECT_EQ(eng::FormatText("伤害:{0}级\n\n伤害提升至{1}-{2}点", 2, 30.0f, 50.0f),
+              "伤害:2级\n\n伤害提升至30-50点");
     EXPECT_EQ(eng::FormatText("{1}{0}{5}", "a", "b"), "ba");
 }
 

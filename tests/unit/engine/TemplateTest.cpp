@@ -244,7 +244,8 @@ TEST_F(TemplateTest, NodeInsideATreeCanBeATemplateWithItsOwnReferenceRoot) {
       "children": [{"name": "panelRoot", "children": [
         {"name": "MainPanel", "base": "Panel", "pos": [0, 5],
          "children": [{"name": "title", "components": [{"type": "Label", "text": "主菜单"}]}]},
-        {"base": "Panel"}]}]})", "scenes/game.json", error, &folder.assets);
+        {"base": "Panel"}]}]})",
+                                  "scenes/game.json", error, &folder.assets);
     ASSERT_TRUE(t) << error;
     eng::Node* screen = t->InstantiateNamed(scene->Root());
     eng::Node* main = screen->Find("panelRoot/MainPanel");

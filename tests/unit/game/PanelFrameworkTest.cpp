@@ -138,9 +138,11 @@ TEST_F(AudioMgrTest, AFifthEffectAtOnceIsDroppedAndMusicIsNotRestarted) {
     eng::AssetSystem::Instance().CompleteAll();  // the clip is cached from now on
     ASSERT_TRUE(audio->sfx_A->IsPlaying()) << "the clip \"hit\" is built with the game";
     Seconds(1);
-    for (int i = 0; i < 5; ++i) audio->PlaySfx("hit");
+    for (int i = 0; i < 5; ++i)
+        audio->PlaySfx("hit");
     int playing = 0;
-    for (auto* c : {&audio->sfx_A, &audio->sfx_B, &audio->sfx_C, &audio->sfx_D}) playing += (*c)->IsPlaying();
+    for (auto* c : {&audio->sfx_A, &audio->sfx_B, &audio->sfx_C, &audio->sfx_D})
+        playing += (*c)->IsPlaying();
     EXPECT_EQ(playing, 4);
 
     audio->PlayBgm();

@@ -1,9 +1,7 @@
 #include "game/enemies/Artillery.h"
 
-#include "engine/anim/Skeleton.h"
 #include "game/battle/BattleKeys.h"
 #include "game/data/Define.h"
-#include "game/data/SkillData.h"
 #include "game/enemies/EnemyAttribute.h"
 #include "game/framework/MsgEventSystem.h"
 
@@ -22,9 +20,6 @@ constexpr ReactionStyle kArtilleryStyle{
     .flyingDeathBodyDelay = 0.5f,
 };
 
-constexpr eng::Color kWhite{1, 1, 1, 1};
-constexpr eng::Color kRed{1, 0, 0, 1};
-
 // Ice quenches the fuse.
 constexpr float kBingFactor = 2;
 constexpr float kFreezeSeconds = 2;
@@ -33,7 +28,7 @@ constexpr float kBoomLife = 0.5f;
 
 }  // namespace
 
-Artillery::Artillery() : BaseEnemy(kArtilleryStyle) {}
+Artillery::Artillery() : StandardTroop(kArtilleryStyle, Heals::Taken) {}
 
 // No weather changes anything. The basic attack's number shows in the ice colour.
 Reaction Artillery::ReactionTo(SkillType element, WeatherState, float d) const {
@@ -51,19 +46,6 @@ Reaction Artillery::ReactionTo(SkillType element, WeatherState, float d) const {
     return Reaction::ImmuneNotice();
 }
 
-void Artillery::OnHitByHeroSkill(const SkillData& data) {
-    React(Reaction::Flash(data.att, kRed), _self);
-}
-
-void Artillery::Reister() {
-    ListenToHits(true);
-}
-
-void Artillery::OnUpdate() {
-    BaseEnemy::OnUpdate();
-    TickHealLock();
-}
-
 // On the wall line itself; the target line and the attack range play no part.
 bool Artillery::IsInRange() {
     return LocalPos().y <= kWallLineY;
@@ -79,24 +61,5 @@ void Artillery::DoAttack() {
     if (!_self.alive()) return;
     MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack, _attri ? _attri->Att : 0.0f);
     ShowOnSelf(BattleKeys::Template_Boom, kBoomLife);
-    OnDeath(0.5f);
-}
-
-void Artillery::Move() {
-    BaseEnemy::Move();
-    StepDown();
-    StartWalkAnimation("1", true);
-}
-
-void Artillery::onReset() {
-    BaseEnemy::onReset();
-    if (eng::Skeleton* skeleton = m_skeleton()) {
-        skeleton->color = kWhite;
-        skeleton->timeScale = 1;
-    }
-    ResetHealLock();
-}
-
-void Artillery::OnDeathHandler() {
     OnDeath(0.5f);
 }

@@ -1,8 +1,6 @@
 #include "game/enemies/Ballista.h"
 
-#include "engine/anim/Skeleton.h"
 #include "game/data/Define.h"
-#include "game/data/SkillData.h"
 
 namespace {
 
@@ -18,16 +16,13 @@ constexpr ReactionStyle kBallistaStyle{
     .flyingDeathBodyDelay = 0.5f,
 };
 
-constexpr eng::Color kWhite{1, 1, 1, 1};
-constexpr eng::Color kRed{1, 0, 0, 1};
-
 // Earth smashes the frame and fire burns the timber.
 constexpr float kTuFactor = 2;
 constexpr float kHuoFactor = 1.5f;
 
 }  // namespace
 
-Ballista::Ballista() : BaseEnemy(kBallistaStyle) {}
+Ballista::Ballista() : StandardTroop(kBallistaStyle, Heals::Taken) {}
 
 // The element's factor first, then the weather's. No weather gets past its immunities.
 Reaction Ballista::ReactionTo(SkillType element, WeatherState weather, float d) const {
@@ -49,46 +44,6 @@ Reaction Ballista::ReactionTo(SkillType element, WeatherState weather, float d) 
     return Reaction::ImmuneNotice();
 }
 
-void Ballista::OnHitByHeroSkill(const SkillData& data) {
-    React(Reaction::Flash(data.att, kRed), _self);
-}
-
-void Ballista::Reister() {
-    ListenToHits(true);
-}
-
-void Ballista::OnUpdate() {
-    BaseEnemy::OnUpdate();
-    TickHealLock();
-}
-
-bool Ballista::IsInRange() {
-    return InRangeOfTarget();
-}
-
-void Ballista::Attack() {
-    AttackCadence();
-}
-
 void Ballista::DoAttack() {
     Shoot("2");
-}
-
-void Ballista::Move() {
-    BaseEnemy::Move();
-    StepDown();
-    StartWalkAnimation("1", true);
-}
-
-void Ballista::onReset() {
-    BaseEnemy::onReset();
-    if (eng::Skeleton* skeleton = m_skeleton()) {
-        skeleton->color = kWhite;
-        skeleton->timeScale = 1;
-    }
-    ResetHealLock();
-}
-
-void Ballista::OnDeathHandler() {
-    OnDeath(0.5f);
 }

@@ -1,6 +1,5 @@
 #include "game/enemies/Cavalry.h"
 
-#include "engine/anim/Skeleton.h"
 #include "game/data/SkillData.h"
 
 namespace {
@@ -25,7 +24,8 @@ constexpr float kFreezeSeconds = 2;
 
 }  // namespace
 
-Cavalry::Cavalry() : BaseEnemy(kCavalryStyle) {}
+// A drummer's heal passes the horseman by: it listens to the six hits only.
+Cavalry::Cavalry() : StandardTroop(kCavalryStyle, Heals::Passed) {}
 
 // Only the wind reads the weather. The numbers are plain, so no colour is given.
 Reaction Cavalry::ReactionTo(SkillType element, WeatherState weather, float d) const {
@@ -44,21 +44,9 @@ Reaction Cavalry::ReactionTo(SkillType element, WeatherState weather, float d) c
     return Reaction::Flash(d, kWhite);
 }
 
+// The hero skill flashes white, not red.
 void Cavalry::OnHitByHeroSkill(const SkillData& data) {
     React(Reaction::Flash(data.att, kWhite), _self);
-}
-
-// The six hits only: a drummer's heal passes the horseman by.
-void Cavalry::Reister() {
-    ListenToHits(false);
-}
-
-bool Cavalry::IsInRange() {
-    return InRangeOfTarget();
-}
-
-void Cavalry::Attack() {
-    AttackCadence();
 }
 
 void Cavalry::DoAttack() {
@@ -69,16 +57,4 @@ void Cavalry::DoAttack() {
 void Cavalry::Move() {
     StepDown();
     StartWalkAnimation("1", true);
-}
-
-void Cavalry::onReset() {
-    BaseEnemy::onReset();
-    if (eng::Skeleton* skeleton = m_skeleton()) {
-        skeleton->color = kWhite;
-        skeleton->timeScale = 1;
-    }
-}
-
-void Cavalry::OnDeathHandler() {
-    OnDeath(0.5f);
 }

@@ -5,8 +5,8 @@
 #include "game/battle/BattleKeys.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/data/Define.h"
-#include "game/data/SkillData.h"
 #include "game/enemies/EnemyAttribute.h"
+#include "game/enemies/FootSoldierTable.h"
 #include "game/framework/MsgEventSystem.h"
 
 namespace {
@@ -25,7 +25,6 @@ constexpr ReactionStyle kDrummingStyle{
 };
 
 constexpr eng::Color kWhite{1, 1, 1, 1};
-constexpr eng::Color kRed{1, 0, 0, 1};
 
 // A beat reaches this far and this many (the drummer counted).
 constexpr float kBeatRange = 50;
@@ -33,52 +32,16 @@ constexpr float kBeatMaxPeople = 4;
 // How long the beat shows on the drum.
 constexpr float kBeatLife = 1;
 
+// The foot soldier's table, but a calm-weather wind hit shows its number in the ice colour.
+constexpr FootSoldierTable kDrummingTable{.fengColor = Define::Color_Bing};
+
 }  // namespace
 
-Drumming::Drumming() : BaseEnemy(kDrummingStyle) {}
+// A drummer heals others, never itself: it listens to the six hits only and keeps no heal lock.
+Drumming::Drumming() : StandardTroop(kDrummingStyle, Heals::Passed) {}
 
-// The foot soldier's table, but a calm-weather wind hit shows its number in the ice colour.
 Reaction Drumming::ReactionTo(SkillType element, WeatherState weather, float d) const {
-    switch (element) {
-        case SkillType::PuGong:
-            return Reaction::Flash(d, kWhite);
-        case SkillType::Lei:
-            if (weather == WeatherState::Rain) return Reaction::Chain(d * 1.2f);
-            if (weather == WeatherState::Sun) return Reaction::Flash(d * 0.8f, Define::Color_Lei);
-            return Reaction::Flash(d, Define::Color_Lei);
-        case SkillType::Feng:
-            if (weather == WeatherState::Wind) return Reaction::FlyAway();
-            return Reaction::Flash(d, Define::Color_Bing);
-        case SkillType::Tu:
-            if (weather == WeatherState::Fog) return Reaction::Thrust(d, 0.5f);
-            return Reaction::Flash(d, Define::Color_Tu);
-        case SkillType::Huo:
-            if (weather == WeatherState::Sun) return Reaction::Burn(d * 1.2f, 0.5f);
-            if (weather == WeatherState::Rain) return Reaction::Flash(d * 0.8f, Define::Color_Huo);
-            return Reaction::Flash(d, Define::Color_Huo);
-        case SkillType::Bing:
-            if (weather == WeatherState::Snow) return Reaction::Freeze(d * 1.2f, 5);
-            return Reaction::Freeze(d, 2);
-    }
-    return Reaction::Flash(d, kWhite);
-}
-
-void Drumming::OnHitByHeroSkill(const SkillData& data) {
-    React(Reaction::Flash(data.att, kRed), _self);
-}
-
-// The six hits only: the drummer heals others, never itself.
-void Drumming::Reister() {
-    ListenToHits(false);
-}
-
-bool Drumming::IsInRange() {
-    return InRangeOfTarget();
-}
-
-// Standing at the line it beats at once, then every Att_Interval seconds.
-void Drumming::Attack() {
-    AttackCadence();
+    return kDrummingTable.ReactionTo(element, weather, d);
 }
 
 void Drumming::DoAttack() {
@@ -118,8 +81,4 @@ void Drumming::onReset() {
     BaseEnemy::onReset();
     if (eng::Skeleton* skeleton = m_skeleton()) skeleton->color = kWhite;
     _animationType = AnimationType::Move;
-}
-
-void Drumming::OnDeathHandler() {
-    OnDeath(0.5f);
 }

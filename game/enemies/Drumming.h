@@ -1,25 +1,20 @@
 #pragma once
-#include "game/enemies/BaseEnemy.h"
+#include "game/enemies/StandardTroop.h"
 
 // The war drummer: it never attacks the wall. Every 3 seconds, walking or standing, it beats its
 // drum and heals up to four enemies close to it (itself taking one of the places) by its attack
 // value. It takes the elements as the foot soldiers do, but no drum can heal the drummer.
-class Drumming : public BaseEnemy {
+class Drumming : public StandardTroop {
 public:
     Drumming();
 
-    void Reister() override;
     void Move() override;
-    void OnHitByHeroSkill(const SkillData& data) override;
     void onReset() override;
-    void OnDeathHandler() override;
 
     // One drum beat: the heal for those around and the beat shown on the drum.
     void DoBuff();
 
 protected:
-    void Attack() override;
-    bool IsInRange() override;
     void DoAttack() override;
     Reaction ReactionTo(SkillType element, WeatherState weather, float d) const override;
 

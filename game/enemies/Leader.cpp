@@ -1,10 +1,8 @@
 #include "game/enemies/Leader.h"
 
-#include "engine/anim/Skeleton.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "game/data/Define.h"
-#include "game/data/SkillData.h"
 #include "game/enemies/EnemyView.h"
 
 namespace {
@@ -23,7 +21,6 @@ constexpr ReactionStyle kLeaderStyle{
 };
 
 constexpr eng::Color kWhite{1, 1, 1, 1};
-constexpr eng::Color kRed{1, 0, 0, 1};
 
 // The armour.
 constexpr float kPuGongFactor = 0.7f;
@@ -32,7 +29,7 @@ constexpr float kFreezeSeconds = 2;
 
 }  // namespace
 
-Leader::Leader() : BaseEnemy(kLeaderStyle) {}
+Leader::Leader() : StandardTroop(kLeaderStyle, Heals::Taken) {}
 
 // No weather changes anything, not even the wind on a windy day.
 Reaction Leader::ReactionTo(SkillType element, WeatherState, float d) const {
@@ -66,23 +63,6 @@ void Leader::AfterHit(SkillType element, const Reaction& reaction) {
     bar->UpdateUI(reaction.damage);
 }
 
-void Leader::OnHitByHeroSkill(const SkillData& data) {
-    React(Reaction::Flash(data.att, kRed), _self);
-}
-
-void Leader::Reister() {
-    ListenToHits(true);
-}
-
-void Leader::OnUpdate() {
-    BaseEnemy::OnUpdate();
-    TickHealLock();
-}
-
-bool Leader::IsInRange() {
-    return InRangeOfTarget();
-}
-
 // The slow beat: the first strike a full interval after reaching the line.
 void Leader::Attack() {
     SteadyCadence();
@@ -90,23 +70,4 @@ void Leader::Attack() {
 
 void Leader::DoAttack() {
     Strike("2");
-}
-
-void Leader::Move() {
-    BaseEnemy::Move();
-    StepDown();
-    StartWalkAnimation("1", true);
-}
-
-void Leader::onReset() {
-    BaseEnemy::onReset();
-    if (eng::Skeleton* skeleton = m_skeleton()) {
-        skeleton->color = kWhite;
-        skeleton->timeScale = 1;
-    }
-    ResetHealLock();
-}
-
-void Leader::OnDeathHandler() {
-    OnDeath(0.5f);
 }

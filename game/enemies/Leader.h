@@ -1,23 +1,15 @@
 #pragma once
-#include "game/enemies/BaseEnemy.h"
+#include "game/enemies/StandardTroop.h"
 
 // The enemy commander, the boss of a wave: armour takes a fifth off every element and three tenths
 // off the basic attack, no weather touches it, it strikes the wall at a slow steady beat, and the
 // hit-point bar over its head follows the hits it takes.
-class Leader : public BaseEnemy {
+class Leader : public StandardTroop {
 public:
     Leader();
 
-    void Reister() override;
-    void OnUpdate() override;
-    void Move() override;
-    void OnHitByHeroSkill(const SkillData& data) override;
-    void onReset() override;
-    void OnDeathHandler() override;
-
 protected:
     void Attack() override;
-    bool IsInRange() override;
     void DoAttack() override;
     Reaction ReactionTo(SkillType element, WeatherState weather, float d) const override;
     // The bar over its head goes down by what the hit costs; ice leaves it alone.

@@ -1,0 +1,55 @@
+#include "game/enemies/StandardTroop.h"
+
+#include "engine/anim/Skeleton.h"
+#include "game/data/SkillData.h"
+
+namespace {
+
+constexpr eng::Color kWhite{1, 1, 1, 1};
+constexpr eng::Color kRed{1, 0, 0, 1};
+
+constexpr float kBodyDelay = 0.5f;
+
+}  // namespace
+
+StandardTroop::StandardTroop(const ReactionStyle& style, Heals heals) : BaseEnemy(style), m_heals(heals) {}
+
+void StandardTroop::Reister() {
+    ListenToHits(m_heals == Heals::Taken);
+}
+
+void StandardTroop::OnUpdate() {
+    BaseEnemy::OnUpdate();
+    if (m_heals == Heals::Taken) TickHealLock();
+}
+
+void StandardTroop::Move() {
+    BaseEnemy::Move();
+    StepDown();
+    StartWalkAnimation("1", true);
+}
+
+void StandardTroop::OnHitByHeroSkill(const SkillData& data) {
+    React(Reaction::Flash(data.att, kRed), _self);
+}
+
+void StandardTroop::onReset() {
+    BaseEnemy::onReset();
+    if (eng::Skeleton* skeleton = m_skeleton()) {
+        skeleton->color = kWhite;
+        skeleton->timeScale = 1;
+    }
+    if (m_heals == Heals::Taken) ResetHealLock();
+}
+
+void StandardTroop::OnDeathHandler() {
+    OnDeath(kBodyDelay);
+}
+
+void StandardTroop::Attack() {
+    AttackCadence();
+}
+
+bool StandardTroop::IsInRange() {
+    return InRangeOfTarget();
+}

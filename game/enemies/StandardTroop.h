@@ -1,0 +1,35 @@
+#pragma once
+#include "game/enemies/BaseEnemy.h"
+
+// The forms the troop types share (listening, the heal lock, range, cadence, the walk, the reset
+// tint, the hero skill's flash and the death), so each troop type states only where it differs.
+class StandardTroop : public BaseEnemy {
+public:
+    // Whether a drummer's heal reaches this troop type (and so whether it keeps a heal lock).
+    enum class Heals { Taken, Passed };
+
+    StandardTroop(const ReactionStyle& style, Heals heals);
+
+    // Listens to the six hits, and to the heal when the troop takes heals.
+    void Reister() override;
+    // The common frame, then the heal lock's clock when the troop takes heals.
+    void OnUpdate() override;
+    // The draw-order step, one step down, and the walk "1" when switching into walking.
+    void Move() override;
+    // A red hit flash for the skill's attack.
+    void OnHitByHeroSkill(const SkillData& data) override;
+    // Finds those in front, puts back the white tint and the normal animation speed, and lifts the
+    // heal lock when the troop takes heals.
+    void onReset() override;
+    // Dies now; the body goes back to the pool half a second later.
+    void OnDeathHandler() override;
+
+protected:
+    // Strikes at once on reaching the line, then every Att_Interval seconds.
+    void Attack() override;
+    // Within Att_Range of the target line.
+    bool IsInRange() override;
+
+private:
+    Heals m_heals;
+};

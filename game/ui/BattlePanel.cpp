@@ -18,6 +18,7 @@
 #include "game/framework/AudioMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/MsgMgr.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/ResMgr.h"
 #include "game/framework/UIManager.h"
 #include "game/skills/SkillKeys.h"
@@ -73,15 +74,6 @@ void SetButtonText(const eng::Ref<eng::Button>& button, const std::string& text)
     if (label) label->SetText(text);
 }
 
-// Clears the button's earlier handlers and binds `handler`.
-template <class F>
-void Bind(const eng::Ref<eng::Button>& button, F handler) {
-    if (eng::Button* b = button.get()) {
-        b->RemoveAllListeners();
-        b->AddListener(std::move(handler));
-    }
-}
-
 }  // namespace
 
 void BattlePanel::Rigister() {
@@ -90,11 +82,11 @@ void BattlePanel::Rigister() {
     SetActive(redImage, false);
     isChanging = false;
 
-    Bind(exit, [this] { OnExitLevel(); });
-    Bind(skillBtn, [this] { OnClickSkillBtn(); });
-    Bind(jiasuBtn, [this] { OnJiaSuBtnClick(); });
-    Bind(autoBtn, [this] { OnAutoBtnBtnClick(); });
-    Bind(guBtn, [this] { OnClickGuWuBtn(); });
+    Rebind(exit, [this] { OnExitLevel(); });
+    Rebind(skillBtn, [this] { OnClickSkillBtn(); });
+    Rebind(jiasuBtn, [this] { OnJiaSuBtnClick(); });
+    Rebind(autoBtn, [this] { OnAutoBtnBtnClick(); });
+    Rebind(guBtn, [this] { OnClickGuWuBtn(); });
 
     Subscribe(false);  // shown twice without a hide: still one subscription each
     Subscribe(true);

@@ -14,6 +14,7 @@
 #include "game/framework/BehaviourExt.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/MsgMgr.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/UIManager.h"
 #include "game/skills/ISkill.h"
 #include "game/skills/SkillMgr.h"
@@ -24,14 +25,6 @@ namespace {
 
 const std::string kGemstoneText = "({0}/5)";
 const std::string kButtonText = "Text";
-
-template <class F>
-void Bind(const eng::Ref<eng::Button>& button, F handler) {
-    if (eng::Button* b = button.get()) {
-        b->RemoveAllListeners();
-        b->AddListener(std::move(handler));
-    }
-}
 
 }  // namespace
 
@@ -47,9 +40,9 @@ void HeartenPanel::Rigister() {
     if (buyBtn) buyBtn->SetInteractable(canRally);
     if (advBtn) advBtn->SetInteractable(canRally);
 
-    Bind(closeBtn, [this] { OnClose(); });
-    Bind(buyBtn, [this] { OnBuy(); });
-    Bind(advBtn, [this] { OnLookAdv(); });
+    Rebind(closeBtn, [this] { OnClose(); });
+    Rebind(buyBtn, [this] { OnBuy(); });
+    Rebind(advBtn, [this] { OnLookAdv(); });
 }
 
 void HeartenPanel::ShowBuff() {

@@ -13,6 +13,7 @@
 #include "game/framework/ADMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/MsgMgr.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/ResMgr.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/BattlePanel.h"
@@ -28,12 +29,6 @@ const std::string kCoinRewardToast = "金币+500";
 const std::string kGemstoneRewardToast = "宝石+5";
 constexpr float kWallHp = 5000;
 
-void Rebind(const eng::Ref<eng::Button>& button, std::function<void()> handler) {
-    eng::Button* b = button.get();
-    if (!b) return;
-    b->RemoveAllListeners();
-    b->AddListener(std::move(handler));
-}
 }  // namespace
 
 void MainPanel::Rigister() {

@@ -13,6 +13,7 @@
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/ResMgr.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/EnemyCard.h"
@@ -53,20 +54,14 @@ void PromptPanel::Init() {
         int count = static_cast<int>(Define::tips.size());
         tipText->SetText(Define::tips[static_cast<size_t>(eng::Random::Range(0, count))]);
     }
-    if (eng::Button* b = closeBtn.get()) {
-        b->RemoveAllListeners();
-        b->AddListener([this] {
-            RemoveAllChildItem(carRoot.get());
-            RemoveAllChildItem(skillIconRoot.get());
-            if (UIManager* ui = UIManager::Instance()) ui->HidePanel(MenuKeys::Panel_Prompt);
-        });
-    }
-    if (eng::Button* b = subCloseBtn.get()) {
-        b->RemoveAllListeners();
-        b->AddListener([this] {
-            if (eng::Node* view = secondWind.get()) view->SetActive(false);
-        });
-    }
+    Rebind(closeBtn, [this] {
+        RemoveAllChildItem(carRoot.get());
+        RemoveAllChildItem(skillIconRoot.get());
+        if (UIManager* ui = UIManager::Instance()) ui->HidePanel(MenuKeys::Panel_Prompt);
+    });
+    Rebind(subCloseBtn, [this] {
+        if (eng::Node* view = secondWind.get()) view->SetActive(false);
+    });
 }
 
 void PromptPanel::UnRigister() {

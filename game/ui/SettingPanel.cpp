@@ -2,6 +2,7 @@
 
 #include "engine/scene/FieldReader.h"
 #include "game/framework/AudioMgr.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/MenuKeys.h"
 
@@ -11,25 +12,16 @@ void SettingPanel::Rigister() {
         if (musicSlider) musicSlider->SetValueWithoutNotify(audio->BgmVolume());
         if (sfxSlider) sfxSlider->SetValueWithoutNotify(audio->SfxVolume());
     }
-    if (eng::Button* b = okBtn.get()) {
-        b->RemoveAllListeners();
-        b->AddListener([] {
-            if (UIManager* ui = UIManager::Instance()) ui->HidePanel(MenuKeys::Panel_Setting);
-        });
-    }
+    Rebind(okBtn, [] {
+        if (UIManager* ui = UIManager::Instance()) ui->HidePanel(MenuKeys::Panel_Setting);
+    });
     // Every movement is applied and stored at once: there is no cancel.
-    if (eng::Slider* s = musicSlider.get()) {
-        s->RemoveAllListeners();
-        s->AddListener([](float value) {
-            if (AudioMgr* a = AudioMgr::Instance()) a->SetBgmVolume(value);
-        });
-    }
-    if (eng::Slider* s = sfxSlider.get()) {
-        s->RemoveAllListeners();
-        s->AddListener([](float value) {
-            if (AudioMgr* a = AudioMgr::Instance()) a->SetSfxVolume(value);
-        });
-    }
+    Rebind(musicSlider, [](float value) {
+        if (AudioMgr* a = AudioMgr::Instance()) a->SetBgmVolume(value);
+    });
+    Rebind(sfxSlider, [](float value) {
+        if (AudioMgr* a = AudioMgr::Instance()) a->SetSfxVolume(value);
+    });
 }
 
 void SettingPanel::Read(eng::FieldReader& r) {

@@ -7,6 +7,7 @@
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/framework/MsgEventSystem.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/ResMgr.h"
 #include "game/framework/UIManager.h"
 #include "game/skills/SkillMgr.h"
@@ -58,10 +59,7 @@ void SettlementPanel::ShowResultPicture(const std::string& sprite) {
 }
 
 void SettlementPanel::Rigister() {
-    if (eng::Button* b = back.get()) {
-        b->RemoveAllListeners();
-        b->AddListener([this] { OnBack(); });
-    }
+    Rebind(back, [this] { OnBack(); });
 }
 
 void SettlementPanel::OnBack() {

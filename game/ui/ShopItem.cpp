@@ -9,6 +9,7 @@
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/framework/MsgMgr.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/ResMgr.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/MenuKeys.h"
@@ -90,10 +91,7 @@ void ShopItem::Init(int id, float offsetY, int num) {
     m_id = -1;
     m_showItemNum = num;
     ChangeId(id);
-    if (eng::Button* b = btn.get()) {
-        b->RemoveAllListeners();
-        b->AddListener([this] { OnSkillItemClick(); });
-    }
+    Rebind(btn, [this] { OnSkillItemClick(); });
 }
 
 void ShopItem::OnValueChange() {

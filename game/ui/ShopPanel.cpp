@@ -6,6 +6,7 @@
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/framework/MsgEventSystem.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/LoopList.h"
 #include "game/ui/MenuKeys.h"
@@ -17,15 +18,12 @@ constexpr const char* kContentPath = "skillItemRoot/Viewport/Content";
 
 void ShopPanel::Rigister() {
     Init();
-    if (eng::Button* b = back.get()) {
-        b->RemoveAllListeners();
-        b->AddListener([] {
-            UIManager* ui = UIManager::Instance();
-            if (!ui) return;
-            ui->ShowPanel(Define::Panel_Main);
-            ui->HidePanel(Define::Panel_Shop);
-        });
-    }
+    Rebind(back, [] {
+        UIManager* ui = UIManager::Instance();
+        if (!ui) return;
+        ui->ShowPanel(Define::Panel_Main);
+        ui->HidePanel(Define::Panel_Shop);
+    });
     // Once, however often the shop is shown without being hidden in between.
     MsgEventSystem::RemoveListener(Define::Event_CoinChange, this, MSG_HANDLER(ShopPanel::OnCoinChange));
     MsgEventSystem::AddListener(Define::Event_CoinChange, this, MSG_HANDLER(ShopPanel::OnCoinChange));
@@ -46,14 +44,8 @@ void ShopPanel::Init() {
     m_loopList = std::make_shared<LoopList>();
     // Each tab rebuilds on any change of its state. Of the two changes a switch of tabs makes, the
     // one of the tab turned on comes last, and the list keeps only its latest build.
-    if (eng::Toggle* t = basrAtt.get()) {
-        t->RemoveAllListeners();
-        t->AddListener([this](bool) { ShowTab(ShopItemType::BaseAtt); });
-    }
-    if (eng::Toggle* t = heroSkill.get()) {
-        t->RemoveAllListeners();
-        t->AddListener([this](bool) { ShowTab(ShopItemType::HeroSkill); });
-    }
+    Rebind(basrAtt, [this](bool) { ShowTab(ShopItemType::BaseAtt); });
+    Rebind(heroSkill, [this](bool) { ShowTab(ShopItemType::HeroSkill); });
     // The shop shown again keeps the tab that was on, and shows that tab's records.
     shopItemType = (heroSkill && heroSkill->IsOn()) ? ShopItemType::HeroSkill : ShopItemType::BaseAtt;
     m_loopList->Init(MenuKeys::Template_ShopItem, m_scrollRect.get(), TableOf(shopItemType));

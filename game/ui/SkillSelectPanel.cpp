@@ -9,16 +9,14 @@
 #include "game/framework/ADMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/MsgMgr.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/UIManager.h"
 #include "game/skills/SkillMgr.h"
 #include "game/ui/BattleScreenKeys.h"
 
 void SkillSelectPanel::Rigister() {
     LoadSkillData();
-    if (eng::Button* b = freshBtn.get()) {
-        b->RemoveAllListeners();
-        b->AddListener([this] { OnLookAdv(); });
-    }
+    Rebind(freshBtn, [this] { OnLookAdv(); });
     if (eng::Node* cover = noClick.get()) cover->SetActive(true);
     eng::NodeRef cover = noClick;
     Delay(kInputGuardSeconds, [cover] {

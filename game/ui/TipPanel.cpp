@@ -5,6 +5,7 @@
 #include "game/battle/BattleKeys.h"
 #include "game/data/Define.h"
 #include "game/framework/MsgEventSystem.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/MenuKeys.h"
 
@@ -13,16 +14,13 @@ void TipPanel::UpdateUI(float count) {
 }
 
 void TipPanel::Rigister() {
-    if (eng::Button* b = okBtn.get()) {
-        b->RemoveAllListeners();
-        b->AddListener([] {
-            UIManager* ui = UIManager::Instance();
-            if (!ui) return;
-            ui->HidePanel(MenuKeys::Panel_Tip);
-            ui->ShowPanel(Define::Panel_Main);
-            MsgEventSystem::Dispatch(BattleKeys::Event_BackToMainPanel);
-        });
-    }
+    Rebind(okBtn, [] {
+        UIManager* ui = UIManager::Instance();
+        if (!ui) return;
+        ui->HidePanel(MenuKeys::Panel_Tip);
+        ui->ShowPanel(Define::Panel_Main);
+        MsgEventSystem::Dispatch(BattleKeys::Event_BackToMainPanel);
+    });
 }
 
 void TipPanel::Read(eng::FieldReader& r) {

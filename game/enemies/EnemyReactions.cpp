@@ -110,17 +110,22 @@ void EnemyReactions::FlashWhite(BaseEnemy& enemy, float speed) {
     enemy.SetRunSpeed(speed);
 }
 
+eng::Node* EnemyReactions::PlaceEffect(const ResMgr::TemplatePtr& templ, const std::string& poolKey,
+                                       const BaseEnemy& who, float life) {
+    eng::Node* root = EnemyRoot();
+    eng::Node* body = who.Self();
+    NodePool* pool = NodePool::Instance();
+    if (!templ || !root || !body || !pool) return nullptr;
+    eng::Node* effect = pool->CreateObject(poolKey, templ, root);
+    if (!effect) return nullptr;
+    effect->SetLocalPosition(body->LocalPosition());
+    pool->CollectObject(effect, life);
+    return effect;
+}
+
 void EnemyReactions::ShowEffectAt(std::shared_ptr<BaseEnemy> who, const std::string& key, float life) {
-    ResMgr::Instance().GetNodeAsyc(key, [who, key, life](ResMgr::TemplatePtr templ) {
-        eng::Node* root = EnemyRoot();
-        eng::Node* body = who->Self();
-        NodePool* pool = NodePool::Instance();
-        if (!templ || !root || !body || !pool) return;
-        eng::Node* effect = pool->CreateObject(key, templ, root);
-        if (!effect) return;
-        effect->SetLocalPosition(body->LocalPosition());
-        pool->CollectObject(effect, life);
-    });
+    ResMgr::Instance().GetNodeAsyc(
+        key, [who, key, life](ResMgr::TemplatePtr templ) { PlaceEffect(templ, key, *who, life); });
 }
 
 eng::Task EnemyReactions::ChangeColorAndShowHud(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
@@ -208,15 +213,7 @@ eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self,
         // The shock goes straight to the hit points: the struck troop's own reactions play no part.
         ResMgr::Instance().GetNodeAsyc(
             BattleKeys::Template_ChuDian, [self, struck, damage](ResMgr::TemplatePtr templ) {
-                eng::Node* root = EnemyRoot();
-                eng::Node* body = struck->Self();
-                NodePool* pool = NodePool::Instance();
-                if (templ && root && body && pool) {
-                    if (eng::Node* mark = pool->CreateObject(BattleKeys::Template_ChuDian, templ, root)) {
-                        mark->SetLocalPosition(body->LocalPosition());
-                        pool->CollectObject(mark, kShockLife);
-                    }
-                }
+                PlaceEffect(templ, BattleKeys::Template_ChuDian, *struck, kShockLife);
                 float shock = damage * kChainShare;
                 ShowHudEffect(self, struck->SelfRef(), shock, kMagenta, kTextShock);
                 struck->SetCurrHp(struck->CurrHp() - shock);
@@ -235,19 +232,12 @@ eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self,
 
 void EnemyReactions::FlyingDeath(std::shared_ptr<BaseEnemy> self) {
     ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_FlyDeath, [self](ResMgr::TemplatePtr templ) {
-        eng::Node* root = EnemyRoot();
-        eng::Node* body = self->Self();
-        NodePool* pool = NodePool::Instance();
-        if (templ && root && body && pool) {
-            if (eng::Node* picture = pool->CreateObject(BattleKeys::Pool_ArcherFly, templ, root)) {
-                picture->SetLocalPosition(body->LocalPosition());
-                if (FlyDeath* fly = picture->GetComponent<FlyDeath>())
-                    fly->Init(std::string(self->Style().troopName));
-                else
-                    eng::Log::Error("template \"" + BattleKeys::Template_FlyDeath +
-                                    "\" has no FlyDeath component");
-                pool->CollectObject(picture, kFlyDeathLife);
-            }
+        if (eng::Node* picture = PlaceEffect(templ, BattleKeys::Pool_ArcherFly, *self, kFlyDeathLife)) {
+            if (FlyDeath* fly = picture->GetComponent<FlyDeath>())
+                fly->Init(std::string(self->Style().troopName));
+            else
+                eng::Log::Error("template \"" + BattleKeys::Template_FlyDeath +
+                                "\" has no FlyDeath component");
         }
         self->OnDeath(self->Style().flyingDeathBodyDelay);
     });
@@ -255,16 +245,8 @@ void EnemyReactions::FlyingDeath(std::shared_ptr<BaseEnemy> self) {
 
 void EnemyReactions::Heal(std::shared_ptr<BaseEnemy> self, float amount) {
     ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_ZhiLiao, [self, amount](ResMgr::TemplatePtr templ) {
-        eng::Node* body = self->Self();
-        if (!body) return;
-        eng::Node* root = EnemyRoot();
-        NodePool* pool = NodePool::Instance();
-        if (templ && root && pool) {
-            if (eng::Node* mark = pool->CreateObject(BattleKeys::Template_ZhiLiao, templ, root)) {
-                mark->SetLocalPosition(body->LocalPosition());
-                pool->CollectObject(mark, kHealMarkLife);
-            }
-        }
+        if (!self->Self()) return;
+        PlaceEffect(templ, BattleKeys::Template_ZhiLiao, *self, kHealMarkLife);
         ShowHudEffect(self, self->SelfRef(), amount, kGreen, kTextHeal);
         self->SetCurrHp(self->CurrHp() + amount);
     });

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include "game/framework/ResMgr.h"
 
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
@@ -69,6 +70,10 @@ private:
                                  FollowUp kind);
     // Shows the template `key` (pooled under the same key) where `who` stands, for `life` seconds.
     static void ShowEffectAt(std::shared_ptr<BaseEnemy> who, const std::string& key, float life);
+    // Takes a pooled node of the arrived template under the enemy root where `who` stands and hands
+    // it back after `life`; null when the template, the roots or the enemy's body are gone.
+    static eng::Node* PlaceEffect(const ResMgr::TemplatePtr& templ, const std::string& poolKey,
+                                  const BaseEnemy& who, float life);
     // Speed to 0 (the troop's base speed, by the speed rule) and the grey tint.
     static void FlashGrey(BaseEnemy& enemy);
     // The white tint (when the skeleton is still there) and `speed`.

@@ -13,13 +13,6 @@ namespace {
 using eng::Color;
 using eng::Vec2;
 
-int CountLines(const std::vector<eng::Log::Line>& lines, const std::string& needle) {
-    int n = 0;
-    for (const auto& l : lines)
-        if (l.text.find(needle) != std::string::npos) ++n;
-    return n;
-}
-
 }  // namespace
 
 class OffscreenPictureTest : public WindowFixture {};

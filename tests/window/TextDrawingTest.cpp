@@ -32,13 +32,6 @@ double Difference(const std::vector<bool>& a, const std::vector<bool>& b) {
     return either ? static_cast<double>(one) / either : 0;
 }
 
-int CountLines(const std::vector<eng::Log::Line>& lines, const std::string& needle) {
-    int n = 0;
-    for (const auto& l : lines)
-        if (l.text.find(needle) != std::string::npos) ++n;
-    return n;
-}
-
 }  // namespace
 
 class TextDrawingTest : public WindowFixture {};

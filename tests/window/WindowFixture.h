@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/host/sdl/SdlHost.h"
 #include "engine/host/sdl/SdlRenderer.h"
 #include "engine/input/Camera.h"
@@ -17,6 +18,14 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "support/EngineFixture.h"
+
+// How many of the log lines contain `needle`.
+inline int CountLines(const std::vector<eng::Log::Line>& lines, const std::string& needle) {
+    int n = 0;
+    for (const auto& l : lines)
+        if (l.text.find(needle) != std::string::npos) ++n;
+    return n;
+}
 
 // A picture read back from a screenshot file: 8-bit channels, row 0 at the top.
 struct Picture {

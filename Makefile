@@ -3,8 +3,11 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
-.PHONY: play test build deps bench configure sanitized clean
+.PHONY: play test build deps bench configure sanitized clean fuzz fuzz-build fuzz-cases
 
 deps:
 	@scripts/install-deps
@@ -20,12 +23,40 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory sanitized
+	@$(MAKE) --no-print-directory fuzz-cases
 
 sanitized: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target game_tests engine_tests
 	@SC_TEST_ASSETS=$(CURDIR)/assets $(ASAN_BUILD)/engine_tests --gtest_brief=1
 	@SC_TEST_ASSETS=$(CURDIR)/assets $(ASAN_BUILD)/game_tests --gtest_brief=1
+
+# The fuzz targets of the text readers (clang's libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer).
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DSC_FUZZ=ON \
+		-DSC_BUILD_TESTS=OFF -DSC_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+# Runs each fuzz target once over its kept cases (tests/fuzz/corpus/<target>) and the shipped files.
+fuzz-cases: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+		$(FUZZ_BUILD)/tests/fuzz/fuzz_$$t -runs=0 $$(tests/fuzz/seeds $$t) >$(FUZZ_BUILD)/fuzz_$$t.log 2>&1 \
+			|| { tail -40 $(FUZZ_BUILD)/fuzz_$$t.log; echo "fuzz_$$t: a kept case fails"; exit 1; }; \
+		echo "fuzz_$$t: $$(grep -o 'files: [0-9]*' $(FUZZ_BUILD)/fuzz_$$t.log | sed 's/files: //') cases clean"; \
+	done
+
+# Fuzzes each target for FUZZ_SECONDS; new cases go to $(FUZZ_BUILD)/corpus, a crash to $(FUZZ_BUILD)/crashes.
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_BUILD)/crashes
+	@for t in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+		echo "fuzz_$$t: fuzzing for $(FUZZ_SECONDS) s"; \
+		$(FUZZ_BUILD)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- -print_final_stats=1 \
+			$(FUZZ_BUILD)/corpus/$$t $$(tests/fuzz/seeds $$t) >$(FUZZ_BUILD)/fuzz_$$t.log 2>&1 \
+			|| { tail -60 $(FUZZ_BUILD)/fuzz_$$t.log; echo "fuzz_$$t: found a fault"; exit 1; }; \
+		grep -E '^stat::number_of_executed_units' $(FUZZ_BUILD)/fuzz_$$t.log; \
+	done
 
 # Installs what is missing, builds, and starts the game (offscreen when there is no display).
 play: build

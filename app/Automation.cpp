@@ -14,6 +14,7 @@
 #include "AutomationInput.h"
 #include "AutomationJson.h"
 #include "AutomationPath.h"
+#include "AutomationRequest.h"
 #include "AutomationState.h"
 #include "AutomationTree.h"
 #include "ReplayPlayer.h"
@@ -29,52 +30,7 @@ using nlohmann::json;
 
 namespace {
 
-// A command that cannot be carried out; its message is the answer's error.
-struct CommandError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 constexpr long long kMaxFramesPerCommand = 10'000'000;
-
-const json& Arg(const json& request, const char* name) {
-    auto it = request.find(name);
-    if (it == request.end()) throw CommandError(std::string("missing \"") + name + "\"");
-    return *it;
-}
-
-long long WholeNumber(const json& request, const char* name, long long fallback, bool required) {
-    if (!required && !request.contains(name)) return fallback;
-    const json& v = Arg(request, name);
-    if (v.is_number_integer()) return v.get<long long>();
-    if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>())
-        return static_cast<long long>(v.get<double>());
-    throw CommandError(std::string("\"") + name + "\" must be a whole number");
-}
-
-float Real(const json& request, const char* name) {
-    const json& v = Arg(request, name);
-    if (!v.is_number()) throw CommandError(std::string("\"") + name + "\" must be a number");
-    double d = v.get<double>();
-    if (!std::isfinite(d)) throw CommandError(std::string("\"") + name + "\" must be finite");
-    return static_cast<float>(d);
-}
-
-std::string Text(const json& request, const char* name) {
-    const json& v = Arg(request, name);
-    if (!v.is_string()) throw CommandError(std::string("\"") + name + "\" must be text");
-    return v.get<std::string>();
-}
-
-bool Flag(const json& request, const char* name, bool fallback, bool required) {
-    if (!required && !request.contains(name)) return fallback;
-    const json& v = Arg(request, name);
-    if (!v.is_boolean()) throw CommandError(std::string("\"") + name + "\" must be true or false");
-    return v.get<bool>();
-}
-
-eng::Vec2 Point(const json& request) {
-    return {Real(request, "x"), Real(request, "y")};
-}
 
 json PathOrNull(const eng::Node* node) {
     return node ? json(AutomationPath::Of(node)) : json();
@@ -142,18 +98,9 @@ std::string Automation::Answer(std::string_view line) {
     json answer = json::object();
     json request;
     try {
-        request = json::parse(line);
-    } catch (const json::exception& e) {
-        return Dump(json{{"ok", false}, {"error", std::string("malformed line: ") + e.what()}});
-    }
-    if (request.is_object() && request.contains("id")) answer["id"] = request["id"];
-    try {
-        if (!request.is_object()) throw CommandError("a command is a JSON object");
-        auto cmd = request.find("cmd");
-        if (cmd == request.end() || !cmd->is_string()) throw CommandError("missing \"cmd\"");
-        auto handler = m_commands.find(cmd->get<std::string>());
-        if (handler == m_commands.end())
-            throw CommandError("unknown command \"" + cmd->get<std::string>() + "\"");
+        std::string cmd = AutomationRequest::Read(line, request, answer);
+        auto handler = m_commands.find(cmd);
+        if (handler == m_commands.end()) throw CommandError("unknown command \"" + cmd + "\"");
         answer["ok"] = true;
         (this->*handler->second)(request, answer);
     } catch (const CommandError& e) {
@@ -196,7 +143,7 @@ void Automation::StepAnswer(json& answer, int frames) const {
 }
 
 void Automation::Step(const json& request, json& answer) {
-    long long frames = WholeNumber(request, "frames", 1, false);
+    long long frames = AutomationRequest::WholeNumber(request, "frames", 1, false);
     if (frames < 0 || frames > kMaxFramesPerCommand)
         throw CommandError("\"frames\" must be from 0 to " + std::to_string(kMaxFramesPerCommand));
     int ran = 0;
@@ -207,7 +154,7 @@ void Automation::Step(const json& request, json& answer) {
 
 // Runs frames until `seconds` of game time (scaled by the time scale) have passed.
 void Automation::Advance(const json& request, json& answer) {
-    float seconds = Real(request, "seconds");
+    float seconds = AutomationRequest::Real(request, "seconds");
     if (seconds < 0 || seconds > 24 * 3600) throw CommandError("\"seconds\" must be from 0 to a day");
     if (seconds > 0 && eng::Time::timeScale <= 0)
         throw CommandError("the time scale is 0: game time stands still");
@@ -223,7 +170,7 @@ void Automation::Advance(const json& request, json& answer) {
 }
 
 void Automation::Click(const json& request, json& answer) {
-    std::string path = Text(request, "path");
+    std::string path = AutomationRequest::Text(request, "path");
     eng::Node* node = AutomationPath::Find(m_scene, path);
     if (!node) throw CommandError("no node at " + path);
     eng::Vec2 at = m_input.Pointer().CanvasCenterOf(node);
@@ -240,28 +187,28 @@ void Automation::Click(const json& request, json& answer) {
 }
 
 void Automation::Tap(const json& request, json& answer) {
-    eng::Vec2 at = Point(request);
+    eng::Vec2 at = AutomationRequest::Point(request);
     answer["target"] = PathOrNull(m_input.Tap(at));
 }
 
 void Automation::Press(const json& request, json& answer) {
-    eng::Vec2 at = Point(request);
+    eng::Vec2 at = AutomationRequest::Point(request);
     answer["target"] = PathOrNull(m_input.Pointer().RaycastAt(at));
     m_input.Press(at);
 }
 
 void Automation::Move(const json& request, json&) {
-    m_input.Move(Point(request));
+    m_input.Move(AutomationRequest::Point(request));
 }
 
 void Automation::Release(const json& request, json& answer) {
-    eng::Vec2 at = Point(request);
+    eng::Vec2 at = AutomationRequest::Point(request);
     answer["target"] = PathOrNull(m_input.Pointer().RaycastAt(at));
     m_input.Release(at);
 }
 
 void Automation::Raycast(const json& request, json& answer) {
-    answer["target"] = PathOrNull(m_input.Pointer().RaycastAt(Point(request)));
+    answer["target"] = PathOrNull(m_input.Pointer().RaycastAt(AutomationRequest::Point(request)));
 }
 
 namespace {
@@ -273,25 +220,27 @@ void Check(const AutomationInput::Result& r) {
 }  // namespace
 
 void Automation::Type(const json& request, json&) {
-    Check(m_input.Type(Text(request, "path"), Text(request, "text"), Flag(request, "submit", false, false)));
+    Check(m_input.Type(AutomationRequest::Text(request, "path"), AutomationRequest::Text(request, "text"),
+                       AutomationRequest::Flag(request, "submit", false, false)));
 }
 
 void Automation::Slide(const json& request, json&) {
-    Check(m_input.Slide(Text(request, "path"), Real(request, "value")));
+    Check(m_input.Slide(AutomationRequest::Text(request, "path"), AutomationRequest::Real(request, "value")));
 }
 
 void Automation::Toggle(const json& request, json&) {
-    Check(m_input.Toggle(Text(request, "path"), Flag(request, "on", false, true)));
+    Check(m_input.Toggle(AutomationRequest::Text(request, "path"),
+                         AutomationRequest::Flag(request, "on", false, true)));
 }
 
 void Automation::Scroll(const json& request, json&) {
-    Check(m_input.Scroll(Text(request, "path"), Real(request, "dy")));
+    Check(m_input.Scroll(AutomationRequest::Text(request, "path"), AutomationRequest::Real(request, "dy")));
 }
 
 void Automation::Tree(const json& request, json& answer) {
     const eng::Node* node = m_scene.Root();
     if (request.contains("path")) {
-        std::string path = Text(request, "path");
+        std::string path = AutomationRequest::Text(request, "path");
         node = AutomationPath::Find(m_scene, path);
         if (!node) throw CommandError("no node at " + path);
     }
@@ -353,11 +302,11 @@ void Automation::Store(const json&, json& answer) {
 }
 
 void Automation::Ad(const json& request, json&) {
-    Check(m_input.ForceAd(Text(request, "next")));
+    Check(m_input.ForceAd(AutomationRequest::Text(request, "next")));
 }
 
 void Automation::Screenshot(const json& request, json& answer) {
-    std::string file = Text(request, "file");
+    std::string file = AutomationRequest::Text(request, "file");
     if (!m_host.CanScreenshot()) throw CommandError("screenshots need --offscreen");
     if (!m_host.Screenshot(file)) throw CommandError("cannot write the screenshot " + file);
     answer["file"] = file;
@@ -369,7 +318,7 @@ void Automation::QuitCommand(const json&, json& answer) {
 }
 
 void Automation::Debug(const json& request, json& answer) {
-    AutomationInput::Result r = m_input.Debug(Text(request, "line"));
+    AutomationInput::Result r = m_input.Debug(AutomationRequest::Text(request, "line"));
     Check(r);
     answer["text"] = r.text;
 }

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/JsonText.h"
+
 using nlohmann::json;
 
 namespace {
@@ -211,7 +213,9 @@ bool Replay::ReadFile(const std::string& file, Header& header, std::vector<Input
         ++number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         try {
-            json j = json::parse(line);
+            json j;
+            std::string fault;
+            if (!eng::JsonText::Parse(line, j, fault)) throw std::runtime_error("not valid JSON: " + fault);
             if (!haveHeader) {
                 if (j.value("replay", 0) != kVersion)
                     throw std::runtime_error("not a replay of this game's version");

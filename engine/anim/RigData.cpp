@@ -1,11 +1,11 @@
 #include "engine/anim/RigData.h"
 
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
+
+#include "engine/base/JsonText.h"
+#include "engine/base/TextFile.h"
 
 namespace eng {
 namespace {
@@ -93,7 +93,8 @@ bool ExpectBool(const Json& v, const std::string& path) {
 
 // Rejects members a rig does not know, so that a misspelt "rotation" is not silently ignored.
 void OnlyMembers(const Json& obj, const std::string& path, std::initializer_list<const char*> known) {
-    for (const auto& [key, value] : obj.items()) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& key = it.key();
         bool found = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
         if (!found) Fail(Child(path, key), "unknown member \"" + key + "\"");
     }
@@ -297,24 +298,14 @@ private:
     RigData& m_rig;
 };
 
-// nlohmann's messages open with "[json.exception.parse_error.101] "; the reader wants the rest.
-std::string WithoutExceptionTag(const std::string& what) {
-    if (!what.empty() && what.front() == '[') {
-        size_t close = what.find("] ");
-        if (close != std::string::npos) return what.substr(close + 2);
-    }
-    return what;
-}
-
 }  // namespace
 
 std::optional<RigData> RigData::Parse(std::string_view jsonText, std::string_view fileName,
                                       std::string& error) {
     Json root;
-    try {
-        root = Json::parse(jsonText.begin(), jsonText.end());
-    } catch (const Json::parse_error& e) {
-        error = std::string(fileName) + ": not valid JSON: " + WithoutExceptionTag(e.what());
+    std::string fault;
+    if (!JsonText::Parse(jsonText, root, fault)) {
+        error = std::string(fileName) + ": not valid JSON: " + fault;
         return std::nullopt;
     }
     RigData rig;
@@ -329,14 +320,12 @@ std::optional<RigData> RigData::Parse(std::string_view jsonText, std::string_vie
 }
 
 std::optional<RigData> RigData::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text;
+    if (!TextFile::Read(path, text, error)) {
+        error = path + ": " + error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    return Parse(text, path, error);
 }
 
 const RigAnimation* RigData::FindAnimation(std::string_view name) const {

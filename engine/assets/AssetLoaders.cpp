@@ -91,8 +91,8 @@ std::shared_ptr<TextAsset> AssetTraits<TextAsset>::Load(const AssetSystem& asset
     auto asset = std::make_shared<TextAsset>();
     asset->key = std::string(key);
     asset->path = *path;
-    if (!assets.ReadFile(*path, asset->text)) {
-        error = "cannot read " + *path;
+    if (!assets.ReadFile(*path, asset->text, error)) {
+        error = *path + ": " + error;
         return nullptr;
     }
     return asset;

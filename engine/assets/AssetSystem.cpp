@@ -1,10 +1,9 @@
 #include "engine/assets/AssetSystem.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/TextFile.h"
 #include "engine/time/Time.h"
 
 namespace eng {
@@ -50,13 +49,8 @@ std::optional<std::string> AssetSystem::ResolveShipped(std::string_view relative
     return std::nullopt;
 }
 
-bool AssetSystem::ReadFile(const std::string& path, std::string& out) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+bool AssetSystem::ReadFile(const std::string& path, std::string& out, std::string& error) const {
+    return TextFile::Read(path, out, error);
 }
 
 void AssetSystem::Release(std::string_view) {}

@@ -69,7 +69,9 @@ public:
     std::optional<std::string> Resolve(std::string_view relative) const;
     // Like Resolve but skipping the overlay (files that an overlay must not replace).
     std::optional<std::string> ResolveShipped(std::string_view relative) const;
-    bool ReadFile(const std::string& path, std::string& out) const;
+    // Reads a text file whole (TextFile: an oversized file is refused unread); on failure says
+    // why in `error`.
+    bool ReadFile(const std::string& path, std::string& out, std::string& error) const;
 
     template <class T>
     void LoadAsync(std::string key, std::function<void(std::shared_ptr<T>)> done) {

@@ -1,5 +1,8 @@
 #include "engine/scene/JsonFieldReader.h"
 
+#include <climits>
+
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -109,16 +112,16 @@ bool JsonFieldReader::Read(std::string_view field, bool& out) {
 bool JsonFieldReader::Read(std::string_view field, int& out) {
     const json* v = Take(field);
     if (!v) return false;
-    if (v->is_number_integer()) {
-        out = v->get<int>();
-        return true;
-    }
-    if (v->is_number_float()) {
-        double d = v->get<double>();
-        if (d == static_cast<double>(static_cast<int>(d))) {
-            out = static_cast<int>(d);
+    long long n = 0;
+    switch (JsonText::ReadInteger(*v, INT_MIN, INT_MAX, true, n)) {
+        case JsonText::Integer::Ok:
+            out = static_cast<int>(n);
             return true;
-        }
+        case JsonText::Integer::OutOfRange:
+            Fail(field, v->dump() + " is " + JsonText::OutOfRange(INT_MIN, INT_MAX));
+            return false;
+        case JsonText::Integer::NotInteger:
+            break;
     }
     Fail(field, "expected an integer");
     return false;

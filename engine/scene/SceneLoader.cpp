@@ -21,8 +21,8 @@ Node* SceneLoader::Load(Scene& scene, std::string_view name, const AssetSystem& 
     Node* root = nullptr;
     if (!path)
         error = relative + ": no such file";
-    else if (!assets.ReadFile(*path, text))
-        error = relative + ": cannot read " + *path;
+    else if (!assets.ReadFile(*path, text, error))
+        error = relative + ": " + error;
     else
         root = LoadText(scene, text, relative, error, &assets);
     if (!root) Log::Error("cannot load scene \"" + std::string(name) + "\": " + error);

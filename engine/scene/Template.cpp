@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EngineComponents.h"
@@ -40,13 +41,9 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 bool ParseText(std::string_view text, const std::string& file, json& out, std::vector<std::string>& errors) {
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        size_t close = what.find("] ");
-        if (what.starts_with("[json.exception") && close != std::string::npos) what = what.substr(close + 2);
-        AddError(errors, file, "", "not valid JSON: " + what);
+    std::string fault;
+    if (!JsonText::Parse(text, out, fault)) {
+        AddError(errors, file, "", "not valid JSON: " + fault);
         return false;
     }
     if (!out.is_object()) {
@@ -214,9 +211,13 @@ bool LoadBase(const std::string& key, const AssetSystem* assets, std::vector<std
     }
     std::string relative = "templates/" + key + ".json";
     std::optional<std::string> path = assets->Resolve(relative);
-    std::string text;
-    if (!path || !assets->ReadFile(*path, text)) {
+    std::string text, readError;
+    if (!path) {
         AddError(errors, file, where, "no template \"" + key + "\" (no file " + relative + ")");
+        return false;
+    }
+    if (!assets->ReadFile(*path, text, readError)) {
+        AddError(errors, file, where, "the base template \"" + key + "\" cannot be read: " + readError);
         return false;
     }
     json j;
@@ -443,8 +444,8 @@ std::shared_ptr<Template> AssetTraits<Template>::Load(const AssetSystem& assets,
         error = relative + ": no such file";
         return nullptr;
     }
-    if (!assets.ReadFile(*path, text)) {
-        error = relative + ": cannot read " + *path;
+    if (!assets.ReadFile(*path, text, error)) {
+        error = relative + ": " + error;
         return nullptr;
     }
     std::shared_ptr<Template> t = Template::Parse(text, relative, error, &assets);

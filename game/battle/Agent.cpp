@@ -166,6 +166,9 @@ void Agent::InitEnemy() {
     if (m_queue) m_queue->clear();
     m_queue = std::make_shared<EnemyMgr::WaveQueue>(
         DataMgr::Instance().GetAssignWaveListById(DataSave::CurrenWave));
+    if (m_queue->empty())
+        eng::Log::Warning("level " + std::to_string(DataSave::CurrenWave) +
+                          " has no enemies in the wave table: its battle has nothing to fight");
     EnemyMgr::Instance().ResumeSpawn(m_queue);
 }
 

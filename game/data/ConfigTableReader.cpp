@@ -1,18 +1,23 @@
 #include "game/data/ConfigTableReader.h"
 
 #include <climits>
-#include <nlohmann/json.hpp>
+#include <limits>
 #include <variant>
+
+#include "engine/base/JsonText.h"
 
 namespace {
 
+using eng::JsonText;
 using nlohmann::json;
 
-// One field of a record: its member name in the table and where it goes.
+// One field of a record: its member name in the table, where it goes and, for an integer, the
+// largest value it may take.
 template <class R>
 struct Field {
     const char* name;
     std::variant<int R::*, float R::*, std::string R::*> member;
+    int most = INT_MAX;
 };
 
 const char* KindOf(const json& v) {
@@ -37,33 +42,38 @@ const char* KindOf(const json& v) {
     }
 }
 
-// Stores `v` into the record's field; false (with `expected` set) when it is of the wrong kind.
+// Stores `v` into the record's field and returns ""; otherwise returns what is wrong with it
+// ("expected an integer, found a string \"3\"", "2147483648 is out of range (from ... to ...)").
 template <class R>
-bool Assign(R& record, const Field<R>& field, const json& v, const char*& expected) {
+std::string Assign(R& record, const Field<R>& field, const json& v) {
+    const auto expected = [&v](const char* kind) {
+        return std::string("expected ") + kind + ", found " + KindOf(v) + " " + v.dump();
+    };
     if (auto* m = std::get_if<int R::*>(&field.member)) {
-        expected = "an integer";
-        if (v.is_number_unsigned()) {
-            if (v.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)) return false;
-            record.*(*m) = static_cast<int>(v.get<unsigned long long>());
-            return true;
+        long long n = 0;
+        switch (JsonText::ReadInteger(v, INT_MIN, field.most, false, n)) {
+            case JsonText::Integer::Ok:
+                record.*(*m) = static_cast<int>(n);
+                return "";
+            case JsonText::Integer::OutOfRange:
+                return v.dump() + " is " + JsonText::OutOfRange(INT_MIN, field.most);
+            case JsonText::Integer::NotInteger:
+                break;
         }
-        if (!v.is_number_integer()) return false;
-        long long n = v.get<long long>();
-        if (n < INT_MIN || n > INT_MAX) return false;
-        record.*(*m) = static_cast<int>(n);
-        return true;
+        return expected("an integer");
     }
     if (auto* m = std::get_if<float R::*>(&field.member)) {
-        expected = "a number";
-        if (!v.is_number()) return false;
-        record.*(*m) = v.get<float>();
-        return true;
+        if (!v.is_number()) return expected("a number");
+        constexpr double kMost = std::numeric_limits<float>::max();
+        double d = v.get<double>();
+        if (d < -kMost || d > kMost) return v.dump() + " is " + JsonText::OutOfRealRange(-kMost, kMost);
+        record.*(*m) = static_cast<float>(d);
+        return "";
     }
     auto* m = std::get_if<std::string R::*>(&field.member);
-    expected = "a string";
-    if (!v.is_string()) return false;
+    if (!v.is_string()) return expected("a string");
     record.*(*m) = v.get<std::string>();
-    return true;
+    return "";
 }
 
 template <class R, size_t N>
@@ -71,11 +81,9 @@ ConfigTableReader::Report ReadTable(std::string_view text, std::string_view tabl
                                     const Field<R> (&fields)[N], std::vector<R>& out) {
     ConfigTableReader::Report report;
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        report.fault = "table " + std::string(table) +
-                       " is not valid JSON: " + ConfigTableReader::ParseFault(text, e.byte, e.what());
+    std::string fault;
+    if (!JsonText::Parse(text, doc, fault)) {
+        report.fault = "table " + std::string(table) + " is not valid JSON: " + fault;
         return report;
     }
     if (!doc.is_array()) {
@@ -104,10 +112,9 @@ ConfigTableReader::Report ReadTable(std::string_view text, std::string_view tabl
                 report.unknownMembers.push_back(where + ", member \"" + it.key() + "\": no such field");
                 continue;
             }
-            const char* expected = "";
-            if (!Assign(record, *field, it.value(), expected)) {
-                report.skippedRows.push_back(where + ", member \"" + it.key() + "\": expected " + expected +
-                                             ", found " + KindOf(it.value()) + " " + it.value().dump() +
+            std::string wrong = Assign(record, *field, it.value());
+            if (!wrong.empty()) {
+                report.skippedRows.push_back(where + ", member \"" + it.key() + "\": " + wrong +
                                              "; row skipped");
                 ok = false;
             }
@@ -128,7 +135,7 @@ const Field<EnemyData> kEnemyFields[] = {
 
 const Field<EnemyWaveData> kWaveFields[] = {
     {"id", &EnemyWaveData::id},
-    {"count", &EnemyWaveData::count},
+    {"count", &EnemyWaveData::count, EnemyWaveData::kMaxCount},
     {"type", &EnemyWaveData::type},
     {"level", &EnemyWaveData::level},
 };
@@ -163,28 +170,4 @@ ConfigTableReader::Report ConfigTableReader::ReadWaveTable(std::string_view text
 ConfigTableReader::Report ConfigTableReader::ReadSkillTable(std::string_view text, std::string_view table,
                                                             std::vector<SkillData>& out) {
     return ReadTable(text, table, kSkillFields, out);
-}
-
-std::string ConfigTableReader::Position(std::string_view text, size_t byteOffset) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byteOffset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            ++column;  // a character starts here (UTF-8 continuation bytes do not count)
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-std::string ConfigTableReader::ParseFault(std::string_view text, size_t byte, std::string_view what) {
-    // The reader's message reads "[json.exception...] parse error at line 2, column 24: <reason>".
-    std::string_view reason = what;
-    size_t at = what.find("parse error");
-    if (at != std::string_view::npos) {
-        size_t colon = what.find(": ", at);
-        if (colon != std::string_view::npos) reason = what.substr(colon + 2);
-    }
-    return Position(text, byte > 0 ? byte - 1 : 0) + ": " + std::string(reason);
 }

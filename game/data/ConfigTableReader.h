@@ -12,8 +12,9 @@
 // field names) into records. Integer fields take JSON integers; real fields take any JSON number;
 // string fields take strings. A member left out keeps its default, and members with no field are
 // ignored (but listed, so the content checker can point at typing mistakes). A row whose member is
-// of the wrong kind is skipped and reported with table, row and member; a text that is not a JSON
-// array is rejected as a whole, with the place of the fault.
+// of the wrong kind or out of range (an integer beyond int or beyond the field's maximum, a real
+// beyond float) is skipped and reported with table, row and member; a text that is not a JSON
+// array (or nests too deeply, or is too long) is rejected as a whole, with the place of the fault.
 class ConfigTableReader {
 public:
     struct Report {
@@ -28,11 +29,4 @@ public:
     static Report ReadWaveTable(std::string_view text, std::string_view table,
                                 std::vector<EnemyWaveData>& out);
     static Report ReadSkillTable(std::string_view text, std::string_view table, std::vector<SkillData>& out);
-
-    // "line 3, column 7" of a byte offset into `text` (lines and columns from 1, columns counted
-    // in characters).
-    static std::string Position(std::string_view text, size_t byteOffset);
-    // "line 3, column 7: <reason>" for a JSON reader's fault at the 1-based byte position `byte`,
-    // the reason taken from the reader's message `what`.
-    static std::string ParseFault(std::string_view text, size_t byte, std::string_view what);
 };

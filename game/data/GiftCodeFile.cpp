@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <charconv>
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetSystem.h"
+#include "engine/base/JsonText.h"
 
 namespace {
 
@@ -39,9 +39,10 @@ bool GiftCodeFile::IsValidReward(std::string_view reward) {
 bool GiftCodeFile::Parse(std::string_view text, const std::string& file, std::vector<Gift>& gifts,
                          std::vector<std::string>& errors) {
     size_t errorsBefore = errors.size();
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        errors.push_back(file + ": not valid JSON");
+    nlohmann::json doc;
+    std::string fault;
+    if (!eng::JsonText::Parse(text, doc, fault)) {
+        errors.push_back(file + ": not valid JSON: " + fault);
         return false;
     }
     if (!doc.is_array()) {
@@ -81,9 +82,13 @@ bool GiftCodeFile::Parse(std::string_view text, const std::string& file, std::ve
 bool GiftCodeFile::LoadShipped(std::vector<Gift>& gifts, std::vector<std::string>& errors) {
     eng::AssetSystem& assets = eng::AssetSystem::Instance();
     std::optional<std::string> path = assets.ResolveShipped(kRelativePath);
-    std::string text;
-    if (!path || !assets.ReadFile(*path, text)) {
+    std::string text, readError;
+    if (!path) {
         errors.push_back(std::string(kRelativePath) + ": missing from the shipped assets");
+        return false;
+    }
+    if (!assets.ReadFile(*path, text, readError)) {
+        errors.push_back(*path + ": " + readError);
         return false;
     }
     return Parse(text, *path, gifts, errors);

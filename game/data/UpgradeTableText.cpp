@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <nlohmann/json.hpp>
 
-#include "game/data/ConfigTableReader.h"
+#include "engine/base/JsonText.h"
 
 namespace {
 
@@ -23,7 +22,8 @@ bool ReadInt(const Json& record, const char* member, long long lo, long long hi,
                             v.get<unsigned long long>(), static_cast<unsigned long long>(LLONG_MAX)))
                       : v.get<long long>();
     if (n < lo || n > hi) {
-        error = where + ", member \"" + member + "\": " + std::to_string(n) + " is out of range";
+        error = where + ", member \"" + member + "\": " + std::to_string(n) + " is " +
+                eng::JsonText::OutOfRange(lo, hi);
         return false;
     }
     out = n;
@@ -48,10 +48,9 @@ std::string UpgradeTableText::Write(const UpgradeTable& table) {
 
 bool UpgradeTableText::Read(std::string_view text, UpgradeTable& table, std::string& error) {
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = "not valid JSON at " + ConfigTableReader::ParseFault(text, e.byte, e.what());
+    std::string fault;
+    if (!eng::JsonText::Parse(text, doc, fault)) {
+        error = "not valid JSON at " + fault;
         return false;
     }
     if (!doc.is_object()) {

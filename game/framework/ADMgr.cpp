@@ -1,12 +1,12 @@
 #include "game/framework/ADMgr.h"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/ads/HouseAdSdk.h"
 #include "engine/ads/RewardedVideoSdk.h"
 #include "engine/assets/AssetSystem.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "game/framework/MsgMgr.h"
 
@@ -162,13 +162,17 @@ bool ADMgr::ReadKeys(Keys& keys) {
         fileRead = true;
         eng::AssetSystem& assets = eng::AssetSystem::Instance();
         std::optional<std::string> path = assets.ResolveShipped(file);
-        std::string text;
-        if (!path || !assets.ReadFile(*path, text)) {
+        std::string text, readError;
+        if (!path) {
             fileFault = " is missing from the shipped assets";
             return;
         }
-        doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded())
+        if (!assets.ReadFile(*path, text, readError)) {
+            fileFault = " cannot be read";
+            return;
+        }
+        std::string jsonFault;
+        if (!eng::JsonText::Parse(text, doc, jsonFault))
             fileFault = " is not valid JSON";
         else if (!doc.is_object())
             fileFault = " is not a JSON object";

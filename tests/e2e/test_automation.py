@@ -196,6 +196,11 @@ class ProtocolTest(GameCase):
             ('{"cmd": "debug", "line": "spawn Balloon 1 0 900"}', "no troop behaviour"),
             ('{"cmd": "debug", "line": ""}', "an empty command"),
             ('{"cmd": "ad", "next": "maybe"}', 'no ad outcome "maybe"'),
+            # Once crashes: an id nested past the stack's depth, a number beyond double range and
+            # a whole number beyond long long.
+            ('{"id": ' + "[" * 60000 + "]" * 60000 + ', "cmd": "state"}', "nested deeper than 64 levels"),
+            ('{"cmd": "step", "frames": 1e400}', "number overflow parsing '1e400'"),
+            ('{"cmd": "step", "frames": 1e300}', '"frames" is out of range'),
         ]
         for line, error in cases:
             with self.subTest(line=line):

@@ -17,15 +17,15 @@
 // an error. Each fault is printed with its file and row. Exit status: 0 without errors, 1 with
 // errors, 2 on a bad command line.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/base/TextFile.h"
 #include "game/data/ConfigTableReader.h"
 #include "game/data/GameTypes.h"
 #include "game/data/GiftCodeFile.h"
@@ -62,15 +62,10 @@ struct Checker {
     }
 
     bool Read(const std::string& file, std::string& text) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            Error(file, "cannot be read");
-            return false;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
-        return true;
+        std::string error;
+        if (eng::TextFile::Read(file, text, error)) return true;
+        Error(file, error);
+        return false;
     }
 
     // Reports what the table reader found; false when the table could not be read at all.
@@ -126,10 +121,14 @@ struct Checker {
             return;
         }
         std::set<int> closedLevels;
+        std::map<int, int> enemiesOfLevel;  // level -> enemies its rows queue
+        std::map<int, std::string> firstRowOfLevel;
         int current = rows.front().id;
         for (size_t i = 0; i < rows.size(); ++i) {
             const EnemyWaveData& w = rows[i];
             std::string where = Row(file, report.rows[i]);
+            enemiesOfLevel[w.id] += std::max(w.count, 0);
+            firstRowOfLevel.emplace(w.id, where);
             if (!enemyIds.count(w.level))
                 Error(where, "level " + std::to_string(w.level) + " names no row of enemyInfo");
             if (!HasTroopBehaviour(w.type)) {
@@ -153,6 +152,10 @@ struct Checker {
             }
         }
         if (rows.front().id != 1) Warning(Row(file, report.rows.front()), "the first level is not level 1");
+        for (const auto& [level, enemies] : enemiesOfLevel)
+            if (enemies == 0)
+                Error(firstRowOfLevel[level],
+                      "level " + std::to_string(level) + " has no enemies: its battle has nothing to fight");
     }
 
     void CheckSkills() {

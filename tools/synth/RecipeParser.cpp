@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr double kMaxSeconds = 600.0;
 constexpr double kMaxHz = 20000.0;
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;  // a recipe is a page of text
+constexpr int kMaxRepeatDepth = 8;                 // repeats inside repeats
 
 template <typename T>
 bool HasName(const std::vector<T>& items, const std::string& name) {
@@ -33,6 +36,11 @@ Recipe RecipeParser::Parse(std::string_view text, const std::string& fileName) {
 }
 
 Recipe RecipeParser::ParseFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileBytes)
+        throw RecipeError(path.string(), 0,
+                          "the recipe is " + std::to_string(size) + " bytes, more than the " +
+                              std::to_string(kMaxFileBytes) + " a recipe may hold");
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) throw RecipeError(path.string(), 0, "cannot open the recipe");
     std::string text(static_cast<std::size_t>(file.tellg()), '\0');
@@ -354,7 +362,11 @@ bool RecipeParser::ParseStep(const Line& line, std::vector<SequenceStep>& steps)
         ExpectCount(line, 1, 1);
         step.kind = SequenceStep::Kind::Repeat;
         step.value = Integer(line, 1, 1, 1000);
+        if (m_repeatDepth == kMaxRepeatDepth)
+            Fail(line.number, "'repeat' blocks nest at most " + std::to_string(kMaxRepeatDepth) + " deep");
+        ++m_repeatDepth;
         ParseSteps(step.body, "repeat", line.number);
+        --m_repeatDepth;
     } else if (word == "vel") {
         ExpectCount(line, 1, 1);
         step.kind = SequenceStep::Kind::Velocity;

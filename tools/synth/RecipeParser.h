@@ -49,6 +49,7 @@ private:
     Recipe m_recipe;
     int m_lengthLine = 0;
     int m_tempoLine = 0;
+    int m_repeatDepth = 0;  // repeat blocks open around the line being read
 };
 
 }  // namespace synth

@@ -15,6 +15,8 @@ namespace {
 constexpr double kTolerance = 1e-6;
 constexpr double kMaxBeats = 100000.0;
 constexpr double kMaxSeconds = 600.0;
+// Far more steps than any tune takes; nested repeats that would take more are a mistake.
+constexpr long long kMaxSteps = 1'000'000;
 
 bool OnGrid(double beat, int beatsPerBar) {
     const double bars = beat / beatsPerBar;
@@ -57,6 +59,9 @@ void Sequencer::Fail(int line, const std::string& message) const {
 
 void Sequencer::Run(const std::vector<SequenceStep>& steps) {
     for (const SequenceStep& step : steps) {
+        if (++m_stepsRun > kMaxSteps)
+            Fail(step.line, "the track takes more than " + std::to_string(kMaxSteps) +
+                                " steps to lay out (repeats inside repeats?)");
         switch (step.kind) {
             case SequenceStep::Kind::Play:
                 Play(step);

@@ -34,6 +34,7 @@ private:
     Track& m_track;
     State m_state;
     std::vector<std::string> m_using;  // the patterns being played, to catch one that plays itself
+    long long m_stepsRun = 0;          // steps taken so far, to stop repeats that never end in time
 };
 
 }  // namespace synth

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/assets/AssetSystem.h"
+#include "engine/scene/Template.h"
 #include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;
@@ -285,3 +286,33 @@ TEST_F(AssetSystemTest, ShippedSpritesAllHaveANativeSize) {
 }
 
 }  // namespace
+
+// A table or template far larger than any the game ships is refused before a byte of it is read
+// (an 805 MB table used to be read whole and exhaust memory). The files are sparse: no disk is used.
+TEST_F(AssetSystemTest, AnOversizedContentFileIsRefusedUnreadWithItsSize) {
+    struct Case {
+        std::string relative;
+        std::function<void(std::function<void(bool)>)> load;
+    };
+    const Case cases[] = {
+        {"config/waveInfo.json",
+         [](auto got) {
+             AssetSystem::Instance().LoadAsync<TextAsset>(
+                 "waveInfo", [got](std::shared_ptr<TextAsset> a) { got(a != nullptr); });
+         }},
+        {"templates/Big.json",
+         [](auto got) {
+             AssetSystem::Instance().LoadAsync<eng::Template>(
+                 "Big", [got](std::shared_ptr<eng::Template> t) { got(t != nullptr); });
+         }},
+    };
+    for (const Case& c : cases) {
+        Write(shipped / c.relative, "[]");
+        fs::resize_file(shipped / c.relative, 805'306'368);
+        bool gotAsset = true;
+        c.load([&](bool got) { gotAsset = got; });
+        Frames(1);
+        EXPECT_FALSE(gotAsset) << c.relative;
+        EXPECT_TRUE(ErrorLineHas({c.relative, "805306368 bytes, more than the 1048576"})) << c.relative;
+    }
+}

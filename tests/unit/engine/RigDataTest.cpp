@@ -108,6 +108,13 @@ struct BadRig {
 
 class RigDataErrorTest : public testing::TestWithParam<BadRig> {};
 
+// Bones nested 100 000 arrays deep (copying them used to overflow the stack).
+const char* DeeplyNestedBones() {
+    static const std::string text =
+        R"({"size": [90, 120], "bones": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    return text.c_str();
+}
+
 TEST_P(RigDataErrorTest, NamesTheFileAndThePath) {
     const BadRig& bad = GetParam();
     std::string error;
@@ -125,6 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RigDataErrorTest,
     testing::Values(
         BadRig{"broken json", R"({"size": [90, 120],)", "not valid JSON", "line 1"},
+        BadRig{"number beyond double range", R"({"size": [1e400, 120]})", "not valid JSON",
+               "number overflow parsing '1e400'"},
+        BadRig{"nesting beyond the limit", DeeplyNestedBones(), "not valid JSON",
+               "nested deeper than 64 levels"},
         BadRig{"not an object", R"([1, 2])", ": /: ", "expected an object, found an array"},
         BadRig{"missing size", R"({"bones": [{"name": "root"}], "slots": []})", "/size", "missing"},
         BadRig{"size of three", R"({"size": [1, 2, 3], "bones": [{"name": "r"}], "slots": []})", "/size",

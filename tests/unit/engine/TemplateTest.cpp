@@ -292,6 +292,13 @@ struct BadFile {
 
 class TemplateBadFileTest : public TemplateTest, public ::testing::WithParamInterface<BadFile> {};
 
+// A component field nested 100 000 arrays deep (copying it used to overflow the stack).
+const char* DeeplyNestedField() {
+    static const std::string text = R"({"components": [{"type": "Image", "color": )" +
+                                    std::string(100'000, '[') + std::string(100'000, ']') + "}]}";
+    return text.c_str();
+}
+
 TEST_P(TemplateBadFileTest, FailsAtLoadWithFileAndPath) {
     const BadFile& c = GetParam();
     std::string error;
@@ -322,6 +329,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "templates/Hud.json: rect.raycast: expected true or false"},
         BadFile{"integer of the wrong kind", R"({"layer": 1.5})",
                 "templates/Hud.json: layer: expected an integer"},
+        BadFile{"integer beyond int", R"({"layer": 3000000000})",
+                "templates/Hud.json: layer: 3000000000 is out of range (from -2147483648 to 2147483647)"},
+        BadFile{"whole real beyond int", R"({"layer": 1e300})",
+                "templates/Hud.json: layer: 1e+300 is out of range (from -2147483648 to 2147483647)"},
+        BadFile{"number beyond double range", R"({"pos": [1e400, 0]})",
+                "templates/Hud.json: (root): not valid JSON: number overflow parsing '1e400'"},
+        BadFile{
+            "nesting beyond the limit", DeeplyNestedField(),
+            "templates/Hud.json: (root): not valid JSON: line 1, column 105: nested deeper than 64 levels"},
         BadFile{"position of the wrong kind", R"({"children": [{"name": "a"}, {"name": "b", "pos": [1]}]})",
                 "templates/Hud.json: children[1].pos: expected an array of 2 or 3 numbers"},
         BadFile{"misspelt field", R"({"components": [{"type": "Label", "colour": [1, 1, 1]}]})",

@@ -83,8 +83,8 @@ struct Keys {
 Keys ShippedKeys() {
     eng::AssetSystem& assets = eng::AssetSystem::Instance();
     std::optional<std::string> path = assets.ResolveShipped(ADMgr::kKeysFile);
-    std::string text;
-    if (!path || !assets.ReadFile(*path, text)) return {};
+    std::string text, error;
+    if (!path || !assets.ReadFile(*path, text, error)) return {};
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object()) return {};
     return {j.value("appId", ""), j.value("appKey", ""), j.value("placementId", "")};

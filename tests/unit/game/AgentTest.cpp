@@ -107,6 +107,22 @@ TEST_F(AgentTest, ABattleStartBuildsTheQueueSetsTheWallAndRegistersTheShopsBasic
     EXPECT_EQ(Mgr().GetCount(), 3);
 }
 
+// A level whose rows queue no enemies (a count of 0 or below) still starts, and the log says so.
+TEST_F(AgentTest, ABattleOfALevelWithNoEnemiesStartsAndTheLogSaysSo) {
+    for (int count : {0, -3}) {
+        eng::Log::TakeRecent();
+        SetLevel(1, count);
+        StartBattle(1);
+        EXPECT_EQ(Mgr().GetCount(), 0) << count;
+        EXPECT_TRUE(eng::Log::Contains("level 1 has no enemies in the wave table")) << count;
+        MsgEventSystem::Dispatch(BattleKeys::Event_BackToMainPanel);
+    }
+    SetLevel(1, 2);
+    eng::Log::TakeRecent();
+    StartBattle(1);
+    EXPECT_FALSE(eng::Log::Contains("has no enemies"));
+}
+
 TEST_F(AgentTest, CardsAreOfferedAsTheShareOfTheLevelKilledRaisesTheThreshold) {
     struct Case {
         int enemies;

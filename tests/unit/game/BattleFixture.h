@@ -98,8 +98,8 @@ protected:
         Write("templates/HudProbe.json",
               R"({"base": "Hud", "name": "Hud", "components": [{"type": "HudProbe"}]})");
         std::string error, text;
-        ASSERT_TRUE(
-            eng::AssetSystem::Instance().ReadFile((overlay / "templates/HudProbe.json").string(), text));
+        ASSERT_TRUE(eng::AssetSystem::Instance().ReadFile((overlay / "templates/HudProbe.json").string(),
+                                                          text, error));
         auto hud =
             eng::Template::Parse(text, "templates/HudProbe.json", error, &eng::AssetSystem::Instance());
         ASSERT_TRUE(hud) << error;

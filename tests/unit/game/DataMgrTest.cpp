@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,78 @@ TEST_F(DataMgrTest, ARowWithAMemberOfTheWrongKindIsSkippedAndNamed) {
     EXPECT_FALSE(mgr.IsDataDamaged());
     EXPECT_TRUE(eng::Log::Contains("table waveInfo, row 1, member \"count\""));
     EXPECT_TRUE(eng::Log::Contains("table waveInfo, row 2, member \"type\""));
+}
+
+// Values out of their field's range skip their row with a message that says so and gives the
+// range; the rows around them load. A wave count of 2 147 483 647 used to queue 2^31 enemies.
+TEST_F(DataMgrTest, AValueOutOfItsRangeSkipsItsRowAndTheMessageGivesTheRange) {
+    struct Case {
+        const char* table;
+        std::string row;
+        std::string message;
+    };
+    const Case cases[] = {
+        {DataMgr::kWaveInfo, R"({"id": 1, "count": 2147483647, "type": 1, "level": 1})",
+         "table waveInfo, row 1, member \"count\": 2147483647 is out of range (from -2147483648 to 1000); "
+         "row skipped"},
+        {DataMgr::kWaveInfo, R"({"id": 1, "count": 1001, "type": 1, "level": 1})",
+         "member \"count\": 1001 is out of range (from -2147483648 to 1000)"},
+        {DataMgr::kEnemyInfo, R"({"id": -2147483651, "att": 3, "hp": 10})",
+         "table enemyInfo, row 1, member \"id\": -2147483651 is out of range (from -2147483648 to "
+         "2147483647)"},
+        {DataMgr::kEnemyInfo, R"({"id": 18446744073709551615, "att": 3, "hp": 10})",
+         "member \"id\": 18446744073709551615 is out of range (from -2147483648 to 2147483647)"},
+        {DataMgr::kSkillInfo, R"({"id": 2, "type": 1, "range": 1e300})",
+         "table skillInfo, row 1, member \"range\": 1e+300 is out of range (from -3.40282e+38 to "
+         "3.40282e+38)"},
+    };
+    const std::map<std::string, std::string> good = {
+        {DataMgr::kWaveInfo, R"({"id": 1, "count": 1000, "type": 1, "level": 1})"},
+        {DataMgr::kEnemyInfo, R"({"id": 1, "att": 3, "hp": 10})"},
+        {DataMgr::kSkillInfo, R"({"id": 1, "type": 1, "range": 700})"},
+    };
+    for (const Case& c : cases) {
+        eng::Log::TakeRecent();
+        DataMgr& mgr = Fresh();
+        std::string text = "[" + good.at(c.table) + ",\n" + c.row + "]";
+        mgr.OnTableArrived(c.table, &text);
+        size_t rows = c.table == std::string(DataMgr::kWaveInfo)    ? mgr.waveDatas.size()
+                      : c.table == std::string(DataMgr::kEnemyInfo) ? mgr.enemyDatas.size()
+                                                                    : mgr.skillDatas.size();
+        EXPECT_EQ(rows, 1u) << c.row << ": only the good row is read";
+        EXPECT_FALSE(mgr.IsDataDamaged()) << c.row;
+        EXPECT_TRUE(eng::Log::Contains(c.message)) << c.row;
+    }
+    EXPECT_EQ(
+        WithWaves(R"([{"id": 1, "count": 1000, "type": 1, "level": 1}])").GetAssignWaveListById(1).size(),
+        1000u)
+        << "the largest count queues its enemies";
+}
+
+// A table the JSON reader cannot take (a number beyond double range, a nesting that would exhaust
+// the stack) is damaged data like any text that is not JSON: the loading still completes. Both
+// used to escape as exceptions, so the tables never finished loading.
+TEST_F(DataMgrTest, ATableTheReaderRefusesCompletesTheLoadAndMarksTheDataDamaged) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"([{"id": 1, "att": 1e400, "hp": 10}])",
+         "table enemyInfo is not valid JSON: number overflow parsing '1e400'"},
+        {R"([{"id": 1, "att": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}]",
+         "table enemyInfo is not valid JSON: line 1, column 81: nested deeper than 64 levels"},
+    };
+    for (const Case& c : cases) {
+        DataMgr& mgr = Fresh();
+        std::string waves = R"([{"id": 1, "count": 1, "type": 1, "level": 1}])", skills = "[]";
+        mgr.OnTableArrived(DataMgr::kWaveInfo, &waves);
+        mgr.OnTableArrived(DataMgr::kSkillInfo, &skills);
+        mgr.OnTableArrived(DataMgr::kEnemyInfo, &c.text);
+        EXPECT_TRUE(mgr.IsCompleteLoad()) << c.message;
+        EXPECT_TRUE(mgr.IsDataDamaged()) << c.message;
+        EXPECT_TRUE(eng::Log::Contains(c.message)) << c.message;
+    }
 }
 
 TEST_F(DataMgrTest, TheCompletionCallbackRunsOnceWhenTheLastTableArrives) {

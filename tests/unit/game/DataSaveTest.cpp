@@ -116,6 +116,43 @@ TEST_F(DataSaveTest, ADamagedStoredTableIsKeptAsideAndTheDefaultsAreUsed) {
     EXPECT_TRUE(eng::Log::Contains("member \"id\""));
 }
 
+// Stored texts the JSON reader refuses are damaged tables like any other: kept aside, and the game
+// starts from the defaults. A nesting of 100 000 arrays used to crash every start (the record was
+// printed into the error), and 1e400 escaped as an exception.
+TEST_F(DataSaveTest, AStoredTableTheReaderRefusesIsKeptAsideAndTheDefaultsAreUsed) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string reason;  // in the log line
+    };
+    const Case cases[] = {
+        {"nested too deeply",
+         R"({"Att": {"id": 3, "_value": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}}",
+         "nested deeper than 64 levels"},
+        {"a number beyond double range", R"({"Att": {"id": 3, "skillType": 0, "type": 0, "_value": 1e400}})",
+         "number overflow parsing '1e400'"},
+        {"too long",
+         R"({"Att": {"id": 3, "skillType": 0, "type": 0, "_value": 8}, "pad": ")" +
+             std::string(2'000'000, 'x') + "\"}",
+         "more than the 1048576"},
+        {"an id beyond int", R"({"Att": {"id": 99999999999, "skillType": 0, "type": 0, "_value": 8}})",
+         "99999999999 is out of range (from -2147483648 to 2147483647)"},
+    };
+    for (const Case& c : cases) {
+        eng::Log::TakeRecent();
+        DataSave::BaseAttDatas = {};
+        DataSave::HeroSkillDatas = {};
+        Store().SetString(DataSave::kBaseAttKey, c.text);
+        Store().SetString(DataSave::kBaseAttDamagedKey, "");
+        DataSave::Load();
+        EXPECT_EQ(DataSave::BaseAttDatas.size(), 5u) << c.what;
+        EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->id, 1) << c.what;
+        EXPECT_EQ(Store().GetString(DataSave::kBaseAttDamagedKey), c.text) << c.what;
+        EXPECT_TRUE(eng::Log::Contains("saved upgrades \"baseAtt\" cannot be read")) << c.what;
+        EXPECT_TRUE(eng::Log::Contains(c.reason)) << c.what;
+    }
+}
+
 TEST_F(DataSaveTest, TheBasicAttackRangeTakesFourteenLevelsToItsBound) {
     DataSave::Load();
     BaseAttData* range = DataSave::GetBaseAttData(UpgradeType::Range);

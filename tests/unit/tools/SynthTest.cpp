@@ -103,6 +103,16 @@ const BadRecipe kBadRecipes[] = {
     {"length given to music",
      "tempo 90\nlength 3\ninstrument i\n  voice v\n  end\nend\ntrack t\n  instrument i\n  play A4:4\nend\n",
      2, "drop 'length'"},
+    {"repeats inside repeats that would take too long to lay out",
+     "tempo 90\ninstrument i\n  voice v\n  end\nend\ntrack t\n  instrument i\n  repeat 1000\n    repeat "
+     "1000\n"
+     "      repeat 1000\n        vel 0.5\n      end\n    end\n  end\n  play A4:4\nend\n",
+     11, "more than 1000000 steps"},
+    {"repeats nested too deeply",
+     "tempo 90\ninstrument i\n  voice v\n  end\nend\ntrack t\n  instrument i\n"
+     "repeat 1\nrepeat 1\nrepeat 1\nrepeat 1\nrepeat 1\nrepeat 1\nrepeat 1\nrepeat 1\nrepeat 1\n"
+     "play A4:4\nend\nend\nend\nend\nend\nend\nend\nend\nend\nend\n",
+     16, "nest at most 8 deep"},
     {"effect voices beside tracks",
      "tempo 90\nvoice a\nend\ninstrument i\n  voice v\n  end\nend\ntrack t\n  instrument i\n  play "
      "A4:4\nend\n",

@@ -37,7 +37,7 @@ public:
     static std::string Reason(std::string_view what);
 
     // The integer held by `v` (a whole real number such as 3.0 counts when `wholeReals`), checked
-    // against [lo, hi].
+    // against [lo, hi]; `out` is set only when it is Ok.
     enum class Integer { Ok, NotInteger, OutOfRange };
     template <class Json>
     static Integer ReadInteger(const Json& v, long long lo, long long hi, bool wholeReals, long long& out);
@@ -66,24 +66,26 @@ bool JsonText::Parse(std::string_view text, Json& out, std::string& fault) {
 template <class Json>
 JsonText::Integer JsonText::ReadInteger(const Json& v, long long lo, long long hi, bool wholeReals,
                                         long long& out) {
+    long long n = 0;
     if (v.is_number_unsigned()) {
-        auto n = v.template get<unsigned long long>();
-        if (hi < 0 || n > static_cast<unsigned long long>(hi)) return Integer::OutOfRange;
-        out = static_cast<long long>(n);
+        auto u = v.template get<unsigned long long>();
+        if (hi < 0 || u > static_cast<unsigned long long>(hi)) return Integer::OutOfRange;
+        n = static_cast<long long>(u);
     } else if (v.is_number_integer()) {
-        out = v.template get<long long>();
+        n = v.template get<long long>();
     } else if (wholeReals && v.is_number_float()) {
         double d = v.template get<double>();
         if (d != std::floor(d)) return Integer::NotInteger;
         // Compared as reals first: converting a real beyond the range of long long is undefined.
         if (d < static_cast<double>(lo) || d > static_cast<double>(hi) || d < -0x1p63 || d >= 0x1p63)
             return Integer::OutOfRange;
-        out = static_cast<long long>(d);
-        return Integer::Ok;
+        n = static_cast<long long>(d);
     } else {
         return Integer::NotInteger;
     }
-    return out < lo || out > hi ? Integer::OutOfRange : Integer::Ok;
+    if (n < lo || n > hi) return Integer::OutOfRange;
+    out = n;
+    return Integer::Ok;
 }
 
 }  // namespace eng

@@ -1,6 +1,5 @@
 #include "game/data/UpgradeTableText.h"
 
-#include <algorithm>
 #include <climits>
 
 #include "engine/base/JsonText.h"
@@ -13,18 +12,17 @@ bool ReadInt(const Json& record, const char* member, long long lo, long long hi,
              std::string& error, const std::string& where) {
     if (!record.contains(member)) return true;  // keeps its default
     const Json& v = record[member];
-    if (!v.is_number_integer()) {
-        error = where + ", member \"" + member + "\": expected an integer, found " + v.dump();
-        return false;
-    }
-    long long n = v.is_number_unsigned()
-                      ? static_cast<long long>(std::min<unsigned long long>(
-                            v.get<unsigned long long>(), static_cast<unsigned long long>(LLONG_MAX)))
-                      : v.get<long long>();
-    if (n < lo || n > hi) {
-        error = where + ", member \"" + member + "\": " + std::to_string(n) + " is " +
-                eng::JsonText::OutOfRange(lo, hi);
-        return false;
+    long long n = 0;
+    switch (eng::JsonText::ReadInteger(v, lo, hi, false, n)) {
+        case eng::JsonText::Integer::Ok:
+            break;
+        case eng::JsonText::Integer::OutOfRange:
+            error = where + ", member \"" + member + "\": " + v.dump() + " is " +
+                    eng::JsonText::OutOfRange(lo, hi);
+            return false;
+        case eng::JsonText::Integer::NotInteger:
+            error = where + ", member \"" + member + "\": expected an integer, found " + v.dump();
+            return false;
     }
     out = n;
     return true;

@@ -522,6 +522,17 @@ class ReplayTest(GameCase):
         g.quit()
         return state
 
+    def test_a_replay_nested_too_deeply_is_refused_with_its_line(self):
+        # Copying the recorded store of such a header used to overflow the stack.
+        recording = os.path.join(self.folder(), "deep.replay")
+        with open(recording, "w") as f:
+            f.write('{"replay": 1, "seed": 1, "store": ' + "[" * 60000 + "]" * 60000 + "}\n")
+        run = subprocess.run([GAME, "--automation", "--offscreen", "--data-dir", self.folder(),
+                              "--replay", recording], input=b"", capture_output=True, timeout=60)
+        self.assertGreater(run.returncode, 0, "refused, not killed by a signal")
+        self.assertIn(recording + ":1: not valid JSON", run.stderr.decode("utf-8"))
+        self.assertIn("nested deeper than 64 levels", run.stderr.decode("utf-8"))
+
     def test_a_recorded_battle_replays_to_the_same_state(self):
         recording = os.path.join(self.folder(), "battle.rec")
         g = self.game("--record", recording, seed=11, offscreen=False)

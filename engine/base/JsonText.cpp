@@ -1,6 +1,7 @@
 #include "engine/base/JsonText.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace eng {
 
@@ -59,9 +60,14 @@ std::string JsonText::OutOfRange(long long lo, long long hi) {
     return "out of range (from " + std::to_string(lo) + " to " + std::to_string(hi) + ")";
 }
 
-std::string JsonText::OutOfRealRange(double lo, double hi) {
+bool JsonText::FitsFloat(double v) {
+    return v >= -std::numeric_limits<float>::max() && v <= std::numeric_limits<float>::max();
+}
+
+std::string JsonText::OutOfFloatRange() {
     char text[64];
-    std::snprintf(text, sizeof text, "out of range (from %g to %g)", lo, hi);
+    std::snprintf(text, sizeof text, "out of range (from %g to %g)", -std::numeric_limits<float>::max(),
+                  static_cast<double>(std::numeric_limits<float>::max()));
     return text;
 }
 

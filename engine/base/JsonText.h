@@ -43,7 +43,11 @@ public:
     static Integer ReadInteger(const Json& v, long long lo, long long hi, bool wholeReals, long long& out);
     // The end of an out-of-range message: "out of range (from 0 to 10000)".
     static std::string OutOfRange(long long lo, long long hi);
-    static std::string OutOfRealRange(double lo, double hi);
+
+    // Whether a real number of the text can be held by a float (one beyond would become infinite,
+    // and an infinite value is written back as null); the message for one that cannot.
+    static bool FitsFloat(double v);
+    static std::string OutOfFloatRange();
 };
 
 template <class Json>

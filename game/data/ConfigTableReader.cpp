@@ -1,7 +1,6 @@
 #include "game/data/ConfigTableReader.h"
 
 #include <climits>
-#include <limits>
 #include <variant>
 
 #include "engine/base/JsonText.h"
@@ -64,9 +63,8 @@ std::string Assign(R& record, const Field<R>& field, const json& v) {
     }
     if (auto* m = std::get_if<float R::*>(&field.member)) {
         if (!v.is_number()) return expected("a number");
-        constexpr double kMost = std::numeric_limits<float>::max();
         double d = v.get<double>();
-        if (d < -kMost || d > kMost) return v.dump() + " is " + JsonText::OutOfRealRange(-kMost, kMost);
+        if (!JsonText::FitsFloat(d)) return v.dump() + " is " + JsonText::OutOfFloatRange();
         record.*(*m) = static_cast<float>(d);
         return "";
     }

@@ -75,6 +75,11 @@ bool UpgradeTableText::Read(std::string_view text, UpgradeTable& table, std::str
                 error = where + ", member \"_value\": expected a number, found " + v.dump();
                 return false;
             }
+            if (!eng::JsonText::FitsFloat(v.get<double>())) {
+                error =
+                    where + ", member \"_value\": " + v.dump() + " is " + eng::JsonText::OutOfFloatRange();
+                return false;
+            }
             d._value = v.get<float>();
         }
         d.id = static_cast<int>(id);

@@ -118,7 +118,8 @@ TEST_F(DataSaveTest, ADamagedStoredTableIsKeptAsideAndTheDefaultsAreUsed) {
 
 // Stored texts the JSON reader refuses are damaged tables like any other: kept aside, and the game
 // starts from the defaults. A nesting of 100 000 arrays used to crash every start (the record was
-// printed into the error), and 1e400 escaped as an exception.
+// printed into the error), 1e400 escaped as an exception, and 5e100 became an infinite value that
+// the next save wrote as null, damaging the table.
 TEST_F(DataSaveTest, AStoredTableTheReaderRefusesIsKeptAsideAndTheDefaultsAreUsed) {
     struct Case {
         const char* what;
@@ -135,6 +136,8 @@ TEST_F(DataSaveTest, AStoredTableTheReaderRefusesIsKeptAsideAndTheDefaultsAreUse
          R"({"Att": {"id": 3, "skillType": 0, "type": 0, "_value": 8}, "pad": ")" +
              std::string(2'000'000, 'x') + "\"}",
          "more than the 1048576"},
+        {"a value beyond float", R"({"Att": {"id": 3, "skillType": 0, "type": 0, "_value": 5e100}})",
+         "5e+100 is out of range (from -3.40282e+38 to 3.40282e+38)"},
         {"an id beyond int", R"({"Att": {"id": 99999999999, "skillType": 0, "type": 0, "_value": 8}})",
          "99999999999 is out of range (from -2147483648 to 2147483647)"},
     };

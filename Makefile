@@ -19,7 +19,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Installs what is missing, builds, and runs every test: the whole suite, then the game's tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target over its kept cases.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory sanitized
@@ -35,7 +35,8 @@ sanitized: deps
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DSC_FUZZ=ON \
 		-DSC_BUILD_TESTS=OFF -DSC_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets >$(FUZZ_BUILD)/build.log 2>&1 \
+		|| { cat $(FUZZ_BUILD)/build.log; exit 1; }
 
 # Runs each fuzz target once over its kept cases (tests/fuzz/corpus/<target>) and the shipped files.
 fuzz-cases: fuzz-build
@@ -55,7 +56,7 @@ fuzz: fuzz-build
 			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- -print_final_stats=1 \
 			$(FUZZ_BUILD)/corpus/$$t $$(tests/fuzz/seeds $$t) >$(FUZZ_BUILD)/fuzz_$$t.log 2>&1 \
 			|| { tail -60 $(FUZZ_BUILD)/fuzz_$$t.log; echo "fuzz_$$t: found a fault"; exit 1; }; \
-		grep -E '^stat::number_of_executed_units' $(FUZZ_BUILD)/fuzz_$$t.log; \
+		echo "fuzz_$$t: $$(grep -E '^stat::number_of_executed_units' $(FUZZ_BUILD)/fuzz_$$t.log | awk '{print $$2}') inputs clean"; \
 	done
 
 # Installs what is missing, builds, and starts the game (offscreen when there is no display).

@@ -7,6 +7,7 @@
 #include "engine/time/TaskScheduler.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/data/SettlementData.h"
+#include "game/framework/MsgOwner.h"
 
 class GameLogic;
 class PlayerAttri;
@@ -15,7 +16,7 @@ class PlayerAttri;
 // experience towards the next upgrade card and the queue of enemies still to spawn; it starts,
 // pauses, resumes and settles battles in answer to the panels' events, and decides victory and
 // defeat with their coin rewards. Every timed task of the battle runs on its task host.
-class Agent {
+class Agent : public MsgOwner {
 public:
     int killCount = 0;  // enemies killed in the current battle
     float currHp = 0;   // the wall's current hit points (no lower bound)

@@ -67,8 +67,20 @@ public:
     SettlementData GetSettleData(bool isWin) const;
     // The experience needed for the next upgrade card: 4, 8, 12, 16 or 20 as the level goes on.
     int GetValueSelectCard() const;
-    // The wall has all the hit points it started with (the settlement's perfect flag).
+    // The wall has, at the victory, all the hit points it started the battle with (the
+    // settlement's perfect flag).
     bool IsPerfectVictory() const;
+
+    // The battle's outcome is decided: its last kill is in (the victory is on its way) or it has
+    // been settled (won, or lost when the wall fell). The rally and the hero skill are not sold then.
+    bool IsBattleOver() const { return m_victoryPending || m_settled; }
+    // The battle has been settled; nothing that happens after that is paid or shown.
+    bool IsSettled() const { return m_settled; }
+    // Names the current battle: a new one starts with "GameStart" and leaving ends it. Work asked for
+    // in one battle (an enemy's template, the wall fire) checks it when it arrives.
+    unsigned BattleSerial() const { return m_battle; }
+    // Work asked for in battle `serial` may still land: that battle is the current one and unsettled.
+    bool IsBattleLive(unsigned serial) const { return serial == m_battle && !m_settled; }
 
     // Destroys every enemy node (the target line stays).
     void ClearEnemyRoot();
@@ -85,8 +97,14 @@ private:
     void OnVictory();
     void ShowWallFire();
 
+    // Ends the battle with its settlement, once: hides the panels of the battle, pays and shows.
+    void Settle(bool isWin);
+
     eng::Ref<GameLogic> taskHost;
     bool m_listening = false;
+    unsigned m_battle = 0;
+    bool m_victoryPending = false;
+    bool m_settled = false;
     // Lets the table-load callback find out that this controller is gone.
     std::shared_ptr<Agent*> m_self;
 };

@@ -274,6 +274,7 @@ TEST_F(AgentTest, TheRewardsPayForLifeAnUntouchedWallAndEveryKill) {
         {"a win that lost one hit point", true, 4, 4999, 30, {30, 20, 50, 100}},
         {"a defeat with 12 kills", false, 4, -3, 12, {0, 0, 12, 12}},
         {"a defeat at exactly zero", false, 1, 0, 5, {0, 0, 5, 5}},
+        {"a wall beaten far below zero pays as one at zero", false, 1, -12000, 5, {0, 0, 5, 5}},
     };
     for (const Case& c : cases) {
         DataSave::CurrenWave = c.wave;

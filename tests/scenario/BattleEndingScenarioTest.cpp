@@ -185,7 +185,9 @@ TEST_F(BattleEndingScenarioTest, EveryBattleEndsOnceWithOneSettlement) {
         eng::SettingsStore& store = eng::SettingsStore::Current();
         EXPECT_EQ(store.GetInt(SettlementPanel::PerfectTipKey(1), 0), e.tipOnLeave ? 1 : 0);
         EXPECT_FALSE(store.HasKey(SettlementPanel::PerfectTipKey(2)));
-        if (e.tipOnLeave) ASSERT_TRUE(Tap(kTip, "window/okBtn"));
+        if (e.tipOnLeave) {
+            ASSERT_TRUE(Tap(kTip, "window/okBtn"));
+        }
         EXPECT_TRUE(Shown(kMain));
         Frames(2);
         EXPECT_EQ(EnemyMgr::Instance().GetCount(), 0);

@@ -99,6 +99,8 @@ void AgentState(json& out) {
            {"hp", agent->attri ? Num(agent->attri->Hp()) : json()},
            {"exp", agent->exp},
            {"isShowFire", agent->isShowFire},
+           {"battleOver", agent->IsBattleOver()},
+           {"settled", agent->IsSettled()},
            {"m_queue", agent->m_queue ? agent->m_queue->size() : 0}};
 }
 

@@ -572,6 +572,31 @@ class ReplayTest(GameCase):
 
 
 class BattleLoopTest(GameCase):
+    def test_a_bomber_breaking_the_wall_as_the_last_enemy_loses_the_battle_once(self):
+        """The level's one enemy is a bomber whose blast breaks the wall as it dies: the battle is
+        lost, and the victory its death would have brought never comes."""
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            json.dump([{"id": 1, "level": 1, "type": 4, "count": 1}], f)
+        with open(os.path.join(overlay, "config", "enemyInfo.json"), "w") as f:
+            json.dump([{"id": 1, "att": 1000, "hp": 100000}], f)  # a blast of 15000, out of the wall's reach
+        g = self.game("--assets-overlay", overlay)
+        g.start_battle()
+        before = g.state("DataSave")
+        g.wait_until(lambda: g.state("panels").get("SettlementPanel"), frames=900, what="the settlement")
+        g.ok("step", frames=240)  # well past the moment a victory would have come
+        after = g.state("DataSave")
+        self.assertEqual((after["wave"], after["CurrenWave"]), (1, 1))
+        self.assertEqual(after["Coin"], before["Coin"], "a defeat without kills pays nothing")
+        self.assertEqual(after["Gemstone"], before["Gemstone"])
+        agent = g.state("agent")
+        self.assertTrue(agent["settled"])
+        self.assertLessEqual(agent["currHp"], 0)
+        result = g.ok("tree", path="panelRoot/SettlementPanel/result")["tree"]
+        self.assertEqual(component(result, "Label")["text"], "失败")
+        self.assertFalse(g.state("panels").get("BattlePanel"))
+
     def test_a_level_is_won_from_the_main_panel_to_the_settlement(self):
         """Start level 1 by clicks, fight with taps, take a card, win, see the settlement, go back,
         buy an upgrade in the shop, restart the game and find everything kept."""

@@ -248,7 +248,7 @@ void Agent::OnEnemyDeathHandler(int count) {
             [self, battle] {
                 std::shared_ptr<Agent*> alive = self.lock();
                 // A defeat in the meantime has settled the battle.
-                if (alive && (*alive)->IsBattleLive(battle)) (*alive)->OnVictory();
+                if (alive && (*alive)->IsBattleLive(battle)) (*alive)->Settle(true);
             },
             kVictoryDelay);
         return;
@@ -276,10 +276,6 @@ int Agent::GetValueSelectCard() const {
     if (r > 0.5f) return 12;
     if (r > 0.3f) return 8;
     return 4;
-}
-
-void Agent::OnVictory() {
-    Settle(true);
 }
 
 void Agent::Settle(bool isWin) {

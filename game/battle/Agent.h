@@ -94,7 +94,6 @@ public:
 
 private:
     static eng::Task DoSomething(std::function<void()> cb, float timer);
-    void OnVictory();
     void ShowWallFire();
 
     // Ends the battle with its settlement, once: hides the panels of the battle, pays and shows.

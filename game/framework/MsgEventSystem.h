@@ -263,16 +263,18 @@ private:
         bool heard = false;     // one of them takes these arguments
         for (size_t i = 0; i < list->size();) {
             const Listener& l = (*list)[i];
+            if (l.params != params) {
+                // Never called from here, so its owner's life only matters for the warning.
+                listened = listened || l.Alive();
+                ++i;
+                continue;
+            }
             if (!l.Alive()) {
                 // Its owner is gone: forget it here, and the entry after it moves into its place.
                 ForgetAt(key, *list, i);
                 continue;
             }
             listened = true;
-            if (l.params != params) {
-                ++i;
-                continue;
-            }
             heard = true;
             // The call may add or remove listeners (and so move or drop this entry): keep what it needs.
             auto invoke = l.invoke;

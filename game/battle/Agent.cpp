@@ -59,17 +59,16 @@ UIManager* Panels() {
 
 }  // namespace
 
-Agent::Agent(GameLogic* host) : taskHost(host), m_self(std::make_shared<Agent*>(this)) {
+Agent::Agent(GameLogic* host) : taskHost(host) {
     ClassPoolMgr::Instance().Init();
     EnemyMgr::Instance().Init(this);
     if (AudioMgr* audio = AudioMgr::Instance()) audio->PlayBgm();
     WeatherMgr::Instance().Init();
-    std::weak_ptr<Agent*> self = m_self;
-    DataMgr::Instance().AddListance([self] {
-        std::shared_ptr<Agent*> alive = self.lock();
+    DataMgr::Instance().AddListance([self = eng::Ref<Agent>(this)] {
+        Agent* alive = self.get();
         if (!alive) return;
-        (*alive)->Rigister();
-        (*alive)->InitUI();
+        alive->Rigister();
+        alive->InitUI();
     });
 }
 
@@ -384,11 +383,10 @@ bool Agent::QuickStart(int level) {
     if (!data.IsCompleteLoad()) {
         // Too early for the battle events: start once the tables are in, after the controller's
         // own set-up has run.
-        std::weak_ptr<Agent*> self = m_self;
         std::function<void()> setUp = data.OnLoadCfgComplete;
-        data.AddListance([self, setUp, level] {
+        data.AddListance([self = eng::Ref<Agent>(this), setUp, level] {
             if (setUp) setUp();
-            if (std::shared_ptr<Agent*> alive = self.lock()) (*alive)->QuickStart(level);
+            if (Agent* alive = self.get()) alive->QuickStart(level);
         });
         return true;
     }

@@ -15,6 +15,7 @@
 #include "game/enemies/Hypaspist.h"
 #include "game/enemies/Infantry.h"
 #include "game/enemies/Leader.h"
+#include "game/enemies/TroopCatalogue.h"
 
 namespace {
 
@@ -78,6 +79,14 @@ void ExpectTable(const Table& expected) {
             EXPECT_EQ(Cell(troop.ReactionTo(kAllSkillTypes[e], kAllWeatherStates[w], 100)), expected[e][w])
                 << NameOf(kAllSkillTypes[e]) << " in " << NameOf(kAllWeatherStates[w]);
 }
+
+// Reads the troop type a statistics record reports.
+struct TypeReader : EnemyAttribute {
+    static CharactorType TypeOf(const EnemyAttribute& a) {
+        CharactorType (EnemyAttribute::*type)() const = &TypeReader::_type;
+        return (a.*type)();
+    }
+};
 
 using Texts = std::vector<std::pair<CharactorType, std::string>>;
 
@@ -235,4 +244,34 @@ TEST(TroopTable, EveryTypeHasItsNameSuggestionAndDescriptionInTheirOrder) {
              "弩车木头制成的由于不导电雷击免疫，普攻免疫，滚石伤害：200%，火焰伤害：150%"},
             {CharactorType::Leader, "谁叫人家是首领呢，所有魔法对其伤害减免20%，普攻伤害减免30%"},
         });
+}
+
+TEST(TroopCatalogue, ListsEveryTypeOnceAndOnlyTheMarchingOnesHaveClasses) {
+    ASSERT_EQ(TroopCatalogue::All().size(), kAllCharactorTypes.size());
+    for (CharactorType type : kAllCharactorTypes) {
+        SCOPED_TRACE(std::string(NameOf(type)));
+        const TroopDescription* troop = TroopCatalogue::Find(type);
+        ASSERT_NE(troop, nullptr);
+        EXPECT_EQ(troop->type, type);
+        EXPECT_EQ(troop->classes.has_value(), HasTroopBehaviour(type));
+        EXPECT_EQ(troop->poolSize > 0, HasTroopBehaviour(type));
+    }
+    EXPECT_EQ(TroopCatalogue::Find(static_cast<CharactorType>(12)), nullptr);
+}
+
+// A description copied from another troop's file and left half changed makes the wrong class.
+TEST(TroopCatalogue, EachMarchingTypeMakesBehaviourAndStatisticsOfItsOwnClass) {
+    for (const TroopDescription* troop : TroopCatalogue::All()) {
+        if (!troop->classes) continue;
+        SCOPED_TRACE(std::string(NameOf(troop->type)));
+        std::unique_ptr<TroopPool> pool = troop->classes->makePool(1);
+        std::shared_ptr<BaseEnemy> behaviour = pool->Spawn();
+        ASSERT_TRUE(behaviour);
+        EXPECT_EQ(behaviour->Style().troopName, NameOf(troop->type));
+        EXPECT_TRUE(pool->Recycle(behaviour));
+        std::shared_ptr<EnemyAttribute> attri = troop->classes->makeAttributes();
+        ASSERT_TRUE(attri);
+        EXPECT_EQ(NameOf(TypeReader::TypeOf(*attri)), NameOf(troop->type));
+        EXPECT_EQ(attri->GetOrigRunSpeed(), troop->statistics.runSpeed);
+    }
 }

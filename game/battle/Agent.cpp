@@ -61,17 +61,16 @@ UIManager* Panels() {
 
 }  // namespace
 
-Agent::Agent(GameLogic* host) : taskHost(host), m_self(std::make_shared<Agent*>(this)) {
+Agent::Agent(GameLogic* host) : taskHost(host) {
     ClassPoolMgr::Instance().Init();
     EnemyMgr::Instance().Init(this);
     if (AudioMgr* audio = AudioMgr::Instance()) audio->PlayBgm();
     WeatherMgr::Instance().Init();
-    std::weak_ptr<Agent*> self = m_self;
-    DataMgr::Instance().AddListance([self] {
-        std::shared_ptr<Agent*> alive = self.lock();
+    DataMgr::Instance().AddListance([self = eng::Ref<Agent>(this)] {
+        Agent* alive = self.get();
         if (!alive) return;
-        (*alive)->Rigister();
-        (*alive)->InitUI();
+        alive->Rigister();
+        alive->InitUI();
     });
 }
 
@@ -213,12 +212,12 @@ void Agent::OnPlayerBeAttackHandler(float damage) {
 }
 
 void Agent::ShowWallFire() {
-    std::weak_ptr<Agent*> self = m_self;
+    eng::Ref<Agent> self(this);
     unsigned battle = m_battle;
     ResMgr::Instance().GetNodeAsyc(
         BattleKeys::Template_ZhaoHuo, [self, battle](std::shared_ptr<eng::Template> templ) {
-            std::shared_ptr<Agent*> alive = self.lock();
-            if (!alive || !(*alive)->IsBattleLive(battle)) return;  // the battle it burnt in is over
+            Agent* alive = self.get();
+            if (!alive || !alive->IsBattleLive(battle)) return;  // the battle it burnt in is over
             GameLogic* logic = GameLogic::Instance();
             eng::Node* effectRoot = logic ? logic->effectRoot.get() : nullptr;
             NodePool* pool = NodePool::Instance();
@@ -242,13 +241,13 @@ void Agent::OnEnemyDeathHandler(int count) {
     if (killCount >= total) {
         if (m_victoryPending) return;
         m_victoryPending = true;
-        std::weak_ptr<Agent*> self = m_self;
+        eng::Ref<Agent> self(this);
         unsigned battle = m_battle;
         Delay(
             [self, battle] {
-                std::shared_ptr<Agent*> alive = self.lock();
+                Agent* alive = self.get();
                 // A defeat in the meantime has settled the battle.
-                if (alive && (*alive)->IsBattleLive(battle)) (*alive)->Settle(true);
+                if (alive && alive->IsBattleLive(battle)) alive->Settle(true);
             },
             kVictoryDelay);
         return;
@@ -411,11 +410,10 @@ bool Agent::QuickStart(int level) {
     if (!data.IsCompleteLoad()) {
         // Too early for the battle events: start once the tables are in, after the controller's
         // own set-up has run.
-        std::weak_ptr<Agent*> self = m_self;
         std::function<void()> setUp = data.OnLoadCfgComplete;
-        data.AddListance([self, setUp, level] {
+        data.AddListance([self = eng::Ref<Agent>(this), setUp, level] {
             if (setUp) setUp();
-            if (std::shared_ptr<Agent*> alive = self.lock()) (*alive)->QuickStart(level);
+            if (Agent* alive = self.get()) alive->QuickStart(level);
         });
         return true;
     }

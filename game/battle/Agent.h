@@ -16,7 +16,10 @@ class PlayerAttri;
 // experience towards the next upgrade card and the queue of enemies still to spawn; it starts,
 // pauses, resumes and settles battles in answer to the panels' events, and decides victory and
 // defeat with their coin rewards. Every timed task of the battle runs on its task host.
-class Agent : public MsgOwner {
+//
+// The game entry owns it. Whoever may outlive it (a callback waiting for the tables) keeps an
+// eng::Ref<Agent>, the same weak handle the scene's nodes and components are kept by.
+class Agent : public eng::Object {
 public:
     int killCount = 0;  // enemies killed in the current battle
     float currHp = 0;   // the wall's current hit points (no lower bound)
@@ -29,9 +32,7 @@ public:
     // and waits for the configuration tables: only once all three are in does it listen to the
     // battle events and show the main panel.
     explicit Agent(GameLogic* taskHost);
-    ~Agent();
-    Agent(const Agent&) = delete;
-    Agent& operator=(const Agent&) = delete;
+    ~Agent() override;
 
     GameLogic* TaskHost() const { return taskHost.get(); }
 
@@ -104,6 +105,4 @@ private:
     unsigned m_battle = 0;
     bool m_victoryPending = false;
     bool m_settled = false;
-    // Lets the table-load callback find out that this controller is gone.
-    std::shared_ptr<Agent*> m_self;
 };

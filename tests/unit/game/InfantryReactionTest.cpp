@@ -11,7 +11,6 @@
 #include "game/data/SkillData.h"
 #include "game/enemies/FlyDeath.h"
 #include "game/enemies/Infantry.h"
-#include "game/enemies/InfantryAttri.h"
 #include "game/framework/NodePool.h"
 
 namespace {

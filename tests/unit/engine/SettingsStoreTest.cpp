@@ -203,7 +203,8 @@ TEST_F(SettingsStoreTest, KeysWithQuotesAndSqlAreStoredAsPlainKeys) {
 
 TEST_F(SettingsStoreTest, BatchCommitsAllItsWritesAtOnce) {
     auto store = OpenFile();
-    auto reader = OpenFile();  // a second connection sees only committed writes
+    // A store opened now sees only what is committed.
+    auto reader = [&] { return OpenFile(); };
     store->SetInt("wave", 1);
     {
         SettingsStore::Batch save(*store);
@@ -214,13 +215,13 @@ TEST_F(SettingsStoreTest, BatchCommitsAllItsWritesAtOnce) {
             store->SetString("baseAtt", "{\"Att\":{}}");
         }
         EXPECT_EQ(store->GetInt("wave"), 3) << "a batch reads its own writes";
-        EXPECT_FALSE(reader->HasKey("coin"));
-        EXPECT_FALSE(reader->HasKey("baseAtt")) << "an inner batch commits with the outermost";
-        EXPECT_EQ(reader->GetInt("wave"), 1);
+        EXPECT_FALSE(reader()->HasKey("coin"));
+        EXPECT_FALSE(reader()->HasKey("baseAtt")) << "an inner batch commits with the outermost";
+        EXPECT_EQ(reader()->GetInt("wave"), 1);
     }
-    EXPECT_EQ(reader->GetFloat("coin"), 250.0f);
-    EXPECT_EQ(reader->GetInt("wave"), 3);
-    EXPECT_EQ(reader->GetString("baseAtt"), "{\"Att\":{}}");
+    EXPECT_EQ(reader()->GetFloat("coin"), 250.0f);
+    EXPECT_EQ(reader()->GetInt("wave"), 3);
+    EXPECT_EQ(reader()->GetString("baseAtt"), "{\"Att\":{}}");
 }
 
 TEST_F(SettingsStoreTest, FailedBatchLeavesNothingWritten) {

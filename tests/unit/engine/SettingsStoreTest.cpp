@@ -437,7 +437,9 @@ TEST_F(SettingsStoreTest, AFileThatGoesBadDuringTheRunIsReplacedAndNothingIsLost
         EXPECT_FALSE(reopened->StartedFresh()) << c.name << ": the fresh file is sound";
         EXPECT_EQ(reopened->GetInt("wave"), 7) << c.name;
         EXPECT_EQ(reopened->GetFloat("coin"), 5100) << c.name;
-        if (std::string(c.name) == "a frame") EXPECT_FALSE(reopened->HasKey("gone"));
+        if (std::string(c.name) == "a frame") {
+            EXPECT_FALSE(reopened->HasKey("gone"));
+        }
     }
 }
 

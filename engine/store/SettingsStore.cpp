@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "engine/base/DateText.h"
 #include "engine/base/Format.h"
@@ -300,8 +301,12 @@ std::unique_ptr<SettingsStore>& CurrentSlot() {
 
 // The batch of the frame in progress, on the store that was current when the frame began.
 struct FrameBatch {
-    std::unique_ptr<SettingsStore::Batch> batch;
+    std::optional<SettingsStore::Batch> batch;
     SettingsStore* store = nullptr;
+    void End() {
+        batch.reset();
+        store = nullptr;
+    }
 };
 
 FrameBatch& CurrentFrame() {
@@ -322,11 +327,7 @@ SettingsStore::SettingsStore(sqlite3* db, std::string path, Values values)
     : m_db(db), m_path(std::move(path)), m_values(std::move(values)) {}
 
 SettingsStore::~SettingsStore() {
-    FrameBatch& frame = CurrentFrame();
-    if (frame.store == this) {
-        frame.batch.reset();
-        frame.store = nullptr;
-    }
+    if (CurrentFrame().store == this) CurrentFrame().End();
     CloseDatabase();
 }
 
@@ -391,9 +392,7 @@ SettingsStore& SettingsStore::Current() {
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::SetCurrent(std::unique_ptr<SettingsStore> store) {
-    FrameBatch& frame = CurrentFrame();
-    frame.batch.reset();
-    frame.store = nullptr;
+    CurrentFrame().End();
     std::unique_ptr<SettingsStore> previous = std::move(CurrentSlot());
     CurrentSlot() = std::move(store);
     return previous;
@@ -403,17 +402,17 @@ void SettingsStore::BeginFrame() {
     FrameBatch& frame = CurrentFrame();
     if (frame.batch) return;
     frame.store = &Current();
-    frame.batch = std::make_unique<Batch>(*frame.store);
+    frame.batch.emplace(*frame.store);
 }
 
 void SettingsStore::EndFrame() {
-    // A writer may add or remove writers; walk a copy.
-    auto writers = FrameWriters();
-    for (auto& [id, writer] : writers)
+    // By index: a writer may add or remove writers.
+    auto& writers = FrameWriters();
+    for (size_t i = 0; i < writers.size(); ++i) {
+        std::function<void()> writer = writers[i].second;
         if (writer) writer();
-    FrameBatch& frame = CurrentFrame();
-    frame.batch.reset();
-    frame.store = nullptr;
+    }
+    CurrentFrame().End();
 }
 
 int SettingsStore::AddFrameWriter(std::function<void()> writer) {

@@ -418,6 +418,8 @@ class DebugCommandTest(GameCase):
         usage = g.send("debug", line="coins lots")
         self.assertFalse(usage["ok"])
         self.assertIn("usage: coins <n>", usage["error"])
+        self.assertFalse(g.send("debug", line="level 2147483647")["ok"], "no level a save could not hold")
+        self.assertEqual(g.state("DataSave")["wave"], 3)
         self.assertIn("weather <Sun|Fog|Snow|Wind|Rain>", g.debug("help"))
 
     def test_enemies_are_spawned_hit_and_killed_through_the_game(self):

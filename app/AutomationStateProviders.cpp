@@ -87,7 +87,8 @@ void SaveState(json& out) {
            {"bulletCount", DataSave::bulletCount},
            {"BaseAttDatas", Upgrades(DataSave::BaseAttDatas)},
            {"HeroSkillDatas", Upgrades(DataSave::HeroSkillDatas)},
-           {"setupSkill", DataSave::setupSkill ? Skill(*DataSave::setupSkill) : json()}};
+           {"setupSkill", DataSave::setupSkill ? Skill(*DataSave::setupSkill) : json()},
+           {"damageNotice", DataSave::HasDamageNotice()}};
 }
 
 void AgentState(json& out) {

@@ -11,6 +11,7 @@ import json
 import os
 import queue
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -417,6 +418,8 @@ class DebugCommandTest(GameCase):
         usage = g.send("debug", line="coins lots")
         self.assertFalse(usage["ok"])
         self.assertIn("usage: coins <n>", usage["error"])
+        self.assertFalse(g.send("debug", line="level 2147483647")["ok"], "no level a save could not hold")
+        self.assertEqual(g.state("DataSave")["wave"], 3)
         self.assertIn("weather <Sun|Fog|Snow|Wind|Rain>", g.debug("help"))
 
     def test_enemies_are_spawned_hit_and_killed_through_the_game(self):
@@ -665,6 +668,155 @@ class BattleLoopTest(GameCase):
         self.assertEqual(kept["Coin"], bought["Coin"])
         self.assertEqual(kept["Gemstone"], bought["Gemstone"])
         self.assertEqual(kept["BaseAttDatas"], bought["BaseAttDatas"])
+
+
+SAVE_DAMAGED = "存档数据已损坏，已备份原文件，进度已重置。"
+ONE_ENEMY_LEVELS = '[{"id": 1, "count": 1, "type": 1, "level": 1}, {"id": 2, "count": 1, "type": 1, "level": 1}]'
+
+
+def gift_codes():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "assets", "config", "giftCodes.json"), encoding="utf-8") as f:
+        return [(e["code"], e["reward"]) for e in json.load(f)]
+
+
+class KillTest(GameCase):
+    """The game killed without warning (as a phone does) right after the player saw a gift code
+    paid, a purchase made or a settlement, restarts with all of it."""
+
+    def short_levels(self):
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            f.write(ONE_ENEMY_LEVELS)
+        return overlay
+
+    @staticmethod
+    def seen(g):
+        s = g.state("DataSave")
+        return {"Coin": s["Coin"], "Gemstone": s["Gemstone"], "wave": s["wave"],
+                "BaseAttDatas": s["BaseAttDatas"]}
+
+    @staticmethod
+    def kill(g, frames):
+        if frames:
+            g.ok("step", frames=frames)
+        g.proc.send_signal(signal.SIGKILL)
+        g.proc.wait(timeout=ANSWER_TIMEOUT)
+
+    def redeem(self, g, code):
+        g.ok("type", path=GIFT_CODE, text=code)
+        g.ok("click", path=REDEEM)
+        return g.ok("toasts")["toasts"]
+
+    def buy(self, g):
+        self.assertTrue(g.ok("click", path="panelRoot/MainPanel/openShop")["reached"])
+        g.wait_until(lambda: g.state("panels").get("ShopPanel"), what="the shop")
+        g.ok("step", frames=3)
+        content = g.ok("tree", path="panelRoot/ShopPanel/skillItemRoot/Viewport/Content")["tree"]
+        entries = [c for c in content["children"] if c["activeInHierarchy"]]
+        first = min(entries, key=lambda c: -c["localPosition"][1])
+        self.assertTrue(g.ok("click", path=first["path"] + "/btn")["reached"])
+        return g.ok("toasts")["toasts"]
+
+    def win(self, g):
+        g.wait_until(lambda: g.state("enemies"), frames=600, what="the enemy")
+        g.debug("kill all")
+        g.wait_until(lambda: g.state("panels").get("SettlementPanel"), frames=600, what="the settlement")
+
+    def test_a_kill_right_after_what_the_player_saw_loses_none_of_it(self):
+        folder, overlay = self.folder(), self.short_levels()
+        codes = gift_codes()
+        spent = []
+        expected = None
+        kills = 0
+        for round_ in range(30):
+            action = ("gift", "purchase", "settlement")[round_ % 3]
+            delay = (0, 0, 1, 2, 5)[round_ % 5]  # frames between what was seen and the kill
+            # The newest level, until both are won: a finished player stands on the last level plus one.
+            level = min(expected["wave"] if expected else 1, 2)
+            args = ["--assets-overlay", overlay] + (["--battle", str(level)] if action == "settlement" else [])
+            g = self.game(*args, seed=round_ + 1, data_dir=folder)
+            if action != "settlement":
+                g.wait_for_main_panel()
+            else:
+                g.ok("step", frames=2)
+            if expected is not None:
+                self.assertEqual(self.seen(g), expected, "round %d (%s) after a kill" % (round_, action))
+            if action == "gift":
+                if len(spent) < len(codes):
+                    code, reward = codes[len(spent)]
+                    before = g.state("DataSave")["Coin"]
+                    toasts = self.redeem(g, code)
+                    self.assertNotIn("未查询到相关礼包！", toasts)
+                    kind, amount = reward.split("|")
+                    if kind == "coin":
+                        self.assertEqual(g.state("DataSave")["Coin"], before + float(amount))
+                    spent.append(code)
+                else:
+                    # Every code was spent before a kill: each stays spent.
+                    self.assertEqual(self.redeem(g, spent[round_ % len(spent)]), ["未查询到相关礼包！"])
+            elif action == "purchase":
+                self.assertIn("兑换成功", self.buy(g))
+            else:
+                self.win(g)
+            expected = self.seen(g)
+            self.kill(g, delay)
+            kills += 1
+        self.assertGreaterEqual(kills, 24)
+        last = self.game("--assets-overlay", overlay, data_dir=folder)
+        last.wait_for_main_panel()
+        self.assertEqual(self.seen(last), expected)
+        self.assertEqual(last.ok("store")["damagedCopy"], None, "no kill damaged the store")
+        self.assertEqual(len(spent), len(codes))
+        self.assertGreaterEqual(expected["wave"], 3)
+
+
+class DamagedStoreTest(GameCase):
+    def start_on(self, folder, data):
+        with open(os.path.join(folder, "settings.db"), "wb") as f:
+            f.write(data)
+        g = self.game(data_dir=folder)
+        g.wait_for_main_panel()
+        return g
+
+    def test_a_damaged_store_is_kept_and_the_player_told_once(self):
+        folder = self.folder()
+        g = self.game(data_dir=folder)
+        g.wait_for_main_panel()
+        g.debug("coins 4321")
+        _, code = g.quit()
+        self.assertEqual(code, 0)
+        with open(os.path.join(folder, "settings.db"), "rb") as f:
+            sound = f.read()
+        for name, data in (("cut by one byte", sound[:-1]), ("not a database", b"coin=4321\n" * 50)):
+            g = self.start_on(folder, data)
+            store = g.ok("store")
+            self.assertTrue(store["startedFresh"], name)
+            with open(store["damagedCopy"], "rb") as f:
+                self.assertEqual(f.read(), data, name + ": kept as it was")
+            self.assertIn(SAVE_DAMAGED, g.ok("toasts")["toasts"], name)
+            lines = [l["text"] for l in g.ok("log")["lines"] if l["level"] == "error"]
+            self.assertTrue(any(l.startswith("kept the damaged settings store as " + store["damagedCopy"])
+                                for l in lines), lines)
+            g.ok("advance", seconds=3)  # the toast stays a few seconds after the loading screen has gone
+            toast = g.ok("tree", path="Canvas/GameLogic/messgeRoot")["tree"]
+            self.assertTrue(any(c["activeInHierarchy"] for c in toast["children"]), name + ": still shown")
+            # Back from the shop, the main panel does not tell it again.
+            g.ok("click", path="panelRoot/MainPanel/openShop")
+            g.ok("step", frames=2)
+            g.ok("click", path="panelRoot/ShopPanel/back")
+            g.ok("step", frames=2)
+            self.assertNotIn(SAVE_DAMAGED, g.ok("toasts")["toasts"], name)
+            self.assertEqual(g.state("DataSave")["Coin"], 100, name)
+            _, code = g.quit()
+            self.assertEqual(code, 0)
+            again = self.game(data_dir=folder)
+            again.wait_for_main_panel()
+            self.assertFalse(again.ok("store")["startedFresh"], name + ": the fresh store is sound")
+            self.assertNotIn(SAVE_DAMAGED, again.ok("toasts")["toasts"])
+            again.ok("quit")
+            again.finish()
 
 
 def main():

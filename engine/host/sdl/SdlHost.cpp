@@ -285,6 +285,22 @@ Vec2 SdlHost::CanvasToPixel(Vec2 canvas) const {
             (m_viewY + (Camera::kCanvasHeight - canvas.y) * m_scale) * ry};
 }
 
+void SdlHost::QueueTap(Vec2 canvas) const {
+    Vec2 pixel = CanvasToPixel(canvas);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = m_window ? SDL_GetWindowID(m_window) : 0;
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<Sint32>(std::lround(pixel.x));
+        e.button.y = static_cast<Sint32>(std::lround(pixel.y));
+        SDL_PushEvent(&e);
+    }
+}
+
 void SdlHost::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event))

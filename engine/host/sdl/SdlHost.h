@@ -69,6 +69,9 @@ public:
     // centre, y up), and back.
     Vec2 PixelToCanvas(float px, float py) const;
     Vec2 CanvasToPixel(Vec2 canvas) const;
+    // Puts a left-button press and release at a canvas point into SDL's event queue, as the
+    // player's mouse would; the next frame's input step routes them like any other tap.
+    void QueueTap(Vec2 canvas) const;
 
     // The router the host feeds pointer and text events into; automation may feed it too.
     PointerInput& Input() { return *m_input; }

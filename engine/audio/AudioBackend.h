@@ -24,7 +24,8 @@ public:
     static int AllocateChannel();
 };
 
-// Seconds of sound in a PCM WAV file, or 0 when it cannot be read.
-float WavDuration(const std::string& path);
+// Seconds of sound in a clip file (PCM WAVE or Ogg Vorbis, told apart by their first bytes), or 0
+// when it cannot be read.
+float ClipDuration(const std::string& path);
 
 }  // namespace eng

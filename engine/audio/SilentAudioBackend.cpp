@@ -6,7 +6,7 @@ namespace eng {
 
 bool SilentAudioBackend::Play(int channel, const std::string& path, float, bool loop) {
     auto it = m_durations.find(path);
-    float duration = it != m_durations.end() ? it->second : (m_durations[path] = WavDuration(path));
+    float duration = it != m_durations.end() ? it->second : (m_durations[path] = ClipDuration(path));
     m_voices[channel] = Voice{Time::unscaledTime, duration, loop};
     return true;
 }

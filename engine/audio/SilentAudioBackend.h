@@ -6,7 +6,7 @@
 namespace eng {
 
 // The backend without a device: nothing is heard, but a clip counts as playing for its length
-// (read from the WAV header) in unscaled time, and a looping one until it is stopped.
+// (read from the clip file) in unscaled time, and a looping one until it is stopped.
 class SilentAudioBackend : public AudioBackend {
 public:
     bool Play(int channel, const std::string& path, float volume, bool loop) override;

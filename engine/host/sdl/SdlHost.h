@@ -32,7 +32,7 @@ public:
         std::string title = "守城";
         // Opens the sound device when there is one; without it the game stays silent either way.
         bool audio = true;
-        // The font file; empty finds the game's CJK font as usual (the SC_FONT setting first).
+        // The font file; empty finds the game's own font as usual (the SC_FONT setting first).
         std::string font;
     };
     // Hooks the game decides: quitting (window close, Escape, the phone's terminate event) and

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "engine/base/Log.h"
@@ -313,6 +314,7 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) 
     entry.lines = m_measurer->Lines(run.text, run.fontSize, run.bold, run.wrapWidth);
     TTF_Font* font = m_fonts->Get(pixelSize, run.bold);
     if (!font) return entry;
+    ReportMissingGlyphs(run.text);
     for (const std::string& line : entry.lines) {
         TextLine out;
         bool blank = std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -334,6 +336,18 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) 
         entry.rendered.push_back(out);
     }
     return entry;
+}
+
+void SdlRenderer::ReportMissingGlyphs(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = utf8::Next(text, i);
+        if (c < 0x20 || m_missingGlyphs.count(c) || m_fonts->HasGlyph(c)) continue;
+        m_missingGlyphs.insert(c);
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        Log::Warning("the font has no glyph for " + std::string(code) + ", drawn as a box, in the text \"" +
+                     text + "\" (the build cuts the font down to the texts of the code and the content)");
+    }
 }
 
 void SdlRenderer::DrawText(const DrawCommand& cmd) {

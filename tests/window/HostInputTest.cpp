@@ -235,6 +235,23 @@ TEST_F(HostInputTest, SlowFrameIsCappedAndFixedStepIsExact) {
     EXPECT_FLOAT_EQ(eng::Time::unscaledDt, eng::Time::kFixedStep);
 }
 
+TEST_F(HostInputTest, TheSoundDeviceOpensWhileTheFirstFrameIsMadeAndIsInUseAfterIt) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Open(0, 0, "", true);
+    EXPECT_TRUE(sdl->Frame());
+    EXPECT_TRUE(sdl->AudioOpen());
+    EXPECT_EQ(std::string(eng::AudioBackend::Current().Name()), "SDL_mixer");
+    sdl.reset();
+    EXPECT_NE(std::string(eng::AudioBackend::Current().Name()), "SDL_mixer")
+        << "closing the host gives the device back";
+    if (before)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST_F(HostInputTest, WithoutASoundDeviceTheGameStaysSilentAndRuns) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     std::string saved = before ? before : "";

@@ -9,20 +9,20 @@
 
 namespace eng {
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& problems) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("no audio: ") + SDL_GetError());
+        problems = std::string("no audio: ") + SDL_GetError();
         return nullptr;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warning(std::string("no audio device, the game stays silent: ") + Mix_GetError());
+        problems = std::string("no audio device, the game stays silent: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     // The clips are Ogg Vorbis; without its decoder every sound fails, so say so once, here.
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        Log::Error(std::string("SDL_mixer cannot decode Ogg Vorbis, the shipped sounds stay silent: ") +
-                   Mix_GetError());
+        problems = std::string("SDL_mixer cannot decode Ogg Vorbis, the shipped sounds stay silent: ") +
+                   Mix_GetError();
     auto backend = std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend());
     backend->EnsureChannels(8);
     return backend;

@@ -16,8 +16,10 @@ namespace eng {
 // looping clip started on a second channel while the first still plays is decoded like an effect.
 class SdlAudioBackend : public AudioBackend {
 public:
-    // Opens the audio device; null when there is none (the game then stays silent).
-    static std::unique_ptr<SdlAudioBackend> Open();
+    // Opens the audio device; null when there is none (the game then stays silent). Safe to run on
+    // a thread of its own while the main thread goes on with anything but SDL's own start-up and
+    // the log: what went wrong is put into `problems` for the caller to log.
+    static std::unique_ptr<SdlAudioBackend> Open(std::string& problems);
     ~SdlAudioBackend() override;
 
     bool Play(int channel, const std::string& path, float volume, bool loop) override;

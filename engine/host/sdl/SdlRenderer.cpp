@@ -111,6 +111,13 @@ void SdlRenderer::Draw(const DrawList& list) {
     SetClip(whole);
     SDL_RenderFillRect(m_renderer, nullptr);
 
+    // The pictures this frame draws, made together before any is drawn.
+    std::vector<SdlTextureCache::Wanted> wanted;
+    for (const DrawCommand& cmd : list.Commands())
+        if (cmd.kind != DrawKind::Text && !cmd.texture.empty() && !cmd.indices.empty())
+            wanted.push_back({cmd.texture, cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd)});
+    m_textures->Prepare(wanted);
+
     for (const DrawCommand& cmd : list.Commands()) {
         if (!SetClip(cmd)) continue;  // clipped away entirely
         if (cmd.kind == DrawKind::Text)
@@ -142,15 +149,18 @@ bool SdlRenderer::SetClip(const DrawCommand& cmd) {
     return true;
 }
 
+float SdlRenderer::TextureScale(const DrawCommand& cmd) const {
+    Vec2 drawn = DrawnSize(cmd);
+    if (cmd.textureSize.x > 0 && cmd.textureSize.y > 0 && drawn.x > 0)
+        return std::max(drawn.x / cmd.textureSize.x, drawn.y / cmd.textureSize.y) * m_scale;
+    return m_scale;
+}
+
 void SdlRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (cmd.indices.empty()) return;
     SDL_Texture* texture = nullptr;
     if (!cmd.texture.empty()) {
-        Vec2 drawn = DrawnSize(cmd);
-        float scale = m_scale;
-        if (cmd.textureSize.x > 0 && cmd.textureSize.y > 0 && drawn.x > 0)
-            scale = std::max(drawn.x / cmd.textureSize.x, drawn.y / cmd.textureSize.y) * m_scale;
-        texture = m_textures->Get(cmd.texture, cmd.textureSize.x, cmd.textureSize.y, scale);
+        texture = m_textures->Get(cmd.texture, cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
         if (!texture) return;  // a missing picture draws nothing; the cache said so once
     }
     SDL_Color color = ToSdl(cmd.color);

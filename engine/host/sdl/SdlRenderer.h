@@ -68,6 +68,8 @@ private:
     using TextKey = std::tuple<std::string, int, float, bool>;  // text, pixel size, wrap width, bold
 
     void DrawGeometry(const DrawCommand& cmd);
+    // Screen pixels per native unit of the command's picture.
+    float TextureScale(const DrawCommand& cmd) const;
     // Triangles in output pixels: geometry, except where the software renderer needs another way.
     void Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                 const std::vector<int>& indices);

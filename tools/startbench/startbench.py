@@ -97,8 +97,14 @@ def sizes(build, source_assets):
     sounds = folder_bytes(os.path.join(built, "audio"))
     fonts = folder_bytes(os.path.join(built, "fonts"))
     other = folder_bytes(built) - sounds - fonts
+    font_name = "font"
+    if fonts == 0:  # a build without its own font draws with the system's
+        found = subprocess.run(["fc-match", "-f", "%{file}", "WenQuanYi Micro Hei"],
+                               capture_output=True, text=True)
+        if found.returncode == 0 and os.path.exists(found.stdout):
+            fonts, font_name = os.path.getsize(found.stdout), "font (the system's)"
     return [("game binary, stripped", binary), ("content (assets/)", content),
-            ("sounds", sounds), ("font", fonts), ("other built assets", other)]
+            ("sounds", sounds), (font_name, fonts), ("other built assets", other)]
 
 
 def mb(n):

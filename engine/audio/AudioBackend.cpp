@@ -86,7 +86,10 @@ AudioBackend& AudioBackend::Current() {
 }
 
 void AudioBackend::Install(std::unique_ptr<AudioBackend> backend) {
+    std::vector<Loop> loops = Slot()->PlayingLoops();
     Slot() = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+    for (const Loop& loop : loops)
+        Slot()->Play(loop.channel, loop.path, loop.volume, true);
 }
 
 int AudioBackend::AllocateChannel() {

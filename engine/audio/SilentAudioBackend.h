@@ -14,11 +14,14 @@ public:
     bool IsPlaying(int channel) const override;
     void SetVolume(int channel, float volume) override;
     const char* Name() const override { return "silent"; }
+    std::vector<Loop> PlayingLoops() const override;
 
 private:
     struct Voice {
+        std::string path;
         double start = 0;
         float duration = 0;
+        float volume = 1;
         bool loop = false;
     };
     std::map<int, Voice> m_voices;

@@ -83,7 +83,7 @@ public:
     // it is then: a driver that only wants pictures can skip drawing the frames in between.
     void SetDrawOffscreenFrames(bool on) { m_drawFrames = on; }
     // The sound device opens in the background while the first frame is made, and is in use from the
-    // second frame on (clips load asynchronously, so none can start sooner).
+    // end of that frame on; music begun before then goes on in it.
     bool AudioOpen() const { return m_audioOpen; }
     // Output size in pixels (the drawable size, larger than the window on high-density screens).
     int OutputWidth() const { return m_outputW; }

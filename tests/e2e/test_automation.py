@@ -300,6 +300,27 @@ class MainPanelTest(GameCase):
         self.assertTrue(panels["BattlePanel"])
         self.assertFalse(panels["MainPanel"])
 
+    def test_time_start_reports_the_first_tap_the_start_button_took(self):
+        """--time-start taps the start button in every frame and reports the first tap that started
+        a battle; taps the loading screen still covers do not count, so with damaged tables (the
+        loading screen stays) nothing is reported."""
+        def run(*extra):
+            return subprocess.run([GAME, "--offscreen", "--time-start", "--data-dir", self.folder()] + list(extra),
+                                  capture_output=True, text=True, timeout=ANSWER_TIMEOUT)
+        done = run()
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        taken = [l for l in done.stdout.splitlines() if l.startswith("start button took a tap in frame")]
+        self.assertEqual(len(taken), 1, done.stdout)
+        self.assertGreaterEqual(int(taken[0].split()[7].rstrip(",")), 2, "the tables load before the menu shows")
+
+        damaged = self.folder()
+        os.makedirs(os.path.join(damaged, "config"))
+        with open(os.path.join(damaged, "config", "waveInfo.json"), "w") as f:
+            f.write('[{"id": 1, "count": ')
+        covered = run("--assets-overlay", damaged, "--frames", "90")
+        self.assertEqual(covered.returncode, 0, covered.stderr[-2000:])
+        self.assertNotIn("start button took a tap", covered.stdout)
+
     def test_a_tap_reports_the_node_it_landed_on(self):
         g = self.game()
         g.wait_for_main_panel()

@@ -301,6 +301,27 @@ class MainPanelTest(GameCase):
         self.assertTrue(panels["BattlePanel"])
         self.assertFalse(panels["MainPanel"])
 
+    def test_time_start_reports_the_first_tap_the_start_button_took(self):
+        """--time-start taps the start button in every frame and reports the first tap that started
+        a battle; taps the loading screen still covers do not count, so with damaged tables (the
+        loading screen stays) nothing is reported."""
+        def run(*extra):
+            return subprocess.run([GAME, "--offscreen", "--time-start", "--data-dir", self.folder()] + list(extra),
+                                  capture_output=True, text=True, timeout=ANSWER_TIMEOUT)
+        done = run()
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        taken = [l for l in done.stdout.splitlines() if l.startswith("start button took a tap in frame")]
+        self.assertEqual(len(taken), 1, done.stdout)
+        self.assertGreaterEqual(int(taken[0].split()[7].rstrip(",")), 2, "the tables load before the menu shows")
+
+        damaged = self.folder()
+        os.makedirs(os.path.join(damaged, "config"))
+        with open(os.path.join(damaged, "config", "waveInfo.json"), "w") as f:
+            f.write('[{"id": 1, "count": ')
+        covered = run("--assets-overlay", damaged, "--frames", "90")
+        self.assertEqual(covered.returncode, 0, covered.stderr[-2000:])
+        self.assertNotIn("start button took a tap", covered.stdout)
+
     def test_a_tap_reports_the_node_it_landed_on(self):
         g = self.game()
         g.wait_for_main_panel()
@@ -817,6 +838,139 @@ class DamagedStoreTest(GameCase):
             self.assertNotIn(SAVE_DAMAGED, again.ok("toasts")["toasts"])
             again.ok("quit")
             again.finish()
+def font_characters(path):
+    """The characters a TrueType font maps to glyphs (its Unicode cmap, formats 4 and 12)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    tables = {}
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        tag, _, offset, _ = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = offset
+    cmap = tables[b"cmap"]
+    chars = set()
+    for i in range(struct.unpack(">H", data[cmap + 2:cmap + 4])[0]):
+        platform, encoding, offset = struct.unpack(">HHI", data[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+        if (platform, encoding) not in ((3, 1), (3, 10), (0, 3), (0, 4)):
+            continue
+        at = cmap + offset
+        kind = struct.unpack(">H", data[at:at + 2])[0]
+        if kind == 4:
+            pairs = struct.unpack(">H", data[at + 6:at + 8])[0] // 2
+            ends = struct.unpack(">%dH" % pairs, data[at + 14:at + 14 + 2 * pairs])
+            starts_at = at + 16 + 2 * pairs
+            starts = struct.unpack(">%dH" % pairs, data[starts_at:starts_at + 2 * pairs])
+            deltas = struct.unpack(">%dh" % pairs, data[starts_at + 2 * pairs:starts_at + 4 * pairs])
+            ranges_at = starts_at + 4 * pairs
+            ranges = struct.unpack(">%dH" % pairs, data[ranges_at:ranges_at + 2 * pairs])
+            for k in range(pairs):
+                for c in range(starts[k], ends[k] + 1):
+                    if c == 0xFFFF:
+                        continue
+                    if ranges[k] == 0:
+                        glyph = (c + deltas[k]) & 0xFFFF
+                    else:
+                        where = ranges_at + 2 * k + ranges[k] + 2 * (c - starts[k])
+                        glyph = struct.unpack(">H", data[where:where + 2])[0]
+                        glyph = (glyph + deltas[k]) & 0xFFFF if glyph else 0
+                    if glyph:
+                        chars.add(chr(c))
+        elif kind == 12:
+            groups = struct.unpack(">I", data[at + 12:at + 16])[0]
+            for k in range(groups):
+                first, last, glyph = struct.unpack(">III", data[at + 16 + 12 * k:at + 28 + 12 * k])
+                for c in range(first, last + 1):
+                    if glyph + (c - first):
+                        chars.add(chr(c))
+    return chars
+
+
+def label_texts(node):
+    """Every label's text in a tree answer, shown or not."""
+    for c in node["components"]:
+        if c["type"] == "Label" and c.get("text"):
+            yield c["text"]
+    for child in node["children"]:
+        yield from label_texts(child)
+
+
+class ShownTextTest(GameCase):
+    def test_every_screen_draws_its_texts_with_the_games_own_font(self):
+        """Walk the menus, a battle with its cards, weathers and settlement, and check that the
+        font the build cut down has every character of every label and toast on the way, and
+        that nothing drawn fell back on the missing-glyph box."""
+        font = os.path.join(os.path.dirname(os.path.abspath(GAME)), "assets", "fonts", "text.ttf")
+        self.assertTrue(os.path.exists(font), "the build makes the game's font at %s" % font)
+        glyphs = font_characters(font)
+        self.assertLess(len(glyphs), 2000, "the font holds the game's characters, not all of Chinese")
+        g = self.game(seed=5)
+        seen = {}
+
+        def look(where):
+            g.ok("screenshot", file=os.path.join(g.data_dir, where + ".png"))  # draws every shown text
+            for text in label_texts(g.ok("tree")["tree"]):
+                seen.setdefault(text, where)
+            for text in g.ok("toasts")["toasts"]:
+                seen.setdefault(text, where)
+
+        g.wait_for_main_panel()
+        look("main panel")
+        for button in (PLUS_COIN, "panelRoot/MainPanel/hud/plusGemstoneBtn"):
+            g.ok("click", path=button)
+            g.ok("click", path=WATCH_VIDEO)  # no video is ready yet: a toast says so
+            g.ok("step", frames=2)
+            look("video offer")
+        g.ok("type", path=GIFT_CODE, text="NOSUCHCODE")
+        g.ok("click", path=REDEEM)
+        g.ok("step", frames=2)
+        look("gift code")
+        for opener, closer in (("panelRoot/MainPanel/hud/openSet", "panelRoot/SettingPanel/window/okBtn"),
+                               ("panelRoot/MainPanel/promptBtn", "panelRoot/PromptPanel/closeBtn")):
+            g.ok("click", path=opener)
+            g.ok("step", frames=3)
+            look(opener)
+            g.ok("click", path=closer)
+            g.ok("step", frames=2)
+        g.ok("click", path="panelRoot/MainPanel/openShop")
+        g.ok("step", frames=3)
+        look("shop")
+        g.ok("toggle", path="panelRoot/ShopPanel/tabs/heroSkill", on=True)
+        g.ok("step", frames=3)
+        look("shop, hero skill")
+        g.ok("click", path="panelRoot/ShopPanel/back")
+        g.start_battle()
+        g.ok("step", frames=10)
+        look("battle")
+        for weather in ("Sun", "Fog", "Snow", "Wind", "Rain"):
+            g.debug("weather " + weather)
+            g.ok("step", frames=3)
+            look("weather " + weather)
+        for skill in ("Lei", "Feng", "Tu", "Bing", "Huo"):
+            g.debug("grant " + skill)
+        g.ok("click", path="panelRoot/BattlePanel/autoBtn")
+        g.ok("step", frames=2)
+        look("battle with skills")
+        for _ in range(200):
+            panels = g.state("panels")
+            if panels.get("SettlementPanel"):
+                break
+            if panels.get("SkillSelectPanel"):
+                look("upgrade cards")
+                cards = g.ok("tree", path="panelRoot/SkillSelectPanel/cards")["tree"]["children"]
+                shown = [c for c in cards if c["activeInHierarchy"]]
+                g.ok("click", path=shown[0]["path"])
+            g.debug("kill all")
+            g.ok("step", frames=30)
+        look("settlement")
+        self.assertTrue(g.state("panels").get("SettlementPanel"), "the battle was won")
+
+        missing = {}
+        for text, where in seen.items():
+            for c in text:
+                if c >= " " and c not in glyphs:
+                    missing.setdefault(c, (text, where))
+        self.assertEqual(missing, {}, "characters the game's font lacks, with a text and screen showing each")
+        self.assertEqual([l for l in g.ok("log")["lines"] if "has no glyph" in l["text"]], [])
+        self.assertGreater(len(seen), 50)
 
 
 def main():

@@ -66,6 +66,8 @@ play: build
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@$(BUILD)/benchmarks
+	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
+	@python3 tools/startbench/startbench.py --build $(BUILD)
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,6 +1,8 @@
 #include "game/data/UpgradeTableText.h"
 
 #include <climits>
+#include <cmath>
+#include <limits>
 
 #include "engine/base/JsonText.h"
 
@@ -48,7 +50,7 @@ bool UpgradeTableText::Read(std::string_view text, UpgradeTable& table, std::str
     Json doc;
     std::string fault;
     if (!eng::JsonText::Parse(text, doc, fault)) {
-        error = "not valid JSON at " + fault;
+        error = "not valid JSON: " + fault;
         return false;
     }
     if (!doc.is_object()) {
@@ -71,16 +73,19 @@ bool UpgradeTableText::Read(std::string_view text, UpgradeTable& table, std::str
             return false;
         if (record.contains("_value")) {
             const Json& v = record["_value"];
-            if (!v.is_number()) {
+            // A value beyond single precision (written as null by older saves) is kept unusable
+            // here, and the load's checks replace that record alone.
+            if (v.is_null()) {
+                d._value = std::numeric_limits<float>::quiet_NaN();
+            } else if (!v.is_number()) {
                 error = where + ", member \"_value\": expected a number, found " + v.dump();
                 return false;
+            } else {
+                double x = v.get<double>();
+                d._value = std::fabs(x) <= std::numeric_limits<float>::max()
+                               ? static_cast<float>(x)
+                               : std::numeric_limits<float>::quiet_NaN();
             }
-            if (!eng::JsonText::FitsFloat(v.get<double>())) {
-                error =
-                    where + ", member \"_value\": " + v.dump() + " is " + eng::JsonText::OutOfFloatRange();
-                return false;
-            }
-            d._value = v.get<float>();
         }
         d.id = static_cast<int>(id);
         d.skillType = static_cast<int16_t>(skillType);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +61,13 @@ TEST_F(DataMgrTest, ALevelWithoutRowsHasNoEnemies) {
     EXPECT_EQ(mgr.GetAssigWaveCount(8), 0);
     EXPECT_TRUE(mgr.GetAssignWaveListById(8).empty());
     EXPECT_TRUE(mgr.GetWaveEnemyType(8).empty());
+}
+
+TEST_F(DataMgrTest, ALevelsEnemyCountDoesNotWrapAround) {
+    // The table reader refuses counts this large, so the rows are set in place.
+    DataMgr& mgr = Fresh();
+    mgr.waveDatas = {EnemyWaveData{{3}, INT_MAX, 1, 2}, EnemyWaveData{{3}, INT_MAX, 4, 7}};
+    EXPECT_EQ(mgr.GetAssigWaveCount(3), INT_MAX);
 }
 
 TEST_F(DataMgrTest, TheTypeTableKeepsTheFirstRowOfEachType) {

@@ -3,6 +3,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/sdl/SdlHost.h"
 #include "engine/input/PointerInput.h"
+#include "engine/time/QuitRequest.h"
 
 AutomationHost::AutomationHost(eng::Scene& scene)
     : m_loop(std::make_unique<eng::HeadlessHost>(scene)),
@@ -26,7 +27,7 @@ bool AutomationHost::Frame() {
     if (beforeFrame) beforeFrame();
     if (m_window) return m_window->Frame();
     m_loop->Frame();
-    return true;
+    return !eng::QuitRequest::Take();
 }
 
 eng::PointerInput& AutomationHost::Input() {

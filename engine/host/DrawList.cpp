@@ -149,6 +149,7 @@ void DrawList::AddImage(const Node& node, const Image& image, const Context& con
         cmd.textureSize = {sprite->width, sprite->height};
     }
     cmd.color = color;
+    cmd.greyed = image.Greyed();
     cmd.vertices.reserve(polygon.size());
     for (Vec2 p : polygon) {
         Vec2 local{origin.x + p.x * size.x, origin.y + p.y * size.y};

@@ -53,6 +53,7 @@ struct DrawCommand {
     std::string texture;  // the picture's file (sprites and skeleton parts)
     Vec2 textureSize;     // the picture's native size in canvas units
     Color color;          // tint with the final alpha (group and animation fades applied)
+    bool greyed = false;  // the picture is drawn in shades of grey
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;
     TextRun text;

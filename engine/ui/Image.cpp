@@ -151,6 +151,7 @@ void Image::Read(FieldReader& r) {
     }
     r.Read("clockwise", m_clockwise);
     r.Read("preserveAspect", m_preserveAspect);
+    r.Read("greyed", m_greyed);
     r.Read("nativeSize", m_nativeSizeOnWake);
     if (m_atlasName.empty() != m_spriteName.empty())
         r.Fail(m_atlasName.empty() ? "sprite" : "atlas",
@@ -162,6 +163,7 @@ void Image::Describe(PropertyWriter& w) const {
     w.Set("sprite", m_hasSprite ? m_spriteName : std::string());
     w.Set("color", m_color);
     if (m_tint != Color::White()) w.Set("tint", m_tint);
+    if (m_greyed) w.Set("greyed", true);
     w.Set("fillMethod", kMethodNames[static_cast<int>(m_fillMethod)]);
     w.Set("fillAmount", m_fillAmount);
 }

@@ -37,6 +37,9 @@ public:
     void SetTint(Color c) { m_tint = c; }
     // What the renderer multiplies the sprite by (before any group alpha).
     Color DrawColor() const { return m_color * m_tint; }
+    // Drawn in shades of grey: the picture's colours are taken out before the colour and tint apply.
+    bool Greyed() const { return m_greyed; }
+    void SetGreyed(bool on) { m_greyed = on; }
 
     float FillAmount() const { return m_fillAmount; }
     void SetFillAmount(float amount);  // clamped to 0..1
@@ -78,6 +81,7 @@ private:
     FillOrigin m_fillOrigin = FillOrigin::Auto;
     bool m_clockwise = true;
     bool m_preserveAspect = false;
+    bool m_greyed = false;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/PropertyWriter.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng {
@@ -49,6 +50,7 @@ void InputField::Focus() {
     if (InputField* other = Focused(); other && other != this) other->Blur();
     m_focused = true;
     g_focused = this;
+    UpdateFocusMarks();
 }
 
 void InputField::Blur() {
@@ -94,6 +96,22 @@ void InputField::UpdateLabels() {
     if (Label* label = m_textLabel.get()) label->SetText(m_text + m_composition);
     if (Label* placeholder = m_placeholder.get())
         if (Node* n = placeholder->GetNode()) n->SetActive(m_text.empty() && m_composition.empty());
+    UpdateFocusMarks();
+}
+
+void InputField::UpdateFocusMarks() {
+    if (Node* outline = m_focusOutline.get()) outline->SetActive(m_focused);
+    Node* caret = m_caret.get();
+    if (!caret) return;
+    caret->SetActive(m_focused);
+    Label* label = m_textLabel.get();
+    Node* labelNode = label ? label->GetNode() : nullptr;
+    const auto* rect = labelNode ? labelNode->GetComponent<RectTransform>() : nullptr;
+    if (!rect || !m_focused) return;
+    // The label's left edge in the field's frame, then the width of what it shows.
+    float left = labelNode->LocalPosition().x - rect->Pivot().x * rect->Width();
+    Vec3 at = caret->LocalPosition();
+    caret->SetLocalPosition({left + label->PreferredWidth(), at.y, at.z});
 }
 
 void InputField::Read(FieldReader& r) {
@@ -104,6 +122,8 @@ void InputField::Read(FieldReader& r) {
     r.Read("interactable", m_interactable);
     r.ComponentRef("textLabel", m_textLabel);
     r.ComponentRef("placeholder", m_placeholder);
+    r.NodeRefField("caret", m_caret);
+    r.NodeRefField("focusOutline", m_focusOutline);
 }
 
 void InputField::Awake() {
@@ -112,6 +132,8 @@ void InputField::Awake() {
         if (Node* child = n->FindChild("Text")) m_textLabel = child->GetComponent<Label>();
     if (!m_placeholder.alive() && n)
         if (Node* child = n->FindChild("Placeholder")) m_placeholder = child->GetComponent<Label>();
+    if (!m_caret.alive() && n) m_caret = n->FindChild("Caret");
+    if (!m_focusOutline.alive() && n) m_focusOutline = n->FindChild("FocusOutline");
     UpdateLabels();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Object.h"
 #include "engine/input/PointerHandler.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/UiEvent.h"
@@ -16,6 +17,8 @@ class Label;
 // the text until it is committed. The character limit counts characters, not bytes. Its `text`
 // label shows the text, its `placeholder` label shows only while the field is empty. One field is
 // focused at a time; losing focus (a tap elsewhere, Submit, the field hidden) ends the edit.
+// While focused it shows its `focusOutline` node and its `caret` node, the caret placed after the
+// last character shown (a left-aligned text label is assumed).
 class InputField : public Component, public PointerHandler {
 public:
     ENG_COMPONENT(InputField)
@@ -60,6 +63,7 @@ private:
     void Set(std::string text, bool notify);
     std::string Limited(std::string text) const;
     void UpdateLabels();
+    void UpdateFocusMarks();
 
     std::string m_text;
     std::string m_composition;
@@ -68,6 +72,8 @@ private:
     bool m_focused = false;
     Ref<Label> m_textLabel;
     Ref<Label> m_placeholder;
+    NodeRef m_caret;
+    NodeRef m_focusOutline;
 };
 
 }  // namespace eng

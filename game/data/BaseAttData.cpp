@@ -47,3 +47,24 @@ bool BaseAttData::isMaxLevel() const {
     }
     return false;
 }
+
+float BaseAttData::NextValue() const {
+    bool hero = skillType == 1;
+    float v = _value;
+    switch (type) {
+        case UpgradeType::Att:
+            return hero ? v + 50.0f : v + 7.0f;
+        case UpgradeType::Range:
+            if (hero) return v <= 5.0f ? v + 1.0f : v;
+            return v <= 1400.0f ? v + 50.0f : v;
+        case UpgradeType::CoolDown:
+            return v > 3.0f ? v - 0.05f : v;
+        case UpgradeType::MaxPeople:
+            return v < (hero ? 21.0f : 11.0f) ? v + 1.0f : v;
+        case UpgradeType::PlusHp:
+            return hero ? v : v + 1000.0f;
+        case UpgradeType::GetSkill:
+            return v;
+    }
+    return v;
+}

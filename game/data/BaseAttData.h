@@ -15,4 +15,7 @@ struct BaseAttData : BaseData {
     float cost() const;
     // The value has reached the bound where the shop stops offering this upgrade.
     bool isMaxLevel() const;
+    // The value the next level reaches: one step of the quantity, or the same value once the
+    // quantity's bound stops the steps.
+    float NextValue() const;
 };

@@ -259,32 +259,10 @@ void DataSave::SetHeroSkillData(UpgradeType key) {
 BaseAttData* DataSave::ChangeValue(UpgradeType key, UpgradeTable& dic) {
     BaseAttData* d = dic.Find(NameOf(key));
     if (!d) return nullptr;
-    bool hero = d->skillType == 1;
-    float v = d->_value;
-    switch (key) {
-        case UpgradeType::Att:
-            v = hero ? v + 50.0f : v + 7.0f;
-            break;
-        case UpgradeType::Range:
-            if (hero) {
-                if (v <= 5.0f) v = v + 1.0f;
-            } else if (v <= 1400.0f) {
-                v = v + 50.0f;
-            }
-            break;
-        case UpgradeType::CoolDown:
-            if (v > 3.0f) v = v - 0.05f;
-            break;
-        case UpgradeType::MaxPeople:
-            if (v < (hero ? 21.0f : 11.0f)) v = v + 1.0f;
-            break;
-        case UpgradeType::PlusHp:
-            if (!hero) v = v + 1000.0f;
-            break;
-        case UpgradeType::GetSkill:
-            break;
-    }
-    d->_value = v;
+    // The step is the key's, whatever quantity the record itself names.
+    BaseAttData step = *d;
+    step.type = key;
+    d->_value = step.NextValue();
     if (d->id < INT_MAX) d->id += 1;
     return d;
 }

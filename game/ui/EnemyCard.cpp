@@ -10,6 +10,11 @@ void EnemyCard::Init(CharactorType cardType, std::function<void(CharactorType)> 
     });
 }
 
+void EnemyCard::ShowName(const std::string& name) {
+    if (eng::Label* label = nameText.get()) label->SetText(name);
+}
+
 void EnemyCard::Read(eng::FieldReader& r) {
     r.ComponentRef("cardBtn", cardBtn);
+    r.ComponentRef("nameText", nameText);
 }

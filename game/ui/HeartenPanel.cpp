@@ -20,6 +20,7 @@
 #include "game/skills/SkillMgr.h"
 #include "game/ui/BattlePanel.h"
 #include "game/ui/BattleScreenKeys.h"
+#include "game/ui/ButtonLook.h"
 
 namespace {
 
@@ -37,8 +38,11 @@ void HeartenPanel::Rigister() {
         label->SetText(eng::FormatText(kGemstoneText, DataSave::Gemstone()));
 
     bool canRally = !(battlePanel && battlePanel->isGuwu);
-    if (buyBtn) buyBtn->SetInteractable(canRally);
-    if (advBtn) advBtn->SetInteractable(canRally);
+    bool canPay = DataSave::Gemstone() >= kPrice;
+    ButtonLook::Apply(buyBtn, !canRally ? ButtonState::Unusable
+                              : canPay  ? ButtonState::Usable
+                                        : ButtonState::Refusing);
+    ButtonLook::Apply(advBtn, canRally ? ButtonState::Usable : ButtonState::Unusable);
 
     Rebind(closeBtn, [this] { OnClose(); });
     Rebind(buyBtn, [this] { OnBuy(); });

@@ -5,9 +5,11 @@
 #include "engine/base/Format.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
+#include "engine/time/QuitRequest.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/DataMgr.h"
+#include "game/framework/Rebind.h"
 #include "game/framework/ResMgr.h"
 
 namespace {
@@ -23,6 +25,9 @@ void LoadingPanel::Awake() {
             if (LoadingPanel* panel = self.get()) panel->m_templatesIn += 1;
         });
     if (eng::Node* n = damagedText ? damagedText->GetNode() : nullptr) n->SetActive(false);
+    if (eng::Node* n = quitBtn ? quitBtn->GetNode() : nullptr) n->SetActive(false);
+    // Quitting takes the game's own way out, which saves the player's progress.
+    Rebind(quitBtn, [] { eng::QuitRequest::Request(); });
 }
 
 float LoadingPanel::Progress() const {
@@ -75,12 +80,14 @@ void LoadingPanel::ShowDamage() {
         text->SetText(DataMgr::Instance().DataDamagedText());
         if (eng::Node* n = text->GetNode()) n->SetActive(true);
     }
+    if (eng::Node* n = quitBtn ? quitBtn->GetNode() : nullptr) n->SetActive(true);
 }
 
 void LoadingPanel::Read(eng::FieldReader& r) {
     r.ComponentRef("progressBar", progressBar);
     r.ComponentRef("progressText", progressText);
     r.ComponentRef("damagedText", damagedText);
+    r.ComponentRef("quitBtn", quitBtn);
     r.NodeRefField("progressGroup", progressGroup);
     r.ComponentRef("fade", fade);
     r.Read("preload", preload);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -9,7 +10,7 @@
 // The loading screen: the game's name and a progress bar while the configuration tables and the
 // menus' first templates load. Once everything is in it fades away over the main panel at once,
 // and lets taps through to the menu from the moment it starts fading. When the tables arrive
-// damaged it stays, covering the menu, and says so plainly.
+// damaged it stays, covering the menu, says so plainly and offers a way out of the game.
 class LoadingPanel : public eng::Component {
 public:
     ENG_COMPONENT(LoadingPanel)
@@ -17,6 +18,7 @@ public:
     eng::Ref<eng::Image> progressBar;   // filled as the loads come in
     eng::Ref<eng::Label> progressText;  // "正在加载 67%"
     eng::Ref<eng::Label> damagedText;   // the message about damaged data, hidden until needed
+    eng::Ref<eng::Button> quitBtn;      // under the message: leaves the game
     eng::NodeRef progressGroup;         // the bar and its text, hidden when the data is damaged
     eng::Ref<eng::CanvasGroup> fade;    // the whole screen's opacity while it goes
     std::vector<std::string> preload;   // node templates loaded (and cached) before the menu shows

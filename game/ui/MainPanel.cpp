@@ -18,6 +18,7 @@
 #include "game/framework/ResMgr.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/BattlePanel.h"
+#include "game/ui/ButtonLook.h"
 #include "game/ui/MenuKeys.h"
 
 namespace {
@@ -75,8 +76,8 @@ void MainPanel::SetLevelText() {
 void MainPanel::CheckBtnState() {
     bool olderChosen =
         DataSave::CurrenWave < DataSave::wave || DataSave::wave == 1 || DataSave::CurrenWave == 1;
-    if (lastBtn) lastBtn->SetInteractable(!olderChosen);
-    if (nextBtn) nextBtn->SetInteractable(olderChosen);
+    ButtonLook::Apply(lastBtn, olderChosen ? ButtonState::Unusable : ButtonState::Usable);
+    ButtonLook::Apply(nextBtn, olderChosen ? ButtonState::Usable : ButtonState::Unusable);
     SetLevelText();
 }
 
@@ -113,7 +114,7 @@ void MainPanel::OnStartGame() {
 }
 
 void MainPanel::OpenVideoOffer(bool forCoins) {
-    if (des) des->SetText(eng::FormatText(kVideosLeftText, DataSave::RewardAdvCount));
+    ShowVideosLeft();
     if (eng::Node* offer = tip.get()) offer->SetActive(true);
     if (rewardDes) rewardDes->SetText(forCoins ? "+500" : "+5");
     eng::Ref<eng::Image> image = rewardImage;
@@ -155,7 +156,13 @@ void MainPanel::OnVideoReward() {
         if (gemstoneText) gemstoneText->SetText(eng::FormatText("{0}", DataSave::Gemstone()));
         Delay(kRewardToastDelay, [] { MsgMgr::Instance().ShowMsg(kGemstoneRewardToast); });
     }
+    ShowVideosLeft();
+}
+
+void MainPanel::ShowVideosLeft() {
     if (des) des->SetText(eng::FormatText(kVideosLeftText, DataSave::RewardAdvCount));
+    // With none left the button still answers, with its refusal.
+    ButtonLook::Apply(advBtn, DataSave::RewardAdvCount > 0 ? ButtonState::Usable : ButtonState::Refusing);
 }
 
 void MainPanel::OnRedeem() {
@@ -167,7 +174,11 @@ void MainPanel::OnRedeem() {
     }
     eng::Ref<MainPanel> self = this;
     GiftMgr::Instance().Check(code, [self] {
-        if (MainPanel* panel = self.get()) panel->ShowTotals();
+        MainPanel* panel = self.get();
+        if (!panel) return;
+        panel->ShowTotals();
+        // A redeemed code is spent: the field is ready for the next one.
+        if (eng::InputField* field = panel->cdkeyInput.get()) field->SetText("");
     });
 }
 

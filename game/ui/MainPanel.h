@@ -35,13 +35,17 @@ public:
 
     void Read(eng::FieldReader& r) override;
 
-private:
+    // The start button: the selected level's battle, or the refusal after the last level.
     void OnStartGame();
+
+private:
     void OnLastLevel();
     void OnNextLevel();
     void OpenVideoOffer(bool forCoins);
     void OnWatchVideo();
     void OnVideoReward();
+    // The videos left today, and the watch button's look to match.
+    void ShowVideosLeft();
     void OnRedeem();
     void ShowTotals();
 };

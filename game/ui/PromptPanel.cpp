@@ -89,6 +89,7 @@ void PromptPanel::PlaceCard(const eng::Template& templ, CharactorType type) {
     ShowSprite(picture ? picture->GetComponent<eng::Image>() : nullptr, std::string(NameOf(type)),
                BattleKeys::Atlas_Card, true);
     if (EnemyCard* enemyCard = card->GetComponent<EnemyCard>()) {
+        enemyCard->ShowName(TextOf(Define::NameMap, type));
         eng::Ref<PromptPanel> self = this;
         enemyCard->Init(type, [self](CharactorType tapped) {
             if (PromptPanel* panel = self.get()) panel->OpenSecondWind(tapped);

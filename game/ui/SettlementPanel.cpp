@@ -1,15 +1,18 @@
 #include "game/ui/SettlementPanel.h"
 
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/Node.h"
 #include "engine/store/SettingsStore.h"
 #include "game/battle/BattleKeys.h"
 #include "game/battle/EnemyMgr.h"
+#include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/Rebind.h"
 #include "game/framework/ResMgr.h"
 #include "game/framework/UIManager.h"
 #include "game/skills/SkillMgr.h"
+#include "game/ui/MainPanel.h"
 #include "game/ui/MenuKeys.h"
 #include "game/ui/TipPanel.h"
 
@@ -18,6 +21,17 @@ const std::string kWinText = "胜利";
 const std::string kFailText = "失败";
 const std::string kWinSprite = "win";
 const std::string kFailSprite = "fail";
+const std::string kNextLevelText = "下一关";
+const std::string kReplayText = "再玩一次";
+const std::string kRetryText = "再战一次";
+const std::string kButtonText = "Text";
+
+// What the main panel's start button does, for the level now selected.
+void StartSelectedLevel() {
+    UIManager* ui = UIManager::Instance();
+    if (MainPanel* main = ui ? ui->GetPanelComponent<MainPanel>(Define::Panel_Main) : nullptr)
+        main->OnStartGame();
+}
 
 // A figure shown whole: the fraction is dropped, not rounded.
 std::string Whole(float v) {
@@ -47,6 +61,14 @@ void SettlementPanel::UpdateText(const SettlementData& data, bool win, bool isPe
         ShowResultPicture(kFailSprite);
         isWin = false;
     }
+    eng::Node* textNode = nextOragine ? nextOragine->GetNode()->FindChild(kButtonText) : nullptr;
+    if (auto* label = textNode ? textNode->GetComponent<eng::Label>() : nullptr) label->SetText(NextText());
+}
+
+std::string SettlementPanel::NextText() const {
+    if (!isWin) return kRetryText;
+    // A victory that advanced the selection has opened the next level.
+    return DataSave::CurrenWave > m_level ? kNextLevelText : kReplayText;
 }
 
 void SettlementPanel::ShowResultPicture(const std::string& sprite) {
@@ -60,23 +82,37 @@ void SettlementPanel::ShowResultPicture(const std::string& sprite) {
 }
 
 void SettlementPanel::Rigister() {
-    Rebind(back, [this] { OnBack(); });
+    Rebind(back, [this] { Leave(); });
+    Rebind(nextOragine, [this] { OnNext(); });
 }
 
-void SettlementPanel::OnBack() {
+void SettlementPanel::OnNext() {
     UIManager* ui = UIManager::Instance();
-    if (!ui) return;
+    if (!Leave()) {
+        StartSelectedLevel();
+        return;
+    }
+    // The tip panel's button finishes the way back; the level starts after it.
+    if (TipPanel* tip = ui ? ui->GetPanelComponent<TipPanel>(MenuKeys::Panel_Tip) : nullptr)
+        tip->ThenStart(StartSelectedLevel);
+}
+
+bool SettlementPanel::Leave() {
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return false;
     eng::SettingsStore& store = eng::SettingsStore::Current();
     const std::string key = PerfectTipKey(m_level);
     if (m_isPerfect && isWin && store.GetInt(key, 0) == 0) {
         store.SetInt(key, 1);
         ui->ShowPanel(MenuKeys::Panel_Tip);
-        if (TipPanel* tip = ui->GetPanelComponent<TipPanel>(MenuKeys::Panel_Tip))
+        if (TipPanel* tip = ui->GetPanelComponent<TipPanel>(MenuKeys::Panel_Tip)) {
             tip->UpdateUI(m_gemstoneCount);
+            tip->ThenStart(nullptr);
+        }
         ui->HidePanel(Define::Panel_Settlement);
         EnemyMgr::Instance().Reset();
         SkillMgr::Instance().Clear();
-        return;  // the tip panel's button finishes the way back to the main menu
+        return true;  // the tip panel's button finishes the way back to the main menu
     }
     ui->HidePanel(Define::Panel_Settlement);
     ui->HidePanel(Define::Panel_Battle);
@@ -84,6 +120,7 @@ void SettlementPanel::OnBack() {
     MsgEventSystem::Dispatch(BattleKeys::Event_BackToMainPanel);
     EnemyMgr::Instance().Reset();
     SkillMgr::Instance().Clear();
+    return false;
 }
 
 void SettlementPanel::Read(eng::FieldReader& r) {

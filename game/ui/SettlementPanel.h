@@ -17,7 +17,7 @@ public:
     eng::Ref<eng::Label> lifeCoin, hpCoin, killCoin, allCoin, result;
     eng::Ref<eng::Image> resultImage;
     eng::Ref<eng::Button> back;
-    eng::Ref<eng::Button> nextOragine;  // in the layout, without a handler
+    eng::Ref<eng::Button> nextOragine;  // leaves as back does, then starts the selected level
 
     bool m_isPerfect = false;
     float m_gemstoneCount = 0;
@@ -35,7 +35,13 @@ public:
 
     void Read(eng::FieldReader& r) override;
 
+    // The label of nextOragine: 下一关 after a victory that opened the next level, 再玩一次 after a
+    // victory on an older one, 再战一次 after a defeat.
+    std::string NextText() const;
+
 private:
-    void OnBack();
+    // Leaves the battle; true when the tip panel took over the way back to the main menu.
+    bool Leave();
+    void OnNext();
     void ShowResultPicture(const std::string& sprite);
 };

@@ -13,6 +13,7 @@
 #include "game/framework/Rebind.h"
 #include "game/framework/ResMgr.h"
 #include "game/framework/UIManager.h"
+#include "game/ui/ButtonLook.h"
 #include "game/ui/MenuKeys.h"
 #include "game/ui/ShopPanel.h"
 
@@ -26,49 +27,57 @@ const std::string kCostText = "金币:{0}";
 constexpr int kBaseAtt = 0;
 constexpr int kHeroSkill = 1;
 
-// What an entry says about one upgrade: its title (or its title once at the top) and what the next
-// purchase gives. `shownValue` is the value of the record the entry shows at the moment.
+const std::string kCurrentText = "当前";
+
+// What an entry says about one upgrade: its title (or its title once at the top), what the next
+// purchase gives, and the value now, each number written as the description writes it.
+// `shownValue` is the value of the record the entry shows at the moment.
 struct EntryText {
     std::string title;
     std::string des;
+    std::string current;
 };
 
 bool EntryTextFor(const BaseAttData& r, float shownValue, EntryText& out) {
-    const float v = r._value;
+    const float now = r._value;
+    const float next = r.NextValue();
     auto level = [&r](const char* title) { return eng::FormatText(title, r.id); };
+    auto general = [](float v) { return eng::FormatGeneral(v); };
+    auto tenths = [](float v) { return eng::FormatFixed(v, 1); };
+    auto hundredths = [](float v) { return eng::FormatFixed(v, 2); };
     switch (r.type) {
         case UpgradeType::Att:
             if (r.skillType != kBaseAtt && r.skillType != kHeroSkill) return false;
-            out = {level("提升攻击(等级:{0})"), eng::FormatText("攻击力提升至{0}", v)};
+            out = {level("提升攻击(等级:{0})"), "攻击力提升至" + general(next), general(now)};
             return true;
         case UpgradeType::Range:
             if (r.skillType == kBaseAtt) {
-                out = {v >= 1400 ? "提高射程(等级:Max)" : level("提高射程(等级:{0})"),
-                       "自动攻击检测范围提升至" + eng::FormatFixed(v, 1) + "米."};
+                out = {now >= 1400 ? "提高射程(等级:Max)" : level("提高射程(等级:{0})"),
+                       "自动攻击检测范围提升至" + tenths(next) + "米.", tenths(now)};
                 return true;
             }
             if (r.skillType == kHeroSkill) {
                 out = {shownValue > 5 ? "提高射程(等级:Max)" : level("提高射程(等级:{0})"),
-                       "攻击范围提升至" + eng::FormatFixed(v, 1) + "米."};
+                       "攻击范围提升至" + tenths(next) + "米.", tenths(now)};
                 return true;
             }
             return false;
         case UpgradeType::CoolDown:
             if (r.skillType != kBaseAtt) return false;
-            out = {v <= 3 ? "减低冷却(等级:Max)" : level("减低冷却(等级:{0})"),
-                   "冷却时间减低" + eng::FormatFixed(v, 2) + "秒."};
+            out = {now <= 3 ? "减低冷却(等级:Max)" : level("减低冷却(等级:{0})"),
+                   "冷却时间减低" + hundredths(next) + "秒.", hundredths(now)};
             return true;
         case UpgradeType::MaxPeople: {
             if (r.skillType != kBaseAtt && r.skillType != kHeroSkill) return false;
             float top = r.skillType == kBaseAtt ? 10 : 20;
-            out = {v >= top ? "提高穿透(等级:Max)" : level("提高穿透(等级:{0})"),
-                   eng::FormatText("最大攻击人数提升至{0}人.", v)};
+            out = {now >= top ? "提高穿透(等级:Max)" : level("提高穿透(等级:{0})"),
+                   "最大攻击人数提升至" + general(next) + "人.", general(now)};
             return true;
         }
         case UpgradeType::PlusHp:
             if (r.skillType != kBaseAtt) return false;
-            out = {v >= 100000 ? "城防血量(等级:Max)" : level("城防血量(等级:{0})"),
-                   eng::FormatText("城墙血量提升至{0}.", v)};
+            out = {now >= 100000 ? "城防血量(等级:Max)" : level("城防血量(等级:{0})"),
+                   "城墙血量提升至" + general(next) + ".", general(now)};
             return true;
         case UpgradeType::GetSkill:
             return false;
@@ -144,14 +153,16 @@ void ShopItem::SetPos() {
 
 void ShopItem::SetUIInfo(const BaseAttData& record) {
     EntryText text;
-    if (EntryTextFor(record, data ? data->_value : record._value, text)) {
-        if (title) title->SetText(text.title);
-        if (des) des->SetText(text.des);
-    } else if (des) {
-        des->SetText("");
-    }
+    bool known = EntryTextFor(record, data ? data->_value : record._value, text);
+    bool top = record.isMaxLevel();
+    if (known && title) title->SetText(text.title);
+    // At the top the entry says where the upgrade stands; below it, what the purchase gives, with
+    // where it stands beside the price.
+    if (des) des->SetText(!known ? std::string() : top ? kCurrentText + text.current : text.des);
+    if (current) current->SetText(known && !top ? kCurrentText + text.current : std::string());
     _coin = record.cost();
-    if (cost) cost->SetText(eng::FormatText(kCostText, _coin));
+    if (cost) cost->SetText(top ? kMsgMaxLevel : eng::FormatText(kCostText, _coin));
+    RefreshBuyState();
     eng::Ref<eng::Image> image = icon;
     ResMgr::Instance().GetSpriteAsyc(
         std::string(NameOf(record.type)),
@@ -162,6 +173,11 @@ void ShopItem::SetUIInfo(const BaseAttData& record) {
             target->SetNativeSize();
         },
         MenuKeys::Atlas_Ui);
+}
+
+void ShopItem::RefreshBuyState() {
+    bool refuses = !data || data->isMaxLevel() || _coin > DataSave::Coin();
+    ButtonLook::Apply(btn, refuses ? ButtonState::Refusing : ButtonState::Usable);
 }
 
 void ShopItem::OnSkillItemClick() {
@@ -195,5 +211,6 @@ void ShopItem::Read(eng::FieldReader& r) {
     r.ComponentRef("title", title);
     r.ComponentRef("des", des);
     r.ComponentRef("cost", cost);
+    r.ComponentRef("current", current);
     r.ComponentRef("icon", icon);
 }

@@ -17,6 +17,7 @@ public:
 
     eng::Ref<eng::Button> btn;
     eng::Ref<eng::Label> title, des, cost;
+    eng::Ref<eng::Label> current;  // the value now, beside the price
     eng::Ref<eng::Image> icon;
 
     float _coin = 0;              // price of the next purchase
@@ -39,6 +40,8 @@ public:
     void OnSkillItemClick();
     // Fills the title, description, price and icon from `record`.
     void SetUIInfo(const BaseAttData& record);
+    // The buy button shows whether a tap now would buy (the coins may have changed).
+    void RefreshBuyState();
     // The indices the view covers now.
     void UpdateIdRange(int& startId, int& endId) const;
     // Jumps by the number of entries when the index has left [startId, endId].

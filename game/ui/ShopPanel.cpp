@@ -10,6 +10,7 @@
 #include "game/framework/UIManager.h"
 #include "game/ui/LoopList.h"
 #include "game/ui/MenuKeys.h"
+#include "game/ui/ShopItem.h"
 
 namespace {
 constexpr const char* kScrollPath = "skillItemRoot";
@@ -63,6 +64,9 @@ UpgradeTable& ShopPanel::TableOf(ShopItemType type) {
 
 void ShopPanel::OnCoinChange(float obj) {
     if (coinText) coinText->SetText(eng::FormatGeneral(obj));
+    if (!m_loopList) return;
+    for (const LoopList::Item& entry : m_loopList->Items)
+        if (auto* item = dynamic_cast<ShopItem*>(entry.get())) item->RefreshBuyState();
 }
 
 void ShopPanel::Read(eng::FieldReader& r) {

@@ -14,12 +14,15 @@ void TipPanel::UpdateUI(float count) {
 }
 
 void TipPanel::Rigister() {
-    Rebind(okBtn, [] {
+    Rebind(okBtn, [this] {
         UIManager* ui = UIManager::Instance();
         if (!ui) return;
+        std::function<void()> then = std::move(m_then);
+        m_then = nullptr;
         ui->HidePanel(MenuKeys::Panel_Tip);
         ui->ShowPanel(Define::Panel_Main);
         MsgEventSystem::Dispatch(BattleKeys::Event_BackToMainPanel);
+        if (then) then();
     });
 }
 

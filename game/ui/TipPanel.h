@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <utility>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/framework/BaseUI.h"
@@ -14,6 +17,11 @@ public:
     void Rigister() override;
     // Shows the gemstones won: "+2", "+1.5".
     void UpdateUI(float count);
+    // Once the button has led back to the main menu, `then` runs (once).
+    void ThenStart(std::function<void()> then) { m_then = std::move(then); }
 
     void Read(eng::FieldReader& r) override;
+
+private:
+    std::function<void()> m_then;
 };

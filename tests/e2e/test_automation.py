@@ -707,6 +707,275 @@ class BattleLoopTest(GameCase):
         self.assertEqual(kept["BaseAttDatas"], bought["BaseAttDatas"])
 
 
+def shop_number(value, decimals=None):
+    """A number as the shop writes it: fixed decimals, or whole values without a point."""
+    if decimals is not None:
+        return "%.*f" % (decimals, value)
+    return str(int(value)) if float(value).is_integer() else repr(value)
+
+
+# Per upgrade kind (tab, type): the step of one purchase, the bound that stops it, the text the next
+# value fills, and the decimals its numbers take.
+SHOP_KINDS = {
+    (0, "Att"): (7, None, "攻击力提升至{0}", None),
+    (0, "Range"): (50, lambda v: v <= 1400, "自动攻击检测范围提升至{0}米.", 1),
+    (0, "CoolDown"): (-0.05, lambda v: v > 3, "冷却时间减低{0}秒.", 2),
+    (0, "MaxPeople"): (1, lambda v: v < 11, "最大攻击人数提升至{0}人.", None),
+    (0, "PlusHp"): (1000, None, "城墙血量提升至{0}.", None),
+    (1, "Att"): (50, None, "攻击力提升至{0}", None),
+    (1, "Range"): (1, lambda v: v <= 5, "攻击范围提升至{0}米.", 1),
+    (1, "MaxPeople"): (1, lambda v: v < 21, "最大攻击人数提升至{0}人.", None),
+}
+SHOP_CONTENT = "panelRoot/ShopPanel/skillItemRoot/Viewport/Content"
+NEXT_BUTTON = "panelRoot/SettlementPanel/nextOragine"
+TIP_OK = "panelRoot/TipPanel/window/okBtn"
+
+
+def label_of(node, name):
+    return component(find(node, name), "Label")["text"]
+
+
+class MenuTest(GameCase):
+    def open_shop(self, g):
+        g.wait_for_main_panel()
+        self.assertTrue(g.ok("click", path="panelRoot/MainPanel/openShop")["reached"])
+        g.wait_until(lambda: g.state("panels").get("ShopPanel"), what="the shop")
+        g.ok("step", frames=3)  # the entry template arrives
+
+    def entries(self, g):
+        """Each shown entry of the shop by the upgrade it shows (its icon's sprite)."""
+        content = g.ok("tree", path=SHOP_CONTENT)["tree"]
+        shown = [c for c in content["children"] if c["activeInHierarchy"]]
+        return {component(find(c, "icon"), "Image")["sprite"]: c for c in shown}
+
+    def test_each_shop_entry_says_what_its_purchase_gives_before_and_after_buying(self):
+        g = self.game()
+        self.open_shop(g)
+        g.debug("coins 1000000")
+        for tab, table, toggle in ((0, "BaseAttDatas", None), (1, "HeroSkillDatas", "heroSkill")):
+            if toggle:
+                g.ok("toggle", path="panelRoot/ShopPanel/tabs/" + toggle, on=True)
+                g.ok("step", frames=3)
+            kinds = [k for (t, k) in SHOP_KINDS if t == tab]
+            self.assertEqual(sorted(self.entries(g)), sorted(kinds))
+            for kind in kinds:
+                step, room, pattern, decimals = SHOP_KINDS[(tab, kind)]
+                for purchase in ("before", "after"):
+                    record = g.state("DataSave")[table][kind]
+                    value = record["_value"]
+                    nxt = value + step if room is None or room(value) else value
+                    entry = g.ok("tree", path=self.entries(g)[kind]["path"])["tree"]
+                    where = "%s %s %s buying" % (table, kind, purchase)
+                    now = "当前" + shop_number(value, decimals)
+                    if record["isMaxLevel"]:  # at the top: where it stands, and no price
+                        self.assertEqual(purchase, "after", where)
+                        self.assertEqual((label_of(entry, "des"), label_of(entry, "current"),
+                                          label_of(entry, "cost")), (now, "", "已是最大等级"), where)
+                        break
+                    self.assertEqual(label_of(entry, "des"), pattern.format(shop_number(nxt, decimals)), where)
+                    self.assertEqual(label_of(entry, "current"), now, where)
+                    self.assertEqual(label_of(entry, "cost"), "金币:" + shop_number(record["cost"]), where)
+                    if purchase == "after":
+                        break
+                    self.assertTrue(g.ok("click", path=entry["path"] + "/btn")["reached"], where)
+                    self.assertEqual(g.ok("toasts")["toasts"], ["兑换成功"], where)
+                    self.assertAlmostEqual(g.state("DataSave")[table][kind]["_value"], nxt, places=3, msg=where)
+
+        # At the top the entry says where the upgrade stands, in place of a price.
+        g.ok("toggle", path="panelRoot/ShopPanel/tabs/basrAtt", on=True)
+        g.ok("step", frames=3)
+        for _ in range(20):
+            if g.state("DataSave")["BaseAttDatas"]["MaxPeople"]["isMaxLevel"]:
+                break
+            g.ok("click", path=self.entries(g)["MaxPeople"]["path"] + "/btn")
+        entry = g.ok("tree", path=self.entries(g)["MaxPeople"]["path"])["tree"]
+        self.assertTrue(g.state("DataSave")["BaseAttDatas"]["MaxPeople"]["isMaxLevel"])
+        self.assertEqual(label_of(entry, "des"), "当前11")
+        self.assertEqual(label_of(entry, "cost"), "已是最大等级")
+        self.assertEqual(label_of(entry, "current"), "")
+        g.ok("toasts")
+        g.ok("click", path=entry["path"] + "/btn")
+        self.assertEqual(g.ok("toasts")["toasts"], ["已是最大等级"])
+
+    def test_the_wall_row_takes_its_tap_unscrolled_and_a_purchase_beyond_the_coins_is_greyed_yet_answers(self):
+        g = self.game()
+        self.open_shop(g)
+        g.debug("coins 0")
+        wall = self.entries(g)["PlusHp"]
+        self.assertEqual(component(g.ok("tree", path="panelRoot/ShopPanel/skillItemRoot")["tree"], "ScrollView")
+                         ["contentPosition"][1], 0, "not scrolled")
+        click = g.ok("click", path=wall["path"] + "/btn")
+        self.assertTrue(click["reached"], click)
+        self.assertEqual(click["target"], wall["path"] + "/btn")
+        self.assertEqual(g.ok("toasts")["toasts"], ["金币不足"])
+        button = g.ok("tree", path=wall["path"] + "/btn")["tree"]
+        self.assertTrue(component(button, "Button")["interactable"], "a refusing button still takes the tap")
+        look = component(button, "Image")
+        self.assertTrue(look.get("greyed"))
+        self.assertLess(look["tint"][0], 1)
+        # Coins enough: the same button in its usual colours, and the purchase goes through.
+        g.debug("coins 100000")
+        look = component(g.ok("tree", path=wall["path"] + "/btn")["tree"], "Image")
+        self.assertFalse(look.get("greyed", False))
+        g.ok("click", path=wall["path"] + "/btn")
+        self.assertEqual(g.ok("toasts")["toasts"], ["兑换成功"])
+        self.assertEqual(g.state("DataSave")["BaseAttDatas"]["PlusHp"]["id"], 2)
+
+    def test_a_button_that_cannot_be_used_looks_greyer_than_one_that_refuses(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        last = component(g.ok("tree", path="panelRoot/MainPanel/levelBar/lastBtn")["tree"], "Image")
+        nxt = g.ok("tree", path="panelRoot/MainPanel/levelBar/nextBtn")["tree"]
+        self.assertTrue(last.get("greyed"), "the level arrow at the end")
+        self.assertFalse(component(nxt, "Image").get("greyed", False))
+        g.ok("click", path=PLUS_COIN)
+        for _ in range(8):
+            g.ok("ad", next="complete")
+            g.ok("click", path=PLUS_COIN)
+            g.ok("click", path=WATCH_VIDEO)
+            g.ok("step", frames=5)
+        self.assertEqual(g.state("DataSave")["RewardAdvCount"], 0)
+        g.ok("click", path=PLUS_COIN)
+        watch = g.ok("tree", path=WATCH_VIDEO)["tree"]
+        refusing = component(watch, "Image")
+        self.assertTrue(refusing.get("greyed"))
+        self.assertTrue(component(watch, "Button")["interactable"])
+        self.assertGreater(refusing["tint"][0], last["tint"][0], "refusing reads lighter than unusable")
+        g.ok("toasts")
+        g.ok("click", path=WATCH_VIDEO)
+        self.assertEqual(g.ok("toasts")["toasts"], ["今日观看次数不足"])
+
+    def settle(self, g):
+        g.wait_until(lambda: g.state("enemies"), frames=600, what="the enemy")
+        g.debug("kill all")
+        g.wait_until(lambda: g.state("panels").get("SettlementPanel"), frames=600, what="the settlement")
+        return label_of(g.ok("tree", path=NEXT_BUTTON)["tree"], "Text")
+
+    def press_next(self, g):
+        g.ok("events")
+        self.assertTrue(g.ok("click", path=NEXT_BUTTON)["reached"])
+        g.ok("step", frames=2)
+        if g.state("panels").get("TipPanel"):  # a first perfect victory announces its gemstones first
+            self.assertFalse(g.state("panels").get("BattlePanel"))
+            g.ok("click", path=TIP_OK)
+            g.ok("step", frames=2)
+        return [e["key"] for e in g.ok("events")["events"]]
+
+    def test_the_settlements_second_button_plays_the_next_level_again_or_the_same_one(self):
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            f.write(ONE_ENEMY_LEVELS)
+        g = self.game("--assets-overlay", overlay)
+        g.start_battle()
+        self.assertEqual(self.settle(g), "下一关")
+        keys = self.press_next(g)
+        self.assertLess(keys.index("BackToMainPanel"), keys.index("GameStart"), keys)
+        panels = g.state("panels")
+        self.assertTrue(panels["BattlePanel"])
+        self.assertFalse(panels["MainPanel"] or panels["SettlementPanel"])
+        self.assertEqual(g.state("DataSave")["CurrenWave"], 2)
+
+        # Level 2 is the last: the next one is refused as the start button refuses it.
+        self.assertEqual(self.settle(g), "下一关")
+        g.ok("toasts")
+        keys = self.press_next(g)
+        self.assertNotIn("GameStart", keys)
+        self.assertIn("阁下已经通关了！！", g.ok("toasts")["toasts"])
+        panels = g.state("panels")
+        self.assertTrue(panels["MainPanel"])
+        self.assertFalse(panels["BattlePanel"])
+
+        # A victory on the older level plays that level again.
+        g.ok("click", path="panelRoot/MainPanel/levelBar/lastBtn")
+        self.assertEqual(g.state("DataSave")["CurrenWave"], 2)
+        g.start_battle()
+        self.assertEqual(self.settle(g), "再玩一次")
+        self.assertIn("GameStart", self.press_next(g))
+        self.assertTrue(g.state("panels")["BattlePanel"])
+        self.assertEqual(g.state("DataSave")["CurrenWave"], 2)
+
+    def test_after_a_defeat_the_settlements_second_button_fights_the_level_again(self):
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            json.dump([{"id": 1, "level": 1, "type": 4, "count": 1}], f)
+        with open(os.path.join(overlay, "config", "enemyInfo.json"), "w") as f:
+            json.dump([{"id": 1, "att": 1000, "hp": 100000}], f)  # a bomber that breaks the wall
+        g = self.game("--assets-overlay", overlay)
+        g.start_battle()
+        g.wait_until(lambda: g.state("panels").get("SettlementPanel"), frames=900, what="the settlement")
+        self.assertEqual(label_of(g.ok("tree", path=NEXT_BUTTON)["tree"], "Text"), "再战一次")
+        self.assertIn("GameStart", self.press_next(g))
+        self.assertTrue(g.state("panels")["BattlePanel"])
+        self.assertEqual(g.state("agent")["killCount"], 0)
+        self.assertEqual(g.state("DataSave")["CurrenWave"], 1)
+        g.wait_until(lambda: g.state("enemies"), frames=600, what="the new battle's enemy")
+
+    def test_the_introduction_cards_carry_the_troops_names(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        g.ok("click", path="panelRoot/MainPanel/promptBtn")
+        g.ok("step", frames=3)
+        panel = g.ok("tree", path="panelRoot/PromptPanel")["tree"]
+        cards = [c for c in find(panel, "carRoot")["children"] if c["activeInHierarchy"]]
+        self.assertTrue(cards)
+        listed = label_of(panel, "desText")
+        for card in cards:
+            name = label_of(card, "name")
+            self.assertTrue(name, card["path"])
+            self.assertIn(name + ":Lv.", listed)
+
+    def test_the_gift_code_field_shows_its_caret_while_focused_and_is_emptied_by_a_redemption(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        field = g.ok("tree", path=GIFT_CODE)["tree"]
+        self.assertFalse(find(field, "Caret")["activeSelf"])
+        self.assertFalse(find(field, "FocusOutline")["activeSelf"])
+        g.ok("click", path=GIFT_CODE)
+        field = g.ok("tree", path=GIFT_CODE)["tree"]
+        self.assertTrue(component(field, "InputField")["focused"])
+        self.assertTrue(find(field, "Caret")["activeSelf"])
+        self.assertTrue(find(field, "FocusOutline")["activeSelf"])
+        empty_at = find(field, "Caret")["localPosition"][0]
+        code, _ = gift_codes()[0]
+        g.ok("type", path=GIFT_CODE, text=code)
+        typed_at = find(g.ok("tree", path=GIFT_CODE)["tree"], "Caret")["localPosition"][0]
+        self.assertGreater(typed_at, empty_at + 10, "the caret follows the text")
+        g.ok("screenshot", file=os.path.join(g.data_dir, "caret.png"))
+        g.ok("click", path=REDEEM)
+        field = g.ok("tree", path=GIFT_CODE)["tree"]
+        self.assertEqual(component(field, "InputField")["text"], "")
+        self.assertFalse(component(field, "InputField")["focused"], "the tap on the button ended the edit")
+        self.assertFalse(find(field, "Caret")["activeSelf"])
+        # A code that is not redeemed stays for the player to correct.
+        g.ok("type", path=GIFT_CODE, text="nosuchcode")
+        g.ok("click", path=REDEEM)
+        self.assertEqual(component(g.ok("tree", path=GIFT_CODE)["tree"], "InputField")["text"], "nosuchcode")
+
+    def test_the_damaged_data_message_offers_a_way_out_that_quits_and_saves(self):
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            f.write('[{"id": 1, "count": ')
+        folder = self.folder()
+        g = self.game("--assets-overlay", overlay, data_dir=folder)
+        g.wait_until(lambda: g.state("tables")["damaged"], what="the damaged tables")
+        g.ok("step", frames=2)
+        screen = g.ok("tree", path="Canvas/LoadingPanel")["tree"]
+        self.assertEqual(component(find(screen, "damagedText"), "Label")["text"], "游戏数据已损坏，请重新安装游戏。")
+        quit_button = find(screen, "quitBtn")
+        self.assertTrue(quit_button["activeInHierarchy"])
+        self.assertEqual(label_of(quit_button, "Text"), "退出")
+        g.debug("coins 321")
+        self.assertTrue(g.ok("click", path=quit_button["path"])["reached"])
+        self.assertTrue(g.ok("step", frames=1).get("quit"))
+        self.assertEqual(g.finish(), 0)
+        again = self.game(data_dir=folder)
+        again.wait_for_main_panel()
+        self.assertEqual(again.state("DataSave")["Coin"], 321, "quitting saved the player's progress")
+
+
 SAVE_DAMAGED = "存档数据已损坏，已备份原文件，进度已重置。"
 ONE_ENEMY_LEVELS = '[{"id": 1, "count": 1, "type": 1, "level": 1}, {"id": 2, "count": 1, "type": 1, "level": 1}]'
 

@@ -158,6 +158,24 @@ TEST_F(SpriteDrawingTest, SvgIsRasterisedAtTheSizeItIsDrawnSoEdgesStayCrisp) {
     EXPECT_LE(blended, 2);
 }
 
+// A greyed picture keeps its brightness and loses its colour; the same picture beside it, not
+// greyed, keeps its colours (the grey copy is a texture of its own).
+TEST_F(SpriteDrawingTest, GreyedSpriteIsDrawnInGreysBesideItsColouredSelf) {
+    Open();
+    eng::Sprite sprite = SpriteOf("square.svg");
+    AddBox(canvas, "coloured", {-150, 667}, {200, 200})->SetSprite(&sprite);
+    eng::Image* greyed = AddBox(canvas, "greyed", {150, 667}, {200, 200});
+    greyed->SetSprite(&sprite);
+    greyed->SetGreyed(true);
+    sdl->Frame();
+    Picture shot = Shoot("sprite_greyed");
+    Picture::Pixel gold = shot.At(375 - 150, 667), grey = shot.At(375 + 150, 667);
+    EXPECT_NEAR(gold.r, 0xe8, 3);
+    EXPECT_NEAR(gold.b, 0x3a, 3);
+    EXPECT_LE(std::abs(grey.r - grey.g) + std::abs(grey.g - grey.b), 2);
+    EXPECT_NEAR(grey.r, (0xe8 * 77 + 0xb1 * 150 + 0x3a * 29) >> 8, 3);
+}
+
 TEST_F(SpriteDrawingTest, MissingOrBrokenSpriteDrawsNothingAndIsReportedOnce) {
     Open();
     eng::Sprite missing = SpriteOf("missing.svg"), broken = SpriteOf("broken.svg"),

@@ -16,6 +16,7 @@
 #include "engine/host/sdl/SdlRenderer.h"
 #include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
+#include "engine/time/QuitRequest.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeasurer.h"
@@ -242,6 +243,7 @@ bool SdlHost::Frame() {
     auto real = static_cast<float>(static_cast<double>(start - m_lastCounter) / frequency);
     m_lastCounter = start;
     m_loop->Frame(real);
+    if (QuitRequest::Take()) Quit();
     FinishOpeningAudio();
     // Vsync paces the frames; without it (or while the window is hidden, when presenting may not
     // wait), wait out the rest of the display's frame time.

@@ -115,7 +115,7 @@ void SdlRenderer::Draw(const DrawList& list) {
     std::vector<SdlTextureCache::Wanted> wanted;
     for (const DrawCommand& cmd : list.Commands())
         if (cmd.kind != DrawKind::Text && !cmd.texture.empty() && !cmd.indices.empty())
-            wanted.push_back({cmd.texture, cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd)});
+            wanted.push_back({TextureKey(cmd), cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd)});
     m_textures->Prepare(wanted);
 
     for (const DrawCommand& cmd : list.Commands()) {
@@ -156,11 +156,15 @@ float SdlRenderer::TextureScale(const DrawCommand& cmd) const {
     return m_scale;
 }
 
+std::string SdlRenderer::TextureKey(const DrawCommand& cmd) {
+    return cmd.greyed ? cmd.texture + SdlTextureCache::kGreyed : cmd.texture;
+}
+
 void SdlRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (cmd.indices.empty()) return;
     SDL_Texture* texture = nullptr;
     if (!cmd.texture.empty()) {
-        texture = m_textures->Get(cmd.texture, cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
+        texture = m_textures->Get(TextureKey(cmd), cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
         if (!texture) return;  // a missing picture draws nothing; the cache said so once
     }
     SDL_Color color = ToSdl(cmd.color);

@@ -70,6 +70,8 @@ private:
     void DrawGeometry(const DrawCommand& cmd);
     // Screen pixels per native unit of the command's picture.
     float TextureScale(const DrawCommand& cmd) const;
+    // The cache's name for the picture a command draws: its file, or the file's grey copy.
+    static std::string TextureKey(const DrawCommand& cmd);
     // Triangles in output pixels: geometry, except where the software renderer needs another way.
     void Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                 const std::vector<int>& indices);

@@ -17,6 +17,31 @@ namespace {
 
 constexpr float kMinScale = 1.0f / 16, kMaxScale = 16;
 
+// The picture's file, without the mark of a grey copy.
+std::string FileOf(const std::string& path, bool& greyed) {
+    const std::string mark = SdlTextureCache::kGreyed;
+    greyed = path.size() > mark.size() && path.compare(path.size() - mark.size(), mark.size(), mark) == 0;
+    return greyed ? path.substr(0, path.size() - mark.size()) : path;
+}
+
+// Takes the colour out of a picture: each pixel becomes its own brightness, alpha kept.
+void Desaturate(SDL_Surface*& surface) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    surface = rgba;
+    if (!rgba) return;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        auto* row = static_cast<Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            Uint8* px = row + static_cast<ptrdiff_t>(x) * 4;
+            auto grey = static_cast<Uint8>((px[0] * 77 + px[1] * 150 + px[2] * 29) >> 8);
+            px[0] = px[1] = px[2] = grey;
+        }
+    }
+    SDL_UnlockSurface(rgba);
+}
+
 bool IsSvg(const std::string& path) {
     if (path.size() < 4) return false;
     std::string ext = path.substr(path.size() - 4);
@@ -53,7 +78,8 @@ void SdlTextureCache::Clear() {
 bool SdlTextureCache::Needs(const std::string& path, float nativeWidth, float nativeHeight, float scale,
                             float& bucket) {
     if (m_failed.count(path)) return false;
-    bool svg = IsSvg(path) && nativeWidth > 0 && nativeHeight > 0;
+    bool greyed = false;
+    bool svg = IsSvg(FileOf(path, greyed)) && nativeWidth > 0 && nativeHeight > 0;
     bucket = svg ? Bucket(scale) : 0;
     // Keep the largest raster within the texture limit.
     if (svg) {
@@ -122,8 +148,10 @@ void SdlTextureCache::Prepare(const std::vector<Wanted>& wanted) {
         Keep(job.path, job.surface, job.error, job.bucket);
 }
 
-SDL_Surface* SdlTextureCache::Rasterise(const std::string& path, float nativeWidth, float nativeHeight,
+SDL_Surface* SdlTextureCache::Rasterise(const std::string& key, float nativeWidth, float nativeHeight,
                                         float scale, std::string& error) {
+    bool greyed = false;
+    const std::string path = FileOf(key, greyed);
     SDL_Surface* surface = nullptr;
     if (scale > 0) {
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
@@ -137,6 +165,10 @@ SDL_Surface* SdlTextureCache::Rasterise(const std::string& path, float nativeWid
         surface = IMG_Load(path.c_str());
     }
     if (!surface) error = IMG_GetError();
+    if (surface && greyed) {
+        Desaturate(surface);
+        if (!surface) error = SDL_GetError();
+    }
     return surface;
 }
 

@@ -22,8 +22,12 @@ public:
     SdlTextureCache(const SdlTextureCache&) = delete;
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
-    // The texture of `path` for drawing `scale` screen pixels per native unit (the native size being
-    // the sprite's size in canvas units); null when the file cannot be loaded.
+    // Marks a picture's path in the cache as its grey copy: `path + kGreyed`.
+    static constexpr const char* kGreyed = "#greyed";
+
+    // The texture of `path` (its grey copy with kGreyed after it) for drawing `scale` screen pixels per
+    // native unit (the native size being the sprite's size in canvas units); null when the file cannot be
+    // loaded.
     SDL_Texture* Get(const std::string& path, float nativeWidth, float nativeHeight, float scale);
 
     struct Wanted {

@@ -229,6 +229,41 @@ TEST_F(WidgetTest, InputFieldTakesTypedAndComposedText) {
     EXPECT_TRUE(placeholder->ActiveSelf());
 }
 
+// The caret sits after the last character shown, composition included, and shows with the focus
+// outline only while the field has the keyboard.
+TEST_F(WidgetTest, InputFieldShowsItsCaretAndOutlineOnlyWhileFocused) {
+    eng::Node* n = Instantiate(R"({
+      "components": [{"type": "InputField"}],
+      "children": [
+        {"name": "FocusOutline", "active": false},
+        {"name": "Text", "pos": [10, 0], "rect": {"size": [400, 60]},
+         "components": [{"type": "Label", "fontSize": 30, "align": "left"}]},
+        {"name": "Caret", "active": false, "pos": [0, 5]}]})");
+    auto* field = n->GetComponent<eng::InputField>();
+    ASSERT_TRUE(field);
+    eng::Node* caret = n->Find("Caret");
+    eng::Node* outline = n->Find("FocusOutline");
+    auto* shown = n->Find("Text")->GetComponent<eng::Label>();
+    field->SetText("abc");
+    EXPECT_FALSE(caret->ActiveSelf());
+    EXPECT_FALSE(outline->ActiveSelf());
+
+    field->Focus();
+    EXPECT_TRUE(caret->ActiveSelf());
+    EXPECT_TRUE(outline->ActiveSelf());
+    const float left = 10 - 200;  // the label's left edge in the field
+    EXPECT_FLOAT_EQ(caret->LocalPosition().x, left + shown->PreferredWidth());
+    EXPECT_FLOAT_EQ(caret->LocalPosition().y, 5);
+    float typed = caret->LocalPosition().x;
+    field->SetComposition("礼");
+    EXPECT_GT(caret->LocalPosition().x, typed);
+    EXPECT_FLOAT_EQ(caret->LocalPosition().x, left + shown->PreferredWidth());
+
+    field->Blur();
+    EXPECT_FALSE(caret->ActiveSelf());
+    EXPECT_FALSE(outline->ActiveSelf());
+}
+
 TEST_F(WidgetTest, HidingAFocusedFieldEndsTheEdit) {
     auto* field = scene->CreateNode("cdkeyInput")->AddComponent<eng::InputField>();
     int ends = 0;

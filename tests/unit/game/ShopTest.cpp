@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Template.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "game/data/Define.h"
@@ -189,6 +190,39 @@ TEST_F(ShopTest, AnUpgradeAtItsTopIsNotSold) {
     EXPECT_EQ(range->id, 1);
 }
 
+// The layout's own view holds every basic-attack record; the last (the wall) is not under the
+// bottom cover.
+TEST_F(ShopTest, EveryEntryTakesItsTapWithoutScrolling) {
+    ShowShop();
+    std::vector<ShopItem*> entries = Entries();
+    ASSERT_EQ(entries.size(), 5u);
+    ASSERT_EQ(entries.back()->data->type, UpgradeType::PlusHp);
+    DataSave::SetCoin(1e6f);
+    for (ShopItem* item : entries)
+        EXPECT_TRUE(Buy(item)) << NameOf(item->data->type) << " is covered";
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::PlusHp)->id, 2);
+}
+
+// A purchase the coins do not cover is shown greyed, yet the tap still says why it is refused;
+// the look follows the coins.
+TEST_F(ShopTest, ABuyButtonCostingMoreThanTheCoinsIsGreyedAndStillRefuses) {
+    ShowShop();
+    DataSave::SetCoin(0);
+    ShopItem* att = EntryShowing(UpgradeType::Att);
+    ASSERT_TRUE(att);
+    auto* image = att->btn->GetNode()->GetComponent<eng::Image>();
+    EXPECT_TRUE(image->Greyed());
+    EXPECT_TRUE(att->btn->Interactable());
+    EXPECT_TRUE(Buy(att));
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"金币不足"});
+    DataSave::SetCoin(att->_coin);
+    EXPECT_FALSE(image->Greyed());
+    EXPECT_TRUE(Buy(att));
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"兑换成功"});
+    // The next level costs more than the nothing that is left.
+    EXPECT_TRUE(image->Greyed());
+}
+
 TEST_F(ShopTest, TheHeroTabListsAndRaisesTheHeroSkillsRecords) {
     ShowShop();
     EXPECT_TRUE(Tap(kShop, "tabs/heroSkill"));
@@ -263,6 +297,8 @@ TEST_F(ShopTest, LeavingDropsTheEntriesAndTheCoinListener) {
     EXPECT_EQ(Content()->GetNode()->ChildCount(), 0);
 }
 
+// What an entry says about a record: the purchase's result (or, at the top, where the upgrade
+// stands), the value now beside the price, and the price (or that there is none).
 struct EntryTextCase {
     int skillType;
     UpgradeType type;
@@ -270,17 +306,20 @@ struct EntryTextCase {
     float value;
     const char* title;
     const char* des;
+    const char* current;
+    const char* cost;
 };
 
 class ShopItemTextTest : public MenuFixture, public ::testing::WithParamInterface<EntryTextCase> {};
 
-TEST_P(ShopItemTextTest, ShowsTheLevelWhatTheNextLevelGivesAndThePrice) {
+TEST_P(ShopItemTextTest, ShowsTheLevelWhatTheNextPurchaseGivesTheValueNowAndThePrice) {
     const EntryTextCase& c = GetParam();
     auto templ = eng::AssetSystem::Instance().LoadNow<eng::Template>("shopItem");
     ASSERT_TRUE(templ);
     eng::Node* node = templ->Instantiate(scene->Root());
     auto* item = node->GetComponent<ShopItem>();
     ASSERT_TRUE(item);
+    ASSERT_TRUE(item->current);
     BaseAttData record;
     record.id = c.level;
     record.skillType = static_cast<int16_t>(c.skillType);
@@ -290,8 +329,9 @@ TEST_P(ShopItemTextTest, ShowsTheLevelWhatTheNextLevelGivesAndThePrice) {
     item->SetUIInfo(record);
     EXPECT_EQ(item->title->Text(), c.title);
     EXPECT_EQ(item->des->Text(), c.des);
+    EXPECT_EQ(item->current->Text(), c.current);
+    EXPECT_EQ(item->cost->Text(), c.cost);
     EXPECT_EQ(item->_coin, record.cost());
-    EXPECT_EQ(item->cost->Text(), "金币:" + std::to_string(static_cast<int>(record.cost())));
     Frames(2);
     EXPECT_EQ(item->icon->SpriteName(), NameOf(c.type));
 }
@@ -299,20 +339,30 @@ TEST_P(ShopItemTextTest, ShowsTheLevelWhatTheNextLevelGivesAndThePrice) {
 INSTANTIATE_TEST_SUITE_P(
     Records, ShopItemTextTest,
     ::testing::Values(
-        EntryTextCase{0, UpgradeType::Att, 3, 85, "提升攻击(等级:3)", "攻击力提升至85"},
-        EntryTextCase{0, UpgradeType::Range, 2, 750, "提高射程(等级:2)", "自动攻击检测范围提升至750.0米."},
-        EntryTextCase{0, UpgradeType::Range, 15, 1400, "提高射程(等级:Max)",
-                      "自动攻击检测范围提升至1400.0米."},
-        EntryTextCase{0, UpgradeType::CoolDown, 1, 10, "减低冷却(等级:1)", "冷却时间减低10.00秒."},
-        EntryTextCase{0, UpgradeType::CoolDown, 141, 2.99998f, "减低冷却(等级:Max)", "冷却时间减低3.00秒."},
-        EntryTextCase{0, UpgradeType::MaxPeople, 10, 10, "提高穿透(等级:Max)", "最大攻击人数提升至10人."},
-        EntryTextCase{0, UpgradeType::PlusHp, 4, 8000, "城防血量(等级:4)", "城墙血量提升至8000."},
-        EntryTextCase{0, UpgradeType::PlusHp, 96, 100000, "城防血量(等级:Max)", "城墙血量提升至100000."},
-        EntryTextCase{1, UpgradeType::Att, 1, 200, "提升攻击(等级:1)", "攻击力提升至200"},
-        EntryTextCase{1, UpgradeType::Range, 1, 4, "提高射程(等级:1)", "攻击范围提升至4.0米."},
-        EntryTextCase{1, UpgradeType::Range, 3, 5.5f, "提高射程(等级:Max)", "攻击范围提升至5.5米."},
-        EntryTextCase{1, UpgradeType::MaxPeople, 11, 20, "提高穿透(等级:Max)", "最大攻击人数提升至20人."},
-        EntryTextCase{1, UpgradeType::CoolDown, 1, 10, "unchanged", ""}),
+        EntryTextCase{0, UpgradeType::Att, 3, 85, "提升攻击(等级:3)", "攻击力提升至92", "当前85", "金币:150"},
+        EntryTextCase{0, UpgradeType::Range, 2, 750, "提高射程(等级:2)", "自动攻击检测范围提升至800.0米.",
+                      "当前750.0", "金币:100"},
+        EntryTextCase{0, UpgradeType::Range, 15, 1400, "提高射程(等级:Max)", "当前1400.0", "",
+                      "已是最大等级"},
+        EntryTextCase{0, UpgradeType::CoolDown, 1, 10, "减低冷却(等级:1)", "冷却时间减低9.95秒.", "当前10.00",
+                      "金币:150"},
+        EntryTextCase{0, UpgradeType::CoolDown, 141, 2.99998f, "减低冷却(等级:Max)", "当前3.00", "",
+                      "已是最大等级"},
+        // The title reads Max a level before the last purchase, which is still sold.
+        EntryTextCase{0, UpgradeType::MaxPeople, 10, 10, "提高穿透(等级:Max)", "最大攻击人数提升至11人.",
+                      "当前10", "金币:2000"},
+        EntryTextCase{0, UpgradeType::PlusHp, 4, 8000, "城防血量(等级:4)", "城墙血量提升至9000.", "当前8000",
+                      "金币:600"},
+        EntryTextCase{0, UpgradeType::PlusHp, 96, 100000, "城防血量(等级:Max)", "当前100000", "",
+                      "已是最大等级"},
+        EntryTextCase{1, UpgradeType::Att, 1, 200, "提升攻击(等级:1)", "攻击力提升至250", "当前200",
+                      "金币:100"},
+        EntryTextCase{1, UpgradeType::Range, 1, 4, "提高射程(等级:1)", "攻击范围提升至5.0米.", "当前4.0",
+                      "金币:150"},
+        EntryTextCase{1, UpgradeType::Range, 3, 5.5f, "提高射程(等级:Max)", "当前5.5", "", "已是最大等级"},
+        EntryTextCase{1, UpgradeType::MaxPeople, 11, 20, "提高穿透(等级:Max)", "最大攻击人数提升至21人.",
+                      "当前20", "金币:2200"},
+        EntryTextCase{1, UpgradeType::CoolDown, 1, 10, "unchanged", "", "", "金币:150"}),
     [](const ::testing::TestParamInfo<EntryTextCase>& param) {
         return std::string(param.param.skillType == 0 ? "Base" : "Hero") +
                std::string(NameOf(param.param.type)) + "Level" + std::to_string(param.param.level);

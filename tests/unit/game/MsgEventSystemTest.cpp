@@ -14,7 +14,7 @@
 #include "support/GameFixture.h"
 
 // A listener that writes what it heard into a shared call log.
-class BusRecorder : public MsgOwner {
+class BusRecorder : public eng::Object {
 public:
     BusRecorder(std::string name, std::vector<std::string>* calls)
         : m_name(std::move(name)), m_calls(calls) {}

@@ -27,7 +27,8 @@ struct SkillData;
 // Enemies are shared objects: the enemy manager's list owns a live one, and every timed reaction
 // routine and asset callback it starts holds it too, so a routine that outlives the enemy's time
 // in the list (a burn tick after the kill) never touches freed memory. Such a routine still works
-// on the enemy's own statistics; the scene node it reaches only through a weak handle.
+// on the enemy's own statistics; the scene node it reaches only through a weak handle. Others that
+// only note an enemy (the enemies it stands behind, the bus) hold an eng::Ref to it.
 class BaseEnemy : public eng::Object, public std::enable_shared_from_this<BaseEnemy> {
 public:
     // The wall line's y in the enemy root's frame: arrows hit and bombers stop there.

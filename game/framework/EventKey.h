@@ -11,11 +11,14 @@
 template <class... Payload>
 class EventKey {
 public:
+    // `name` must outlive the key: a literal, or a name of static storage such as NameOf's.
     explicit constexpr EventKey(std::string_view name) : m_name(name) {}
 
     constexpr std::string_view Name() const { return m_name; }
-    // The key's text, for the bus's queries (ListenerCount, HasKey) and for logs.
-    constexpr operator std::string_view() const { return m_name; }  // NOLINT(google-explicit-constructor)
+    // The key's text, for the bus's queries (ListenerCount, HasKey) and for logs. Implicit on
+    // purpose, and safe: handed to the bus's add, remove or dispatch, a typed key always takes the
+    // checked form (the exact match), never the plain-string one.
+    constexpr operator std::string_view() const { return m_name; }
 
 private:
     std::string_view m_name;

@@ -9,6 +9,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/time/Time.h"
+#include "game/battle/BattleKeys.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/SetUpFactory.h"
@@ -187,7 +188,7 @@ void DebugCommands::AddGameCommands() {
             return Fail("no enemy " + std::to_string(index) + " (" + std::to_string(list.size()) +
                         " on the field)");
         eng::NodeRef target = list[static_cast<size_t>(index)]->SelfRef();
-        MsgEventSystem::Dispatch(std::string(NameOf(skill)), target, damage);
+        MsgEventSystem::Dispatch(BattleKeys::Event_Hit(skill), target, damage);
         return Result{true, std::string(NameOf(skill)) + " hits enemy " + a[1] + " for " + a[2]};
     });
 

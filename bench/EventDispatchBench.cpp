@@ -6,12 +6,11 @@
 
 #include "engine/scene/Scene.h"
 #include "game/framework/MsgEventSystem.h"
-#include "game/framework/MsgOwner.h"
 
 namespace {
 
 // Stands for an enemy: hears every hit and reacts only to its own node.
-class BenchEnemy : public MsgOwner {
+class BenchEnemy : public eng::Object {
 public:
     explicit BenchEnemy(eng::Node* node) : m_node(node) {}
     void OnBeHitByPuGongHandler(eng::NodeRef node, float damage) {
@@ -45,7 +44,7 @@ BENCHMARK(BM_DispatchHitTo300Listeners);
 // the last one, which takes the int, hears it.
 void BM_DispatchSkippingMismatchedListeners(benchmark::State& state) {
     MsgEventSystem::RemoveAllListener();
-    MsgOwner owner;
+    eng::Object owner;
     for (int i = 0; i < 300; ++i)
         MsgEventSystem::AddListener("EnemyDeath", &owner, "OnKill" + std::to_string(i), [](float) {});
     MsgEventSystem::AddListener("EnemyDeath", &owner, "OnKill", [](int) {});

@@ -52,11 +52,9 @@ public:
 
 HouseAdSdk::HouseAdSdk() : HouseAdSdk(Settings{}) {}
 
-HouseAdSdk::HouseAdSdk(Settings settings)
-    : m_settings(std::move(settings)), m_self(std::make_shared<HouseAdSdk*>(this)) {}
+HouseAdSdk::HouseAdSdk(Settings settings) : m_settings(std::move(settings)) {}
 
 HouseAdSdk::~HouseAdSdk() {
-    m_self.reset();
     if (Host* host = m_host.get()) {
         host->sdk = nullptr;
         host->GetNode()->Destroy();
@@ -286,9 +284,10 @@ Node* HouseAdSdk::BuildOverlay(Show& show) {
     }
     Node* closeNode = overlay->FindInDescendants(kCloseName);
     if (Button* close = closeNode ? closeNode->GetComponent<Button>() : nullptr) {
-        std::weak_ptr<HouseAdSdk*> self = m_self;
+        // A tap on an overlay that outlives the SDK does nothing.
+        Ref<HouseAdSdk> self(this);
         close->AddListener([self] {
-            if (auto sdk = self.lock()) (*sdk)->CloseVideo();
+            if (HouseAdSdk* sdk = self.get()) sdk->CloseVideo();
         });
     } else {
         Log::Warning("house ad: the overlay \"" + m_settings.overlayTemplate + "\" has no close button \"" +
@@ -332,9 +331,9 @@ void HouseAdSdk::Post(EventKind kind, const std::string& placementId, AdError er
 void HouseAdSdk::Deliver() {
     std::vector<Event> events;
     events.swap(m_outbox);
-    std::weak_ptr<HouseAdSdk*> self = m_self;
+    Ref<HouseAdSdk> self(this);
     for (const Event& e : events) {
-        if (self.expired()) return;  // a listener let the SDK go
+        if (!self) return;  // a listener let the SDK go
         switch (e.kind) {
             case EventKind::Load:
                 RaiseLoad(e.placementId);

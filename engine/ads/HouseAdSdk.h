@@ -31,7 +31,7 @@ class Template;
 // Everything happens in the frame updates of a small host node the SDK keeps in the current
 // scene (made again when that scene is gone), so every event reaches the listeners on the main
 // thread, after the call that caused it has returned.
-class HouseAdSdk : public RewardedVideoSdk {
+class HouseAdSdk : public RewardedVideoSdk, public Object {
 public:
     // What the next load or show does, when forced (tests and automation).
     enum class Outcome {
@@ -149,8 +149,6 @@ private:
     std::vector<Event> m_outbox;
     Ref<Host> m_host;
     std::shared_ptr<const Template> m_overlayTemplate;
-    // Lets callbacks that outlive the SDK (a late asset load, a tap on a dying overlay) do nothing.
-    std::shared_ptr<HouseAdSdk*> m_self;
 };
 
 }  // namespace eng

@@ -7,7 +7,6 @@
 #include "engine/time/TaskScheduler.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/data/SettlementData.h"
-#include "game/framework/MsgOwner.h"
 
 class GameLogic;
 class PlayerAttri;

@@ -1,19 +1,28 @@
 #pragma once
 #include <string>
 
+#include "engine/base/Object.h"
+#include "game/data/GameTypes.h"
+#include "game/framework/EventKey.h"
+
 // The battle's event keys, node templates and pool keys, written once.
 class BattleKeys {
 public:
     BattleKeys() = delete;
 
-    // Events (the hit events are the SkillType member names, the heal is Define::Event_DoZhiLiao).
-    static inline const std::string Event_GameStart{"GameStart"};
-    static inline const std::string Event_GetBackBattle{"GetBackBattle"};
-    static inline const std::string Event_BackToMainPanel{"BackToMainPanel"};
-    static inline const std::string Event_ReStartOrNext{"ReStartOrNext"};
-    static inline const std::string Event_ReleaseHeroSkill{"ReleaseHeroSkill"};
-    static inline const std::string Event_OnEnemyDoAttack{"OnEnemyDoAttack"};  // float damage to the wall
-    static inline const std::string Event_EnemyDeath{"EnemyDeath"};            // int count, always 1
+    // Events, each stating its payload (the heal is Define::Event_DoZhiLiao).
+    static constexpr EventKey<> Event_GameStart{"GameStart"};
+    static constexpr EventKey<> Event_GetBackBattle{"GetBackBattle"};
+    static constexpr EventKey<> Event_BackToMainPanel{"BackToMainPanel"};
+    static constexpr EventKey<> Event_ReStartOrNext{"ReStartOrNext"};
+    static constexpr EventKey<> Event_ReleaseHeroSkill{"ReleaseHeroSkill"};
+    static constexpr EventKey<float> Event_OnEnemyDoAttack{"OnEnemyDoAttack"};  // damage to the wall
+    static constexpr EventKey<int> Event_EnemyDeath{"EnemyDeath"};              // kills, always 1
+    // A skill's hit on an enemy: the struck enemy's node and the damage. Its key is the skill type's
+    // member name ("PuGong", "Lei", ...); every live enemy hears it and the node's owner acts.
+    static EventKey<eng::NodeRef, float> Event_Hit(SkillType type) {
+        return EventKey<eng::NodeRef, float>(NameOf(type));
+    }
 
     // Node templates.
     static inline const std::string Template_Hud{"Hud"};            // floating number

@@ -1,8 +1,10 @@
 #pragma once
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "engine/base/Object.h"
 #include "engine/time/Task.h"
 #include "game/data/EnemyWaveData.h"
 #include "game/framework/Singleton.h"
@@ -73,9 +75,10 @@ private:
     EnemyList enemyList;
     EnemyList holdDeletList;
     Agent* _agent = nullptr;
-    // Held by the running spawn task for as long as it lives (stopped or ended, it lets go).
-    struct SpawnRun {
+    // Lives in the running spawn task: stopped or ended, the task takes it along.
+    struct SpawnRun : eng::Object {
+        explicit SpawnRun(SpawnQueue q) : queue(std::move(q)) {}
         SpawnQueue queue;
     };
-    std::weak_ptr<SpawnRun> m_spawnRun;
+    eng::Ref<SpawnRun> m_spawnRun;
 };

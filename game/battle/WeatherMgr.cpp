@@ -27,11 +27,10 @@ void WeatherMgr::CloseLastWeatherEffect() {
 void WeatherMgr::OpenCurrentWeatherEffect() {
     unsigned request = ++m_request;
     std::string key(NameOf(weatherState));
-    std::weak_ptr<WeatherMgr*> self = m_self;
+    eng::Ref<WeatherMgr> self(this);
     ResMgr::Instance().GetNodeAsyc(key, [self, request, key](ResMgr::TemplatePtr effect) {
-        std::shared_ptr<WeatherMgr*> alive = self.lock();
-        if (!alive || !effect) return;
-        WeatherMgr& mgr = **alive;
+        if (!self || !effect) return;
+        WeatherMgr& mgr = *self;
         if (request != mgr.m_request) return;
         eng::Node* parent = mgr.EffectParent();
         if (!parent) {

@@ -12,7 +12,8 @@ class Node;
 
 // Holds the weather of the battle and its full-screen effect node. The weather is drawn when the
 // battle panel opens and stays for the whole battle; readers ask GetCurrentWeather() when they act.
-class WeatherMgr : public Singleton<WeatherMgr> {
+// An effect that arrives after the manager is gone does nothing.
+class WeatherMgr : public Singleton<WeatherMgr>, public eng::Object {
 public:
     WeatherState weatherState = WeatherState::Sun;
     eng::NodeRef effectGo;  // the current weather's effect, or none
@@ -40,6 +41,4 @@ public:
 private:
     eng::NodeRef m_effectParent;
     unsigned m_request = 0;
-    // Lets an effect that arrives after this manager is gone do nothing.
-    std::shared_ptr<WeatherMgr*> m_self = std::make_shared<WeatherMgr*>(this);
 };

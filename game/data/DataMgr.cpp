@@ -23,7 +23,7 @@ const SkillData* LastByLevel(const std::vector<SkillData>& rows, int SkillData::
 
 }  // namespace
 
-DataMgr::DataMgr() : m_self(std::make_shared<DataMgr*>(this)) {
+DataMgr::DataMgr() {
     stateDic.emplace_back(kSkillInfo, false);
     stateDic.emplace_back(kEnemyInfo, false);
     stateDic.emplace_back(kWaveInfo, false);
@@ -32,13 +32,13 @@ DataMgr::DataMgr() : m_self(std::make_shared<DataMgr*>(this)) {
 
 void DataMgr::LoadCfg() {
     for (const char* key : {kSkillInfo, kEnemyInfo, kWaveInfo}) {
-        std::weak_ptr<DataMgr*> self = m_self;
+        // A table that arrives after this manager is gone does nothing.
+        eng::Ref<DataMgr> self(this);
         std::string k = key;
         LoadManager::Instance().LoadAssetAsync<eng::TextAsset>(
             k, [self, k](std::shared_ptr<eng::TextAsset> asset) {
-                std::shared_ptr<DataMgr*> alive = self.lock();
-                if (!alive) return;
-                (*alive)->OnTableArrived(k, asset ? &asset->text : nullptr);
+                if (!self) return;
+                self->OnTableArrived(k, asset ? &asset->text : nullptr);
                 eng::AssetSystem::Instance().Release(k);
             });
     }

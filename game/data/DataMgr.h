@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Object.h"
 #include "game/data/EnemyData.h"
 #include "game/data/EnemyWaveData.h"
 #include "game/data/SkillData.h"
@@ -16,7 +17,7 @@
 // at start and answers the lookups of the battle controller, the spawner, the enemy factory, the
 // skill manager and the menus. The records are shared read-only: a caller that wants to change one
 // copies it first.
-class DataMgr : public Singleton<DataMgr> {
+class DataMgr : public Singleton<DataMgr>, public eng::Object {
 public:
     // The table keys, in the order they are requested.
     static constexpr const char* kSkillInfo = "skillInfo";
@@ -79,6 +80,4 @@ private:
     void MarkArrived(const std::string& key);
 
     bool m_dataDamaged = false;
-    // Lets a load that completes after this manager is gone do nothing.
-    std::shared_ptr<DataMgr*> m_self;
 };

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/base/Object.h"
 #include "game/battle/WeatherInfo.h"
 #include "game/data/GameTypes.h"
 #include "game/data/OrderedTable.h"
+#include "game/framework/EventKey.h"
 
 // The game's fixed constants and read-only text tables: sound and panel names, the economy's
 // starting values, the element tints, the troop and weather texts, and the gift codes. Built once
@@ -39,11 +41,11 @@ public:
     static constexpr float defautCoin = 100;
     static constexpr float defautGemstone = 5;
 
-    // The drummer's heal.
-    static inline const std::string Event_DoZhiLiao{"dozhiliaobuff"};
-    // The player's money changed (float payload: the new amount).
-    static inline const std::string Event_CoinChange{"CoinChange"};
-    static inline const std::string Event_GemstoneChange{"GemstoneChange"};
+    // The drummer's heal: the node of the enemy to heal and the amount.
+    static constexpr EventKey<eng::NodeRef, float> Event_DoZhiLiao{"dozhiliaobuff"};
+    // The player's money changed: the new amount.
+    static constexpr EventKey<float> Event_CoinChange{"CoinChange"};
+    static constexpr EventKey<float> Event_GemstoneChange{"GemstoneChange"};
 
     // Element tints of an enemy's picture and its floating numbers.
     static constexpr eng::Color Color_Lei{0.64f, 0.43f, 1, 1};

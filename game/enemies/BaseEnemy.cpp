@@ -25,11 +25,6 @@
 
 namespace {
 
-// Two weak handles name the same enemy (also once it is gone).
-bool SameEnemy(const std::weak_ptr<BaseEnemy>& a, const std::weak_ptr<BaseEnemy>& b) {
-    return !a.owner_before(b) && !b.owner_before(a);
-}
-
 // Another enemy is in front of this one when it stands nearer the wall and less than this far to
 // either side.
 constexpr float kFrontWidth = 80;
@@ -108,7 +103,7 @@ void BaseEnemy::onReset() {
     frontEnemyList.clear();
     for (const std::shared_ptr<BaseEnemy>& enemy : EnemyMgr::Instance().GetList())
         if (enemy && enemy.get() != this && enemy->Self() && IsInFront(*enemy))
-            frontEnemyList.push_back(enemy);
+            frontEnemyList.emplace_back(enemy.get());
     filter.clear();
 }
 
@@ -216,13 +211,18 @@ void BaseEnemy::ResetHealLock() {
 
 void BaseEnemy::ListenToHits(bool withHeal) {
     if (m_listening) return;
-    MsgEventSystem::AddListener(NameOf(SkillType::PuGong), this,
+    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::PuGong), this,
                                 MSG_HANDLER(BaseEnemy::OnBeHitByPuGongHandler));
-    MsgEventSystem::AddListener(NameOf(SkillType::Lei), this, MSG_HANDLER(BaseEnemy::OnBeHitByLeiHandler));
-    MsgEventSystem::AddListener(NameOf(SkillType::Tu), this, MSG_HANDLER(BaseEnemy::OnBeHitByTuHandler));
-    MsgEventSystem::AddListener(NameOf(SkillType::Huo), this, MSG_HANDLER(BaseEnemy::OnBeHitByHuoHandler));
-    MsgEventSystem::AddListener(NameOf(SkillType::Bing), this, MSG_HANDLER(BaseEnemy::OnBeHitByBingHandler));
-    MsgEventSystem::AddListener(NameOf(SkillType::Feng), this, MSG_HANDLER(BaseEnemy::OnBeHitByFengHandler));
+    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::Lei), this,
+                                MSG_HANDLER(BaseEnemy::OnBeHitByLeiHandler));
+    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::Tu), this,
+                                MSG_HANDLER(BaseEnemy::OnBeHitByTuHandler));
+    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::Huo), this,
+                                MSG_HANDLER(BaseEnemy::OnBeHitByHuoHandler));
+    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::Bing), this,
+                                MSG_HANDLER(BaseEnemy::OnBeHitByBingHandler));
+    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::Feng), this,
+                                MSG_HANDLER(BaseEnemy::OnBeHitByFengHandler));
     if (withHeal)
         MsgEventSystem::AddListener(Define::Event_DoZhiLiao, this, MSG_HANDLER(BaseEnemy::OnZhiLiaoHandler));
     m_listening = true;
@@ -231,14 +231,17 @@ void BaseEnemy::ListenToHits(bool withHeal) {
 
 void BaseEnemy::StopListening() {
     if (!m_listening) return;
-    MsgEventSystem::RemoveListener(NameOf(SkillType::PuGong), this,
+    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::PuGong), this,
                                    MSG_HANDLER(BaseEnemy::OnBeHitByPuGongHandler));
-    MsgEventSystem::RemoveListener(NameOf(SkillType::Lei), this, MSG_HANDLER(BaseEnemy::OnBeHitByLeiHandler));
-    MsgEventSystem::RemoveListener(NameOf(SkillType::Tu), this, MSG_HANDLER(BaseEnemy::OnBeHitByTuHandler));
-    MsgEventSystem::RemoveListener(NameOf(SkillType::Huo), this, MSG_HANDLER(BaseEnemy::OnBeHitByHuoHandler));
-    MsgEventSystem::RemoveListener(NameOf(SkillType::Bing), this,
+    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::Lei), this,
+                                   MSG_HANDLER(BaseEnemy::OnBeHitByLeiHandler));
+    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::Tu), this,
+                                   MSG_HANDLER(BaseEnemy::OnBeHitByTuHandler));
+    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::Huo), this,
+                                   MSG_HANDLER(BaseEnemy::OnBeHitByHuoHandler));
+    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::Bing), this,
                                    MSG_HANDLER(BaseEnemy::OnBeHitByBingHandler));
-    MsgEventSystem::RemoveListener(NameOf(SkillType::Feng), this,
+    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::Feng), this,
                                    MSG_HANDLER(BaseEnemy::OnBeHitByFengHandler));
     if (m_listensToHeal)
         MsgEventSystem::RemoveListener(Define::Event_DoZhiLiao, this,
@@ -344,8 +347,7 @@ bool BaseEnemy::IsInFront(const BaseEnemy& enemy) const {
 void BaseEnemy::ExchangeHierarchy() {
     eng::Node* me = _self.get();
     if (!me) return;
-    for (const std::weak_ptr<BaseEnemy>& entry : frontEnemyList) {
-        std::shared_ptr<BaseEnemy> front = entry.lock();
+    for (const eng::Ref<BaseEnemy>& front : frontEnemyList) {
         eng::Node* other = front ? front->Self() : nullptr;
         if (!other) continue;
         if (me->LocalPosition().y < other->LocalPosition().y) {
@@ -355,14 +357,14 @@ void BaseEnemy::ExchangeHierarchy() {
             if (mine < theirs) {
                 me->SetSiblingIndex(theirs);
                 other->SetSiblingIndex(mine);
-                front->frontEnemyList.push_back(weak_from_this());
+                front->frontEnemyList.emplace_back(this);
             }
             filter.push_back(front);
         }
     }
-    for (const std::weak_ptr<BaseEnemy>& passed : filter) {
-        auto it = std::find_if(frontEnemyList.begin(), frontEnemyList.end(),
-                               [&passed](const std::weak_ptr<BaseEnemy>& e) { return SameEnemy(e, passed); });
+    for (const eng::Ref<BaseEnemy>& passed : filter) {
+        // The same enemy, also once it is gone.
+        auto it = std::find(frontEnemyList.begin(), frontEnemyList.end(), passed);
         if (it != frontEnemyList.end()) frontEnemyList.erase(it);
     }
 }

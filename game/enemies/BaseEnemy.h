@@ -10,7 +10,6 @@
 #include "game/data/GameTypes.h"
 #include "game/enemies/Reaction.h"
 #include "game/enemies/ReactionStyle.h"
-#include "game/framework/MsgOwner.h"
 
 namespace eng {
 class Node;
@@ -28,8 +27,9 @@ struct SkillData;
 // Enemies are shared objects: the enemy manager's list owns a live one, and every timed reaction
 // routine and asset callback it starts holds it too, so a routine that outlives the enemy's time
 // in the list (a burn tick after the kill) never touches freed memory. Such a routine still works
-// on the enemy's own statistics; the scene node it reaches only through a weak handle.
-class BaseEnemy : public MsgOwner, public std::enable_shared_from_this<BaseEnemy> {
+// on the enemy's own statistics; the scene node it reaches only through a weak handle. Others that
+// only note an enemy (the enemies it stands behind, the bus) hold an eng::Ref to it.
+class BaseEnemy : public eng::Object, public std::enable_shared_from_this<BaseEnemy> {
 public:
     // The wall line's y in the enemy root's frame: arrows hit and bombers stop there.
     static constexpr float kWallLineY = 377;
@@ -55,7 +55,7 @@ public:
     const ReactionStyle& Style() const { return m_style; }
     AnimationType GetAnimationType() const { return _animationType; }
     // The enemies that stood in front of this one (for draw order); entries may have expired.
-    const std::vector<std::weak_ptr<BaseEnemy>>& FrontEnemyList() const { return frontEnemyList; }
+    const std::vector<eng::Ref<BaseEnemy>>& FrontEnemyList() const { return frontEnemyList; }
     bool IsHealLocked() const { return isZhiliao; }
 
     // Binds the statistics (kept only if they are an enemy's), the node, the line to walk to and
@@ -145,7 +145,7 @@ protected:
     Agent* _agent = nullptr;
     AnimationType _animationType = AnimationType::None;
     bool isCanAtt = true;
-    std::vector<std::weak_ptr<BaseEnemy>> frontEnemyList;
+    std::vector<eng::Ref<BaseEnemy>> frontEnemyList;
     bool isZhiliao = false;  // the heal lock
     float zhiliaoTimer = 0;  // seconds since the heal lock was set
 
@@ -156,7 +156,7 @@ private:
     void ExchangeHierarchy();
     void OnBeHit(SkillType element, const eng::NodeRef& tran, float damage);
 
-    std::vector<std::weak_ptr<BaseEnemy>> filter;  // enemies this one has walked past
+    std::vector<eng::Ref<BaseEnemy>> filter;  // enemies this one has walked past
     ReactionStyle m_style;
     bool m_listening = false;
     bool m_listensToHeal = false;

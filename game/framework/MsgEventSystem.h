@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "game/framework/EventKey.h"
 #include "game/framework/MsgHandler.h"
-#include "game/framework/MsgOwner.h"
 
 // The game's publish/subscribe hub: objects that hold no reference to each other talk through
 // string keys ("GameStart", "EnemyDeath", "PuGong", ...). Static, no instances.
@@ -29,10 +29,16 @@
 // std::string_view is sent as std::string) and scene nodes as eng::NodeRef (an eng::Node* is sent
 // as eng::NodeRef); handlers take these types by value or by const reference.
 //
-// Every registration is tied to its owner's life: the owner is a scene node or component, or a plain
-// object deriving from MsgOwner, and once it is destroyed its listeners are never called again (they
-// are dropped when their key is next dispatched, and no longer counted or dumped). Removing them
-// when the owner closes is still the owner's job; this only makes forgetting it harmless.
+// The game's keys are EventKey constants that state their payload (BattleKeys, SkillKeys, Define):
+// through them a dispatch whose arguments, or a handler whose parameters, are not that payload is a
+// compile error. The forms taking a plain string remain for keys whose payload is not fixed (the
+// bus's own rules allow listeners of several parameter lists under one key) and check nothing.
+//
+// Every registration is tied to its owner's life: the owner is an eng::Object (a scene node or
+// component, the battle controller, an enemy, a skill, or any other object that listens), and once
+// it is destroyed its listeners are never called again (they are dropped when their key is next
+// dispatched, and no longer counted or dumped). Removing them when the owner closes is still the
+// owner's job; this only makes forgetting it harmless.
 //
 // A dispatch that reaches nobody although the key has listeners (an int sent where they take a
 // float) logs a warning naming the key.
@@ -74,11 +80,28 @@ public:
         Remove(key, MakeMember<O, F>(owner, handler));
     }
 
+    // The same through a key that states its payload: the handler's parameters must be that payload.
+    template <class... P, class O, auto F>
+    static void AddListener(const EventKey<P...>& key, O* owner, MsgHandler<F> handler) {
+        CheckHandler<typename Signature<decltype(F)>::Tag, P...>();
+        Add(key.Name(), MakeMember<O, F>(owner, handler));
+    }
+    template <class... P, class O, auto F>
+    static void RemoveListener(const EventKey<P...>& key, O* owner, MsgHandler<F> handler) {
+        CheckHandler<typename Signature<decltype(F)>::Tag, P...>();
+        Remove(key.Name(), MakeMember<O, F>(owner, handler));
+    }
+
     // A callable (a lambda) with an explicit owner and handler name; the pair is its identity.
     //   MsgEventSystem::AddListener("autoAttack", this, "OnAutoAttack", [this](bool on) { ... });
     template <class O, class Fn>
     static void AddListener(std::string_view key, O* owner, std::string handlerName, Fn&& fn) {
         Add(key, MakeCallable<O>(owner, std::move(handlerName), std::forward<Fn>(fn)));
+    }
+    template <class... P, class O, class Fn>
+    static void AddListener(const EventKey<P...>& key, O* owner, std::string handlerName, Fn&& fn) {
+        CheckHandler<typename Signature<decltype(&std::decay_t<Fn>::operator())>::Tag, P...>();
+        Add(key.Name(), MakeCallable<O>(owner, std::move(handlerName), std::forward<Fn>(fn)));
     }
     //   MsgEventSystem::RemoveListener("autoAttack", this, "OnAutoAttack");
     template <class O>
@@ -100,6 +123,14 @@ public:
     static void Dispatch(std::string_view key, A&&... args) {
         static_assert(sizeof...(A) <= 5, "an event carries at most five arguments");
         DispatchTyped<MsgArg<A>...>(key, ToMsgArg(std::forward<A>(args))...);
+    }
+    // Through a key that states its payload, the arguments must be that payload, as they travel (a
+    // literal is text, an eng::Node* a node handle); write 5.0f where a float is meant.
+    template <class... P, class... A>
+    static void Dispatch(const EventKey<P...>& key, A&&... args) {
+        static_assert(std::is_same_v<Params<MsgArg<A>...>, Params<P...>>,
+                      "the arguments are not the payload the event key states");
+        DispatchTyped<P...>(key.Name(), ToMsgArg(std::forward<A>(args))...);
     }
 
     // Writes the whole table as one log line: every key, its listener count, and each
@@ -171,19 +202,20 @@ private:
     template <class C, class R, class... P>
     struct Signature<R (C::*)(P...) const noexcept> : Signature<R (C::*)(P...)> {};
 
-    template <class O>
-    static constexpr bool kHasLife = std::is_base_of_v<MsgOwner, O> || std::is_base_of_v<eng::Object, O>;
-
     // The owner's life, which every registration carries.
     template <class O>
     static std::shared_ptr<eng::LifeToken> LifeOf(const O* owner) {
-        static_assert(kHasLife<O>,
-                      "an event listener's owner is a scene node or component, or derives from MsgOwner, "
-                      "so that the bus knows when it is gone");
-        if constexpr (std::is_base_of_v<MsgOwner, O>)
-            return owner->MsgLife();
-        else
-            return owner->Life();
+        static_assert(
+            std::is_base_of_v<eng::Object, O>,
+            "an event listener's owner derives from eng::Object, so that the bus knows when it is gone");
+        return owner->Life();
+    }
+
+    // A handler listening through a typed key takes exactly the key's payload.
+    template <class Tag, class... P>
+    static void CheckHandler() {
+        static_assert(std::is_same_v<Tag, Params<P...>>,
+                      "the handler's parameters are not the payload the event key states");
     }
 
     template <class Sig>

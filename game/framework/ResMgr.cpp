@@ -3,8 +3,6 @@
 #include "engine/base/Log.h"
 #include "game/framework/LoadManager.h"
 
-ResMgr::ResMgr() : m_self(std::make_shared<ResMgr*>(this)) {}
-
 template <class T>
 void ResMgr::GetCachedAsync(std::unordered_map<std::string, std::shared_ptr<T>> ResMgr::*table,
                             const std::string& key, std::function<void(std::shared_ptr<T>)> callBack) {
@@ -14,14 +12,13 @@ void ResMgr::GetCachedAsync(std::unordered_map<std::string, std::shared_ptr<T>> 
         if (callBack) callBack(hit->second);
         return;
     }
-    std::weak_ptr<ResMgr*> self = m_self;
+    eng::Ref<ResMgr> self(this);
     LoadManager::Instance().LoadAssetAsync<T>(
         key, [self, table, key, callBack = std::move(callBack)](std::shared_ptr<T> asset) {
-            if (self.expired()) return;
+            if (!self) return;
             if (callBack) callBack(asset);
-            auto alive = self.lock();
-            if (!alive) return;  // the callback tore the manager down
-            ((**alive).*table).try_emplace(key, std::move(asset));
+            if (!self) return;  // the callback tore the manager down
+            (self.get()->*table).try_emplace(key, std::move(asset));
         });
 }
 
@@ -40,14 +37,13 @@ void ResMgr::GetSpriteAsyc(const std::string& spriteName, std::function<void(Spr
         if (callBack) callBack(SpriteFrom(hit->second, spriteName));
         return;
     }
-    std::weak_ptr<ResMgr*> self = m_self;
+    eng::Ref<ResMgr> self(this);
     LoadManager::Instance().LoadAssetAsync<eng::SpriteAtlas>(
         atlasName, [self, spriteName, atlasName, callBack = std::move(callBack)](AtlasPtr atlas) {
-            if (self.expired() || !atlas) return;  // a failed atlas is neither answered nor cached
+            if (!self || !atlas) return;  // a failed atlas is neither answered nor cached
             if (callBack) callBack(SpriteFrom(atlas, spriteName));
-            auto alive = self.lock();
-            if (!alive) return;
-            (**alive).SpriteAtlasDic.try_emplace(atlasName, std::move(atlas));
+            if (!self) return;
+            self->SpriteAtlasDic.try_emplace(atlasName, std::move(atlas));
         });
 }
 

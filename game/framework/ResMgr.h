@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/assets/AssetSystem.h"
+#include "engine/base/Object.h"
 #include "engine/scene/Template.h"
 #include "game/framework/Singleton.h"
 
@@ -16,16 +17,15 @@
 // for the same key from inside that callback loads again. Two requests made before the first load
 // completes load twice, and the first completion fills the cache. A template or clip that fails to
 // load is cached as nothing and never tried again; an atlas that fails is not cached and the
-// request's callback is not called, so a later request tries again.
-class ResMgr : public Singleton<ResMgr> {
+// request's callback is not called, so a later request tries again. A load that completes after the
+// manager is gone (a torn-down test) does nothing.
+class ResMgr : public Singleton<ResMgr>, public eng::Object {
 public:
     using TemplatePtr = std::shared_ptr<eng::Template>;
     using AtlasPtr = std::shared_ptr<eng::SpriteAtlas>;
     using ClipPtr = std::shared_ptr<eng::AudioClip>;
     // A sprite keeps its atlas alive for as long as it is held.
     using SpritePtr = std::shared_ptr<const eng::Sprite>;
-
-    ResMgr();
 
     std::unordered_map<std::string, TemplatePtr> AllNodeDic;
     std::unordered_map<std::string, AtlasPtr> SpriteAtlasDic;
@@ -42,7 +42,4 @@ private:
     void GetCachedAsync(std::unordered_map<std::string, std::shared_ptr<T>> ResMgr::*table,
                         const std::string& key, std::function<void(std::shared_ptr<T>)> callBack);
     static SpritePtr SpriteFrom(const AtlasPtr& atlas, const std::string& spriteName);
-
-    // Lets a load that completes after this manager is gone (a torn-down test) do nothing.
-    std::shared_ptr<ResMgr*> m_self;
 };

@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "game/battle/BattleKeys.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/NodePool.h"
@@ -34,7 +35,7 @@ void Bullet::Update() {
     if (count > maxPeople || m_handedBack) return;
     eng::Node* node = GetNode();
     node->TranslateWorld(node->Up() * (kSpeed * eng::Time::dt));
-    const std::string key(NameOf(SkillType::PuGong));
+    const auto key = BattleKeys::Event_Hit(SkillType::PuGong);
     for (size_t i = 0; i < Targets.size(); ++i) {
         std::shared_ptr<BaseEnemy> enemy = Targets[i];  // held through the dispatch
         eng::Node* body = enemy ? enemy->Self() : nullptr;

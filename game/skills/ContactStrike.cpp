@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/Node.h"
+#include "game/battle/BattleKeys.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/skills/SkillDamage.h"
@@ -26,7 +27,7 @@ void ContactStrike::Reset() {
 
 bool ContactStrike::StrikeTouching(eng::Vec3 position, float reach) {
     if (!m_data) return false;
-    const std::string key(NameOf(_type));
+    const auto key = BattleKeys::Event_Hit(_type);
     // The list may not grow here, but walk it by index as it stands at each step.
     for (size_t i = 0; i < m_Targets.size(); ++i) {
         EnemyPtr enemy = m_Targets[i];  // held through the dispatch

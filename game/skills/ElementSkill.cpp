@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Time.h"
+#include "game/battle/BattleKeys.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/data/DataMgr.h"
@@ -57,11 +58,11 @@ void ElementSkill::CastEffect() {
                         " has no effect for people level " + std::to_string(m_data->peopleLevel));
         return;
     }
-    std::weak_ptr<ElementSkill> self = weak_from_this();
+    eng::Ref<ElementSkill> self(this);
     std::string key = look->effectName;
     ResMgr::Instance().GetNodeAsyc(key, [self, key, list](ResMgr::TemplatePtr templ) {
         // An effect that arrives after its skill has been dropped (the battle is over) is not shown.
-        if (std::shared_ptr<ElementSkill> skill = self.lock()) skill->OnEffectArrived(key, templ, list);
+        if (ElementSkill* skill = self.get()) skill->OnEffectArrived(key, templ, list);
     });
 }
 
@@ -81,7 +82,7 @@ void ElementSkill::OnEffectArrived(const std::string& key, const std::shared_ptr
             node->SetLocalPosition(first->LocalPos());
             // One roll: every target of the cast takes exactly the same damage.
             float damage = SkillDamage::Roll(m_data->att);
-            const std::string event(NameOf(m_traits.type));
+            const auto event = BattleKeys::Event_Hit(m_traits.type);
             for (const std::shared_ptr<BaseEnemy>& enemy : list)
                 MsgEventSystem::Dispatch(event, enemy->SelfRef(), damage);
             break;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Object.h"
 #include "game/skills/ISkill.h"
 
 namespace eng {
@@ -13,7 +14,7 @@ class Template;
 // target query to the enemy manager, an effect node from the pool chosen by the skill's max-people
 // level, and hits sent to the enemies as the event named after the skill's type. Each element
 // states its differences as a table of Traits in its own file.
-class ElementSkill : public ISkill, public std::enable_shared_from_this<ElementSkill> {
+class ElementSkill : public ISkill, public eng::Object {
 public:
     // Whom a cast aims at.
     enum class Targets {

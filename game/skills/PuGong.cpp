@@ -131,11 +131,11 @@ void PuGong::Shoot(eng::Vec3 p) {
 
 void PuGong::Attack(eng::Vec3 pos) {
     if (!m_data) return;
-    std::weak_ptr<PuGong> self = weak_from_this();
+    eng::Ref<PuGong> self(this);
     std::string key = m_data->effectName;
     ResMgr::Instance().GetNodeAsyc(key, [self, key, pos](ResMgr::TemplatePtr templ) {
         // A shot whose bullet arrives after its battle is over is not fired.
-        if (std::shared_ptr<PuGong> skill = self.lock()) skill->Fire(key, templ, pos);
+        if (PuGong* skill = self.get()) skill->Fire(key, templ, pos);
     });
 }
 

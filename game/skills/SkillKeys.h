@@ -1,23 +1,28 @@
 #pragma once
 #include <string>
 
-// The skills' event keys, node templates and fixed texts, written once. The hit events are the
-// SkillType member names ("PuGong", "Lei", ...), given by NameOf.
+#include "engine/base/Math.h"
+#include "game/data/GameTypes.h"
+#include "game/framework/EventKey.h"
+
+struct SkillData;
+
+// The skills' event keys, node templates and fixed texts, written once.
 class SkillKeys {
 public:
     SkillKeys() = delete;
 
-    // Events the skills send (payload in brackets).
-    static inline const std::string Event_AddNewSkill{"AddNewSkill"};  // SkillData: a skill joined
-    static inline const std::string Event_AddSkill{"AddSkill"};        // SkillData: a skill (re)registered
-    static inline const std::string Event_SkillItemCD{"SkillItemCD"};  // SkillType: its icon starts the sweep
-    static inline const std::string Event_BulletCount{"BulletCount"};  // int: bullets left in the magazine
-    static inline const std::string Event_AutoAttackUI{"AutoAttackUI"};  // bool: automatic fire is on
-    // std::string: the hero figure's animation to play ("3" is the shot).
-    static inline const std::string Event_PlayAttackAnimation{"PlayAttackAnimation"};
+    // Events the skills send, each stating its payload.
+    static constexpr EventKey<SkillData> Event_AddNewSkill{"AddNewSkill"};  // a skill joined
+    static constexpr EventKey<SkillData> Event_AddSkill{"AddSkill"};        // a skill (re)registered
+    static constexpr EventKey<SkillType> Event_SkillItemCD{"SkillItemCD"};  // its icon starts the sweep
+    static constexpr EventKey<int> Event_BulletCount{"BulletCount"};        // bullets left in the magazine
+    static constexpr EventKey<bool> Event_AutoAttackUI{"AutoAttackUI"};     // automatic fire is on
+    // The hero figure's animation to play ("3" is the shot).
+    static constexpr EventKey<std::string> Event_PlayAttackAnimation{"PlayAttackAnimation"};
     // Events the skills listen to.
-    static inline const std::string Event_ClickScreen{"ClickScreen"};  // eng::Vec3: a tap, in world space
-    static inline const std::string Event_autoAttack{"autoAttack"};    // bool: the mode switch
+    static constexpr EventKey<eng::Vec3> Event_ClickScreen{"ClickScreen"};  // a tap, in world space
+    static constexpr EventKey<bool> Event_autoAttack{"autoAttack"};         // the mode switch
 
     // The hero figure's shooting animation.
     static inline const std::string Animation_Shoot{"3"};

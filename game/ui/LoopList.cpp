@@ -24,9 +24,9 @@ void LoopList::Init(const std::string& itemName, eng::RectTransform* root, Upgra
         content = node->GetComponent<eng::RectTransform>();
     int build = ++m_build;
     size_t recordCount = dic.size();
-    std::weak_ptr<LoopList> weak = weak_from_this();
+    eng::Ref<LoopList> weak(this);
     ResMgr::Instance().GetNodeAsyc(itemName, [weak, build, recordCount](ResMgr::TemplatePtr templ) {
-        std::shared_ptr<LoopList> list = weak.lock();
+        LoopList* list = weak.get();
         if (!list || list->m_build != build) return;
         list->OnTemplateArrived(templ, recordCount);
     });
@@ -48,9 +48,9 @@ void LoopList::OnTemplateArrived(const std::shared_ptr<eng::Template>& templ, si
     eng::Node* scrollNode = scrollRect->GetNode();
     if (eng::ScrollView* scroll = scrollNode ? scrollNode->GetComponent<eng::ScrollView>() : nullptr) {
         scroll->RemoveAllListeners();
-        std::weak_ptr<LoopList> weak = weak_from_this();
+        eng::Ref<LoopList> weak(this);
         scroll->AddListener([weak](eng::Vec2 value) {
-            if (std::shared_ptr<LoopList> list = weak.lock()) list->OnScrollRectValueChange(value);
+            if (LoopList* list = weak.get()) list->OnScrollRectValueChange(value);
         });
     }
 }
@@ -64,7 +64,7 @@ int LoopList::GetShowItemNum(float itemHeight, float spacing) const {
 
 void LoopList::SpwanItem(int num, const std::shared_ptr<eng::Template>& templ, eng::RectTransform* root) {
     if (!templ || !root) return;
-    std::weak_ptr<LoopList> weak = weak_from_this();
+    eng::Ref<LoopList> weak(this);
     for (int id = 0; id < num; ++id) {
         eng::Node* node = templ->Instantiate(root->GetNode());
         if (!node) continue;
@@ -80,7 +80,7 @@ void LoopList::SpwanItem(int num, const std::shared_ptr<eng::Template>& templ, e
             continue;
         }
         entry.item->AddGetDataListener([weak](int index) -> BaseData* {
-            std::shared_ptr<LoopList> list = weak.lock();
+            LoopList* list = weak.get();
             return list ? list->GetData(index) : nullptr;
         });
         entry.item->Init(id, offsetY, num);

@@ -19,9 +19,9 @@ class Template;
 // one, and as the view scrolls each entry that leaves the visible range jumps to the record that
 // comes into it. The shop lists its upgrade records with it.
 //
-// A list lives in a shared_ptr: the entry template arrives in a later frame, and a list that has
-// been dropped or rebuilt meanwhile ignores it.
-class LoopList : public std::enable_shared_from_this<LoopList> {
+// The entry template arrives in a later frame: a list that has been destroyed or rebuilt meanwhile
+// ignores it, and so do the entries' and the scroll view's callbacks once the list is gone.
+class LoopList : public eng::Object {
 public:
     // One entry of the list; `get` answers null once the entry's node is gone.
     struct Item {

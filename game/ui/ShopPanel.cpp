@@ -17,6 +17,9 @@ constexpr const char* kScrollPath = "skillItemRoot";
 constexpr const char* kContentPath = "skillItemRoot/Viewport/Content";
 }  // namespace
 
+ShopPanel::ShopPanel() = default;
+ShopPanel::~ShopPanel() = default;
+
 void ShopPanel::Rigister() {
     Init();
     Rebind(back, [] {
@@ -42,7 +45,7 @@ void ShopPanel::Init() {
     content = contentNode ? contentNode->GetComponent<eng::RectTransform>() : nullptr;
     m_scrollRect = scrollNode ? scrollNode->GetComponent<eng::RectTransform>() : nullptr;
     if (coinText) coinText->SetText(eng::FormatGeneral(DataSave::Coin()));
-    m_loopList = std::make_shared<LoopList>();
+    m_loopList = std::make_unique<LoopList>();
     // Each tab rebuilds on any change of its state. Of the two changes a switch of tabs makes, the
     // one of the tab turned on comes last, and the list keeps only its latest build.
     Rebind(basrAtt, [this](bool) { ShowTab(ShopItemType::BaseAtt); });

@@ -17,6 +17,8 @@ class LoopList;
 class ShopPanel : public BaseUI {
 public:
     ENG_COMPONENT(ShopPanel)
+    ShopPanel();
+    ~ShopPanel() override;
 
     eng::Ref<eng::Label> coinText;
     eng::Ref<eng::Button> back;
@@ -40,6 +42,6 @@ private:
     void ShowTab(ShopItemType type);
     static UpgradeTable& TableOf(ShopItemType type);
 
-    std::shared_ptr<LoopList> m_loopList;
+    std::unique_ptr<LoopList> m_loopList;
     eng::Ref<eng::RectTransform> m_scrollRect;
 };

@@ -9,7 +9,7 @@
 // The engine fixture plus clean game services: no singleton instances and no event listeners left
 // over from an earlier test, an empty settings store in memory, the player state at its start
 // values, and the framework components known to templates. A test may listen on the bus as itself.
-class GameFixture : public EngineFixture, public MsgOwner {
+class GameFixture : public EngineFixture, public eng::Object {
 protected:
     void SetUp() override {
         ClearGameServices();

@@ -70,10 +70,10 @@ TEST_F(AgentTest, TheEntryFindsItsRootsAndTheControllerListensOnlyOnceTheTablesA
     EXPECT_EQ(WeatherMgr::Instance().EffectParent(), logic->effectRoot.get());
     EXPECT_TRUE(ADMgr::Instance().Initialised());
     EXPECT_TRUE(Shown(Define::Panel_Main));
-    for (const std::string& key :
-         {BattleKeys::Event_OnEnemyDoAttack, BattleKeys::Event_EnemyDeath, BattleKeys::Event_GetBackBattle,
-          BattleKeys::Event_GameStart, BattleKeys::Event_ReStartOrNext, BattleKeys::Event_BackToMainPanel,
-          BattleKeys::Event_ReleaseHeroSkill})
+    for (std::string_view key : std::initializer_list<std::string_view>{
+             BattleKeys::Event_OnEnemyDoAttack, BattleKeys::Event_EnemyDeath, BattleKeys::Event_GetBackBattle,
+             BattleKeys::Event_GameStart, BattleKeys::Event_ReStartOrNext, BattleKeys::Event_BackToMainPanel,
+             BattleKeys::Event_ReleaseHeroSkill})
         EXPECT_EQ(MsgEventSystem::ListenerCount(key), 1) << key;
 
     // A second entry in a scene whose tables have not arrived yet waits for them.

@@ -131,7 +131,7 @@ TEST_F(BaseEnemyTest, AFasterWalkerThatPassesAnEnemyInFrontIsDrawnOverIt) {
         EXPECT_EQ(upper->Self()->SiblingIndex() > lower->Self()->SiblingIndex(), c.swaps);
         ASSERT_EQ(lower->FrontEnemyList().size(), c.swaps ? 1u : 0u);
         if (c.swaps) {
-            EXPECT_EQ(lower->FrontEnemyList()[0].lock(), upper);
+            EXPECT_EQ(lower->FrontEnemyList()[0].get(), upper.get());
         }
         EXPECT_TRUE(upper->FrontEnemyList().empty());
         Mgr().Reset();
@@ -149,7 +149,7 @@ TEST_F(BaseEnemyTest, TheFrontListHoldsOnlyEnemiesStrictlyLowerAndLessThan80ToTh
     EnemyPtr higher = Spawn({0, 950});
     me->onReset();
     ASSERT_EQ(me->FrontEnemyList().size(), 1u);
-    EXPECT_EQ(me->FrontEnemyList()[0].lock(), lowNear);
+    EXPECT_EQ(me->FrontEnemyList()[0].get(), lowNear.get());
     (void)lowAt80;
     (void)level;
     (void)higher;

@@ -42,22 +42,22 @@
 
 // Counts the dispatches of the events the battle screens send, as the battle controller and the
 // skills would hear them.
-class ScreenEvents : public MsgOwner {
+class ScreenEvents : public eng::Object {
 public:
     void Listen() {
-        for (const std::string* key : {&BattleKeys::Event_GetBackBattle, &BattleKeys::Event_ReleaseHeroSkill,
-                                       &BattleKeys::Event_BackToMainPanel}) {
-            std::string name = *key;
-            MsgEventSystem::AddListener(name, this, "Count", [this, name] { ++counts[name]; });
+        for (const EventKey<>& key : {BattleKeys::Event_GetBackBattle, BattleKeys::Event_ReleaseHeroSkill,
+                                      BattleKeys::Event_BackToMainPanel}) {
+            std::string name(key.Name());
+            MsgEventSystem::AddListener(key, this, "Count", [this, name] { ++counts[name]; });
         }
         MsgEventSystem::AddListener(SkillKeys::Event_autoAttack, this, "Mode",
                                     [this](bool on) { modes.push_back(on); });
     }
-    int Count(const std::string& key) const {
+    int Count(std::string_view key) const {
         auto it = counts.find(key);
         return it == counts.end() ? 0 : it->second;
     }
-    std::map<std::string, int> counts;
+    std::map<std::string, int, std::less<>> counts;
     std::vector<bool> modes;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/base/Log.h"
 #include "game/data/DataMgr.h"
+#include "game/framework/SingletonRegistry.h"
 #include "tests/unit/game/DataFixture.h"
 
 // DataMgr's lookups over small tables handed in directly, and its loading through the asset system.
@@ -235,6 +236,16 @@ TEST_F(DataMgrTest, TheCompletionCallbackRunsOnceWhenTheLastTableArrives) {
     EXPECT_TRUE(mgr.IsCompleteLoad());
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(eng::Log::Contains("xml file:skillInfono exist"));
+}
+
+// A torn-down manager (as between tests) is gone by the time its tables arrive; they find nothing to
+// fill and bring no manager back.
+TEST_F(DataMgrTest, TablesThatArriveAfterTheManagerIsGoneDoNothing) {
+    DataMgr::Instance();
+    SingletonRegistry::TearDownAll();
+    Frames(2);
+    EXPECT_FALSE(DataMgr::HasInstance());
+    EXPECT_EQ(eng::AssetSystem::Instance().PendingCount(), 0u);
 }
 
 // Through the asset system: a table file that is not JSON still lets the loading finish, and the

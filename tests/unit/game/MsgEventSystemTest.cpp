@@ -14,7 +14,7 @@
 #include "support/GameFixture.h"
 
 // A listener that writes what it heard into a shared call log.
-class BusRecorder : public MsgOwner {
+class BusRecorder : public eng::Object {
 public:
     BusRecorder(std::string name, std::vector<std::string>* calls)
         : m_name(std::move(name)), m_calls(calls) {}
@@ -191,6 +191,31 @@ TEST_F(MsgEventSystemTest, TextAndNodePayloadsTravelAsStringAndNodeRef) {
     MsgEventSystem::Dispatch("PuGong", eng::NodeRef(enemy), 31.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"a:3", "a:4", "a:5", "b:Infantry(Clone):30",
                                                "b:Infantry(Clone):31"}));
+}
+
+// A key that states its payload is still just its name: listeners registered through it and through
+// the plain text are one list, and its dispatches reach both.
+TEST_F(MsgEventSystemTest, ATypedKeyAndItsTextNameTheSameListeners) {
+    static constexpr EventKey<float> kDamage{"OnEnemyDoAttack"};
+    static constexpr EventKey<eng::NodeRef, float> kHit{"PuGong"};
+    eng::Node* enemy = scene->CreateNode("Infantry(Clone)");
+    MsgEventSystem::AddListener(kDamage, &a, MSG_HANDLER(BusRecorder::OnDamage));
+    MsgEventSystem::AddListener("OnEnemyDoAttack", &b, MSG_HANDLER(BusRecorder::OnDamage));
+    MsgEventSystem::AddListener(kHit, &c, "OnHit", [this](const eng::NodeRef& node, float damage) {
+        calls.push_back("c:" + node->Name() + ":" + std::to_string(static_cast<int>(damage)));
+    });
+    EXPECT_EQ(MsgEventSystem::ListenerCount(kDamage), 2);
+
+    MsgEventSystem::Dispatch(kDamage, 5.0f);
+    MsgEventSystem::Dispatch("OnEnemyDoAttack", 7.0f);
+    MsgEventSystem::Dispatch(kHit, enemy, 9.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:5", "b:5", "a:7", "b:7", "c:Infantry(Clone):9"}));
+
+    MsgEventSystem::RemoveListener(kDamage, &b, MSG_HANDLER(BusRecorder::OnDamage));
+    MsgEventSystem::RemoveListener("OnEnemyDoAttack", &a, MSG_HANDLER(BusRecorder::OnDamage));
+    MsgEventSystem::RemoveListener(kHit, &c, "OnHit");
+    EXPECT_FALSE(MsgEventSystem::HasKey(kDamage));
+    EXPECT_FALSE(MsgEventSystem::HasKey(kHit));
 }
 
 TEST_F(MsgEventSystemTest, FiveArgumentsArriveInOrder) {

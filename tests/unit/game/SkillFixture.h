@@ -6,6 +6,7 @@
 
 #include "BattleFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "game/battle/BattleKeys.h"
 #include "game/framework/AudioMgr.h"
 #include "game/framework/NodePool.h"
 #include "game/skills/ISkill.h"
@@ -14,7 +15,7 @@
 #include "game/skills/SkillMgr.h"
 
 // Everything the skills send, in the order it was sent.
-class SkillEventLog : public MsgOwner {
+class SkillEventLog : public eng::Object {
 public:
     struct HitEvent {
         SkillType element;
@@ -25,9 +26,10 @@ public:
 
     SkillEventLog() {
         for (SkillType type : kAllSkillTypes)
-            MsgEventSystem::AddListener(NameOf(type), this, "OnHit", [this, type](eng::NodeRef n, float d) {
-                hits.push_back({type, n, d, eng::Time::frameCount});
-            });
+            MsgEventSystem::AddListener(BattleKeys::Event_Hit(type), this, "OnHit",
+                                        [this, type](eng::NodeRef n, float d) {
+                                            hits.push_back({type, n, d, eng::Time::frameCount});
+                                        });
         MsgEventSystem::AddListener(SkillKeys::Event_SkillItemCD, this, "OnCD",
                                     [this](SkillType t) { Note("SkillItemCD " + std::string(NameOf(t))); });
         MsgEventSystem::AddListener(SkillKeys::Event_BulletCount, this, "OnCount",
@@ -46,13 +48,13 @@ public:
     }
     ~SkillEventLog() {
         for (SkillType type : kAllSkillTypes)
-            MsgEventSystem::RemoveListener(NameOf(type), this, "OnHit");
+            MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(type), this, "OnHit");
         for (const char* name : {"OnCD", "OnCount", "OnMode", "OnAnim", "OnNew", "OnAdd"})
-            for (const std::string* key :
-                 {&SkillKeys::Event_SkillItemCD, &SkillKeys::Event_BulletCount,
-                  &SkillKeys::Event_AutoAttackUI, &SkillKeys::Event_PlayAttackAnimation,
-                  &SkillKeys::Event_AddNewSkill, &SkillKeys::Event_AddSkill})
-                MsgEventSystem::RemoveListener(*key, this, name);
+            for (std::string_view key : std::initializer_list<std::string_view>{
+                     SkillKeys::Event_SkillItemCD, SkillKeys::Event_BulletCount,
+                     SkillKeys::Event_AutoAttackUI, SkillKeys::Event_PlayAttackAnimation,
+                     SkillKeys::Event_AddNewSkill, SkillKeys::Event_AddSkill})
+                MsgEventSystem::RemoveListener(key, this, name);
     }
     SkillEventLog(const SkillEventLog&) = delete;
     SkillEventLog& operator=(const SkillEventLog&) = delete;

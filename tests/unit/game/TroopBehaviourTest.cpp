@@ -265,7 +265,7 @@ TEST_F(TroopBehaviourTest, AHorsemanNeverMovesItselfInTheDrawOrderButOthersStill
     EXPECT_EQ(soldier->Self()->SiblingIndex(), horse);
     EXPECT_EQ(horseman->Self()->SiblingIndex(), foot);
     ASSERT_EQ(horseman->FrontEnemyList().size(), 1u);
-    EXPECT_EQ(horseman->FrontEnemyList()[0].lock(), soldier);
+    EXPECT_EQ(horseman->FrontEnemyList()[0].get(), soldier.get());
 }
 
 TEST_F(TroopBehaviourTest, EveryTroopTypeComesFromItsTemplateAsItsOwnClassWithItsOwnRig) {

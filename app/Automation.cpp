@@ -120,6 +120,8 @@ void Automation::AddCommands() {
         {"log", &Automation::Log},
         {"store", &Automation::Store},
         {"ad", &Automation::Ad},
+        {"key", &Automation::Key},
+        {"background", &Automation::Background},
         {"screenshot", &Automation::Screenshot},
         {"quit", &Automation::QuitCommand},
         {"debug", &Automation::Debug},
@@ -358,6 +360,14 @@ void Automation::Store(const json&, json& answer) {
 
 void Automation::Ad(const json& request, json&) {
     Check(m_input.ForceAd(Text(request, "next")));
+}
+
+void Automation::Key(const json& request, json&) {
+    Check(m_input.Key(Text(request, "key")));
+}
+
+void Automation::Background(const json&, json&) {
+    Check(m_input.Background());
 }
 
 void Automation::Screenshot(const json& request, json& answer) {

@@ -147,7 +147,7 @@ TEST_F(BattlePanelTest, SpeedUpCarriesIntoTheMenusAndTheNextBattle) {
     Frames(60);
     EXPECT_NEAR(eng::Time::time - before, 1.5, 1e-4);
 
-    ASSERT_TRUE(Tap(kBattle, "hud/exit"));
+    ASSERT_TRUE(LeaveBattle());
     EXPECT_EQ(events.Count(BattleKeys::Event_BackToMainPanel), 1);
     EXPECT_TRUE(Shown(kMain));
     EXPECT_FALSE(Shown(kBattle));
@@ -168,7 +168,7 @@ TEST_F(BattlePanelTest, LeavingTheBattleRemovesTheIconsAndTheirSubscriptions) {
     MsgEventSystem::Dispatch(SkillKeys::Event_AddNewSkill, Skill(SkillType::Lei, "lei"));
     Frames(1);
     ASSERT_EQ(Icons().size(), 2u);
-    Tap(kBattle, "hud/exit");
+    ASSERT_TRUE(LeaveBattle());
     Frames(1);
     EXPECT_EQ(Battle().IconRoot()->ChildCount(), 0);
     EXPECT_EQ(MsgEventSystem::ListenerCount(SkillKeys::Event_SkillItemCD), 0);

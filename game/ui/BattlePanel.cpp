@@ -176,7 +176,7 @@ eng::Task BattlePanel::ChangeColor() {
     SetActive(redImage, true);
     if (def) def->SetColor(kRed);
     isChanging = true;
-    co_await eng::Wait(kFlashSeconds);
+    co_await eng::WaitUnscaled(kFlashSeconds);  // a paused battle does not hold the flash
     if (def) def->SetColor(eng::Color::White());
     isChanging = false;
     SetActive(redImage, false);

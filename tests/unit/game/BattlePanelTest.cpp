@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/time/Time.h"
+#include "game/ui/BattlePause.h"
 #include "tests/unit/game/BattleScreenFixture.h"
 
 namespace {
@@ -135,6 +136,17 @@ TEST_F(BattlePanelTest, ASecondBlowWithinTheFlashDoesNotExtendIt) {
     EXPECT_TRUE(Active(kBattle, "redImage"));
     EXPECT_EQ(Text(kBattle, "hud/bloodBar/hpText"), "0/5000");
     EXPECT_FLOAT_EQ(Fill(kBattle, "hud/bloodBar/blood"), 0);
+}
+
+// A blow just before the battle is paused still flashes for 0.1 s only: the panel keeps real time.
+TEST_F(BattlePanelTest, TheHitFlashRunsOutOverAPausedBattle) {
+    StartBattle();
+    Blow(100);
+    BattlePause::Instance().Hold();
+    Frames(10);
+    EXPECT_FALSE(Active(kBattle, "redImage"));
+    EXPECT_EQ(DefColor(), eng::Color::White());
+    BattlePause::Instance().Release();
 }
 
 // Speed-up shows "X2" and runs the game at 1.5 times; leaving the battle keeps both.

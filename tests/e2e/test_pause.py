@@ -188,6 +188,29 @@ class PauseTest(GameCase):
         self.assertEqual([c["name"] for c in toasts["children"] if c["activeInHierarchy"]], [])
 
 
+class PauseReplayTest(GameCase):
+    def test_a_pause_by_the_back_key_and_the_background_replays_to_the_same_state(self):
+        recording = os.path.join(self.folder(), "pause.rec")
+        g = self.game("--record", recording, seed=11, offscreen=False)
+        g.start_battle()
+        g.ok("step", frames=120)
+        g.ok("key", key="Escape")
+        g.ok("step", frames=90)
+        g.ok("click", path=RESUME)
+        g.ok("step", frames=60)
+        g.ok("background")
+        g.ok("step", frames=30)
+        g.ok("key", key="AC_Back")
+        g.ok("step", frames=60)
+        recorded = g.state()
+        end = g.quit()[0]["frame"]
+
+        r = self.game("--replay", recording, offscreen=False)
+        step = r.ok("step", frames=end)
+        self.assertTrue(step["replay"]["finished"], step)
+        self.assertEqual(r.state(), recorded)
+
+
 class BackKeyTest(GameCase):
     def test_the_back_key_on_the_main_panel_asks_before_quitting(self):
         g = self.game()

@@ -76,6 +76,8 @@ void Automation::AddCommands() {
         {"log", &Automation::Log},
         {"store", &Automation::Store},
         {"ad", &Automation::Ad},
+        {"key", &Automation::Key},
+        {"background", &Automation::Background},
         {"screenshot", &Automation::Screenshot},
         {"quit", &Automation::QuitCommand},
         {"debug", &Automation::Debug},
@@ -307,6 +309,14 @@ void Automation::Store(const json&, json& answer) {
 
 void Automation::Ad(const json& request, json&) {
     Check(m_input.ForceAd(AutomationRequest::Text(request, "next")));
+}
+
+void Automation::Key(const json& request, json&) {
+    Check(m_input.Key(Text(request, "key")));
+}
+
+void Automation::Background(const json&, json&) {
+    Check(m_input.Background());
 }
 
 void Automation::Screenshot(const json& request, json& answer) {

@@ -70,6 +70,8 @@ private:
     void Log(const nlohmann::json& request, nlohmann::json& answer);
     void Store(const nlohmann::json& request, nlohmann::json& answer);
     void Ad(const nlohmann::json& request, nlohmann::json& answer);
+    void Key(const nlohmann::json& request, nlohmann::json& answer);
+    void Background(const nlohmann::json& request, nlohmann::json& answer);
     void Screenshot(const nlohmann::json& request, nlohmann::json& answer);
     void QuitCommand(const nlohmann::json& request, nlohmann::json& answer);
     void Debug(const nlohmann::json& request, nlohmann::json& answer);

@@ -23,7 +23,15 @@ AutomationHost::~AutomationHost() {
     if (m_window) m_window->afterInput = nullptr;
 }
 
+void AutomationHost::RequestQuit() {
+    if (m_window)
+        m_window->RequestQuit();
+    else
+        m_quit = true;
+}
+
 bool AutomationHost::Frame() {
+    if (m_quit) return false;
     if (beforeFrame) beforeFrame();
     if (m_window) return m_window->Frame();
     m_loop->Frame();

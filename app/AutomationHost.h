@@ -30,6 +30,8 @@ public:
 
     // One frame; false once the host has been asked to quit (the window host's quit signal).
     bool Frame();
+    // The game asked to end the run (its own quit path): the next Frame answers false.
+    void RequestQuit();
     eng::PointerInput& Input();
     bool CanScreenshot() const { return m_window != nullptr; }
     bool Screenshot(const std::string& file);
@@ -38,4 +40,5 @@ private:
     eng::SdlHost* m_window = nullptr;
     std::unique_ptr<eng::HeadlessHost> m_loop;
     std::unique_ptr<eng::PointerInput> m_input;
+    bool m_quit = false;
 };

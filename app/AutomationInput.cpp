@@ -106,6 +106,20 @@ AutomationInput::Result AutomationInput::ForceAd(const std::string& outcome) {
     return Do(in);
 }
 
+AutomationInput::Result AutomationInput::Key(const std::string& name) {
+    if (name != "Escape" && name != "AC_Back")
+        return {false, "unknown key \"" + name + "\" (Escape or AC_Back)", {}};
+    Replay::Input in;
+    in.kind = Kind::Back;
+    return Do(in);
+}
+
+AutomationInput::Result AutomationInput::Background() {
+    Replay::Input in;
+    in.kind = Kind::Background;
+    return Do(in);
+}
+
 void AutomationInput::Apply(const Replay::Input& input) {
     m_applying = true;
     Result r = Do(input);
@@ -161,6 +175,12 @@ AutomationInput::Result AutomationInput::Do(const Replay::Input& in) {
             break;
         case Kind::Return:
             m_pointer.Return();
+            break;
+        case Kind::Back:
+            if (!m_pointer.Back()) return {false, "nothing takes the back key", {}};
+            break;
+        case Kind::Background:
+            if (onBackground) onBackground();
             break;
         case Kind::Type: {
             eng::InputField* field = Control<eng::InputField>(in.path, "input field", r);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "DebugCommands.h"
@@ -50,6 +51,12 @@ public:
     Result Debug(const std::string& line);
     // "ready", "unavailable", "fail", "complete" or "close".
     Result ForceAd(const std::string& outcome);
+    // A key through the window's route: "Escape" or "AC_Back" (the phone's back key), both the back key.
+    Result Key(const std::string& name);
+    // The game goes to the background, as the window reports it.
+    Result Background();
+    // What going to the background does (the game's hook); the back key goes to the router's onBack.
+    std::function<void()> onBackground;
 
     // Gives a recorded input again (noted at its recorded place when recording again).
     void Apply(const Replay::Input& input);

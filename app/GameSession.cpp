@@ -21,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/host/sdl/SdlHost.h"
+#include "engine/input/PointerInput.h"
 #include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/DataDir.h"
@@ -32,6 +33,7 @@
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
 #include "game/framework/ADMgr.h"
+#include "game/ui/SystemInput.h"
 
 GameSession::GameSession(const AppOptions& options) : m_options(options) {}
 
@@ -89,6 +91,12 @@ bool GameSession::Prepare() {
 
 void GameSession::Save() {
     DataSave::Save();
+}
+
+void GameSession::HookSystemInput(eng::PointerInput& pointer, std::function<void()> quit) {
+    pointer.onBack = [] { SystemInput::BackKey(); };
+    m_input->onBackground = [] { SystemInput::EnteredBackground(); };
+    if (GameLogic* logic = GameLogic::Instance()) logic->quitGame = std::move(quit);
 }
 
 void GameSession::BeforeFrame() {
@@ -164,6 +172,8 @@ int GameSession::RunAutomation() {
         // A scene that does not load still answers, so that the test can read the log; the run fails.
         loaded = eng::SceneLoader::Load(*m_scene, "game");
         if (!loaded) eng::Log::Error("the game scene could not be loaded");
+        AutomationHost* hostPtr = host.get();
+        HookSystemInput(host->Input(), [hostPtr] { hostPtr->RequestQuit(); });
         code = driver.Run(std::cin, std::cout);
         if (!loaded) code = 1;
     }
@@ -209,6 +219,12 @@ int GameSession::Run() {
         eng::Log::Error("the game scene could not be loaded");
         return 1;
     }
+    // The window's close button still quits at once; the back key asks on the main panel first.
+    HookSystemInput(m_host->Input(), [this] {
+        Save();
+        m_host->RequestQuit();
+    });
+    m_host->onHidden = [] { SystemInput::EnteredBackground(); };  // the recorder notes it itself
     for (int n = 0; m_options.frames < 0 || n < m_options.frames; ++n) {
         BeforeFrame();
         if (!m_host->Frame()) break;

@@ -1,10 +1,12 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "AppOptions.h"
 
 namespace eng {
+class PointerInput;
 class Scene;
 class SdlHost;
 }  // namespace eng
@@ -34,6 +36,8 @@ private:
     void AfterInput();
     void StartQuickBattleWhenReady();
     void Save();
+    // The back key, going to the background and the game's own quit request reach the game.
+    void HookSystemInput(eng::PointerInput& pointer, std::function<void()> quit);
 
     AppOptions m_options;
     std::unique_ptr<eng::Scene> m_scene;

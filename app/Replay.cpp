@@ -16,14 +16,23 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {Replay::Input::Kind::Press, "press"},     {Replay::Input::Kind::Move, "move"},
-    {Replay::Input::Kind::Release, "release"}, {Replay::Input::Kind::Cancel, "cancel"},
-    {Replay::Input::Kind::Wheel, "wheel"},     {Replay::Input::Kind::Text, "text"},
-    {Replay::Input::Kind::Compose, "compose"}, {Replay::Input::Kind::Backspace, "backspace"},
-    {Replay::Input::Kind::Return, "return"},   {Replay::Input::Kind::Type, "type"},
-    {Replay::Input::Kind::Slide, "slide"},     {Replay::Input::Kind::Toggle, "toggle"},
-    {Replay::Input::Kind::Scroll, "scroll"},   {Replay::Input::Kind::Debug, "debug"},
+    {Replay::Input::Kind::Press, "press"},
+    {Replay::Input::Kind::Move, "move"},
+    {Replay::Input::Kind::Release, "release"},
+    {Replay::Input::Kind::Cancel, "cancel"},
+    {Replay::Input::Kind::Wheel, "wheel"},
+    {Replay::Input::Kind::Text, "text"},
+    {Replay::Input::Kind::Compose, "compose"},
+    {Replay::Input::Kind::Backspace, "backspace"},
+    {Replay::Input::Kind::Return, "return"},
+    {Replay::Input::Kind::Type, "type"},
+    {Replay::Input::Kind::Slide, "slide"},
+    {Replay::Input::Kind::Toggle, "toggle"},
+    {Replay::Input::Kind::Scroll, "scroll"},
+    {Replay::Input::Kind::Debug, "debug"},
     {Replay::Input::Kind::Ad, "ad"},
+    {Replay::Input::Kind::Back, "back"},
+    {Replay::Input::Kind::Background, "background"},
 };
 
 const char* NameOf(Replay::Input::Kind kind) {
@@ -104,6 +113,8 @@ Replay::Input ReadInput(const json& j) {
             case Kind::Cancel:
             case Kind::Backspace:
             case Kind::Return:
+            case Kind::Back:
+            case Kind::Background:
                 break;
             case Kind::Text:
             case Kind::Compose:
@@ -163,6 +174,8 @@ std::string Replay::InputLine(const Input& in) {
         case Kind::Cancel:
         case Kind::Backspace:
         case Kind::Return:
+        case Kind::Back:
+        case Kind::Background:
             out[name] = true;
             break;
         case Kind::Text:

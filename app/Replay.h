@@ -41,12 +41,14 @@ public:
             Compose,  // text = the input method's composition
             Backspace,
             Return,
-            Type,    // path, text, flag = submit
-            Slide,   // path, value
-            Toggle,  // path, flag = on
-            Scroll,  // path, value = dy
-            Debug,   // text = the debug command line
-            Ad,      // text = the house ad's next outcome
+            Type,        // path, text, flag = submit
+            Slide,       // path, value
+            Toggle,      // path, flag = on
+            Scroll,      // path, value = dy
+            Debug,       // text = the debug command line
+            Ad,          // text = the house ad's next outcome
+            Back,        // the back key (Escape, the phone's back key)
+            Background,  // the game went to the background (or its window was minimised)
         };
         uint64_t frame = 0;
         bool inStep = false;  // given in the frame's input step, not before the frame

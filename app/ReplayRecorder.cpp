@@ -153,12 +153,20 @@ void ReplayRecorder::OnWindowEvent(const SDL_Event& e) {
                 simple(Kind::Backspace);
             else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
                 simple(Kind::Return);
+            else if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
+                                       e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                simple(Kind::Back);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            simple(Kind::Background);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 m_mouseDown = false;
                 m_finger = -1;
                 simple(Kind::Cancel);
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                simple(Kind::Background);
             }
             break;
         default:

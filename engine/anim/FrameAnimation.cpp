@@ -164,7 +164,7 @@ void FrameAnimation::OnDisable() {
 void FrameAnimation::Update() {
     if (!m_playing) return;
     float d = Duration();
-    m_time += Time::dt;
+    m_time += unscaledTime ? Time::unscaledDt : Time::dt;
     if (m_time >= d) {
         if (loop && d > 0) {
             m_time = std::fmod(m_time, d);
@@ -189,6 +189,7 @@ void FrameAnimation::Read(FieldReader& r) {
     r.Read("fps", fps);
     r.Read("loop", loop);
     r.Read("playOnEnable", playOnEnable);
+    r.Read("unscaledTime", unscaledTime);
     std::string e;
     if (r.Read("ease", e)) {
         if (e == "linear")

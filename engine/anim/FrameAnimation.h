@@ -41,6 +41,7 @@ public:
     bool loop = false;
     Ease ease = Ease::Linear;
     bool playOnEnable = true;
+    bool unscaledTime = false;  // plays in real time, also while the game's time stands still
 
     // Starts from the beginning.
     void Play();

@@ -165,6 +165,12 @@ void PointerInput::Return() {
     if (InputField* f = InputField::Focused()) f->Submit();
 }
 
+bool PointerInput::Back() {
+    if (!onBack) return false;
+    onBack();
+    return true;
+}
+
 Node* PointerInput::Tap(Vec2 canvas) {
     Node* hit = RaycastAt(canvas);
     NodeRef ref(hit);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string_view>
 
 #include "engine/base/Math.h"
@@ -39,6 +40,10 @@ public:
     void TextComposition(std::string_view utf8);
     void Backspace();
     void Return();
+    // The back key (Escape, the phone's back key), handed to `onBack`; false when nothing takes it
+    // (the window host then quits, as it always did).
+    bool Back();
+    std::function<void()> onBack;
 
     // The topmost raycast target at a canvas point, or null.
     Node* RaycastAt(Vec2 canvas) const;

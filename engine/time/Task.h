@@ -14,6 +14,7 @@ class Task {
 public:
     struct promise_type {
         float wait = 0;
+        bool unscaled = false;  // the wait counts real time, which a time scale of 0 does not stop
         std::exception_ptr error;
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -50,10 +51,20 @@ private:
 // at the next frame's task step, never inside the frame that started it.
 struct Wait {
     float seconds;
+    bool unscaled = false;
     explicit Wait(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const noexcept { h.promise().wait = seconds; }
+    void await_suspend(Task::Handle h) const noexcept {
+        h.promise().wait = seconds;
+        h.promise().unscaled = unscaled;
+    }
     void await_resume() const noexcept {}
+};
+
+// Awaitable: suspends the routine for `seconds` of unscaled (real) time, for what goes on while
+// the game's time is slowed or stands still (toasts, panels over a paused battle).
+struct WaitUnscaled : Wait {
+    explicit WaitUnscaled(float s) : Wait(s) { unscaled = true; }
 };
 
 }  // namespace eng

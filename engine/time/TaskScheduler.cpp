@@ -58,7 +58,8 @@ void TaskScheduler::Resume(size_t index) {
         Kill(e);
         return;
     }
-    e.start = Time::time;
+    e.unscaled = h.promise().unscaled;
+    e.start = e.unscaled ? Time::unscaledTime : Time::time;
     e.wait = h.promise().wait;
     e.frame = Time::frameCount;
 }
@@ -113,7 +114,8 @@ void TaskScheduler::Step() {
             continue;
         }
         if (e.frame >= Time::frameCount) continue;
-        if (Time::time - e.start + kWaitEpsilon < static_cast<double>(e.wait)) continue;
+        double now = e.unscaled ? Time::unscaledTime : Time::time;
+        if (now - e.start + kWaitEpsilon < static_cast<double>(e.wait)) continue;
         Resume(i);
     }
     --m_depth;

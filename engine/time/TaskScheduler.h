@@ -41,6 +41,7 @@ private:
         std::shared_ptr<LifeToken> hostLife;
         double start = 0;
         float wait = 0;
+        bool unscaled = false;
         uint64_t frame = 0;
         bool running = false;
         bool dead = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "engine/base/Object.h"
@@ -36,6 +37,8 @@ public:
     void Update() override;
     // The host's quit notification: the player's state is written.
     void OnApplicationQuit();
+    // Ends the run through the host's quit path, which saves (the main panel's quit question).
+    std::function<void()> quitGame;
 
 private:
     static inline eng::Ref<GameLogic> s_entry;

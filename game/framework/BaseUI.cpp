@@ -19,3 +19,10 @@ eng::Task BaseUI::DoSomeThing(float timer, std::function<void()> cb) {
     co_await eng::Wait(timer);
     if (cb) cb();
 }
+
+bool BaseUI::PressIfShown(const eng::Ref<eng::Button>& button) {
+    eng::Button* b = button.get();
+    if (!b || !b->GetNode()->ActiveInHierarchy() || !b->Interactable()) return false;
+    b->Click();
+    return true;
+}

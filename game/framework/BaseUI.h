@@ -3,6 +3,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
 
 // Base of every panel: the hooks run when the panel is shown (Rigister), hidden (UnRigister) and
 // on every frame while it is visible (OnUpdate). Panels bind their buttons in Rigister by first
@@ -14,6 +15,9 @@ public:
     virtual void Rigister() {}
     virtual void UnRigister() {}
     virtual void OnUpdate() {}
+    // The back key (Escape, the phone's back key) while this panel is the top one shown; true when
+    // the panel did something with it. Most panels ignore it.
+    virtual bool OnBackKey() { return false; }
 
     // Destroys every direct child of `parent` (collected first; gone at the end of the frame).
     void RemoveAllChildItem(eng::Node* parent);
@@ -21,6 +25,10 @@ public:
     void Delay(float timer, std::function<void()> cb);
 
     void Update() override { OnUpdate(); }
+
+protected:
+    // Presses the button as a tap would, when it is shown and can be pressed; true when it was.
+    static bool PressIfShown(const eng::Ref<eng::Button>& button);
 
 private:
     static eng::Task DoSomeThing(float timer, std::function<void()> cb);

@@ -38,7 +38,7 @@ void MsgMgr::Show(const std::string& msg, float life, const std::string& key) {
         eng::Node* node = pool->CreateObject(key, templ, root);
         if (!node) return;
         if (MsgItem* item = node->GetComponent<MsgItem>()) item->ShowMsg(msg);
-        pool->CollectObject(node, life);
+        pool->CollectObject(node, life, true);  // toasts keep real time, also over a paused battle
     });
 }
 

@@ -24,7 +24,7 @@ eng::Node* NodePool::CreateObject(const std::string& key, const std::shared_ptr<
     return go;
 }
 
-void NodePool::CollectObject(eng::Node* go, float delay) {
+void NodePool::CollectObject(eng::Node* go, float delay, bool unscaled) {
     if (!go) return;
     eng::NodeRef ref(go);
     auto pending = DoingTaskDic.find(ref);
@@ -32,12 +32,15 @@ void NodePool::CollectObject(eng::Node* go, float delay) {
         StopTask(pending->second);
         DoingTaskDic.erase(pending);
     }
-    eng::TaskId id = StartTask(CollectObjectDelay(ref, delay));
+    eng::TaskId id = StartTask(CollectObjectDelay(ref, delay, unscaled));
     DoingTaskDic[ref] = id;
 }
 
-eng::Task NodePool::CollectObjectDelay(eng::NodeRef go, float delay) {
-    co_await eng::Wait(delay);
+eng::Task NodePool::CollectObjectDelay(eng::NodeRef go, float delay, bool unscaled) {
+    if (unscaled)
+        co_await eng::WaitUnscaled(delay);
+    else
+        co_await eng::Wait(delay);
     eng::Node* node = go.get();
     if (!node) {
         // Destroyed while collecting: it is not queued (and its entry can never be asked for again).

@@ -41,8 +41,9 @@ public:
     // node's own IResetable components reset in component order.
     eng::Node* CreateObject(const std::string& key, const std::shared_ptr<eng::Template>& templ,
                             eng::Node* parent);
-    // Takes `go` back after `delay` seconds; a node already collecting restarts its wait.
-    void CollectObject(eng::Node* go, float delay);
+    // Takes `go` back after `delay` seconds; a node already collecting restarts its wait. With
+    // `unscaled` the wait is in real time (toasts), which a paused battle does not hold up.
+    void CollectObject(eng::Node* go, float delay, bool unscaled = false);
     // Takes the node at the head of the key's queue; null when there is none or it no longer exists.
     eng::Node* FindUsableObject(const std::string& key);
     // A new instance of the template at the scene root, named "<template>(Clone)" (the key is unused).
@@ -57,6 +58,6 @@ public:
     static std::string PoolKey(const std::string& nodeName);
 
 private:
-    eng::Task CollectObjectDelay(eng::NodeRef go, float delay);
+    eng::Task CollectObjectDelay(eng::NodeRef go, float delay, bool unscaled);
     static void ResetComponents(eng::Node* go);
 };

@@ -4,9 +4,9 @@
 #include "game/framework/BaseUI.h"
 
 const std::vector<std::string>& UIManager::PanelNames() {
-    static const std::vector<std::string> names = {"MainPanel",       "BattlePanel", "SkillSelectPanel",
-                                                   "SettlementPanel", "ShopPanel",   "PromptPanel",
-                                                   "SettingPanel",    "TipPanel",    "HeartenPanel"};
+    static const std::vector<std::string> names = {
+        "MainPanel",    "BattlePanel", "SkillSelectPanel", "SettlementPanel", "ShopPanel",   "PromptPanel",
+        "SettingPanel", "TipPanel",    "HeartenPanel",     "PausePanel",      "ConfirmPanel"};
     return names;
 }
 

@@ -8,7 +8,7 @@
 
 class BaseUI;
 
-// Registers the nine panels found under "panelRoot" by name, and shows and hides them by name,
+// Registers the panels found under "panelRoot" by name, and shows and hides them by name,
 // running each panel's Rigister when shown and UnRigister when hidden.
 class UIManager : public MonoSingleton<UIManager> {
 public:

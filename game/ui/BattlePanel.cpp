@@ -24,7 +24,9 @@
 #include "game/framework/UIManager.h"
 #include "game/skills/SkillKeys.h"
 #include "game/skills/SkillMgr.h"
+#include "game/ui/BattlePause.h"
 #include "game/ui/BattleScreenKeys.h"
+#include "game/ui/ConfirmPanel.h"
 #include "game/ui/SkillItem.h"
 
 namespace {
@@ -83,7 +85,8 @@ void BattlePanel::Rigister() {
     SetActive(redImage, false);
     isChanging = false;
 
-    Rebind(exit, [this] { OnExitLevel(); });
+    Rebind(exit, [this] { AskExitLevel(); });
+    Rebind(pauseBtn, [this] { OnClickPauseBtn(); });
     Rebind(skillBtn, [this] { OnClickSkillBtn(); });
     Rebind(jiasuBtn, [this] { OnJiaSuBtnClick(); });
     Rebind(autoBtn, [this] { OnAutoBtnBtnClick(); });
@@ -173,7 +176,7 @@ eng::Task BattlePanel::ChangeColor() {
     SetActive(redImage, true);
     if (def) def->SetColor(kRed);
     isChanging = true;
-    co_await eng::Wait(kFlashSeconds);
+    co_await eng::WaitUnscaled(kFlashSeconds);  // a paused battle does not hold the flash
     if (def) def->SetColor(eng::Color::White());
     isChanging = false;
     SetActive(redImage, false);
@@ -281,6 +284,29 @@ void BattlePanel::OnClickGuWuBtn() {
     if (UIManager* ui = UIManager::Instance()) ui->ShowPanel(BattleScreenKeys::Panel_Hearten);
 }
 
+void BattlePanel::OnClickPauseBtn() {
+    UIManager* ui = UIManager::Instance();
+    if (ui && !ui->GetPanelActive(BattleScreenKeys::Panel_Pause))
+        ui->ShowPanel(BattleScreenKeys::Panel_Pause);
+}
+
+void BattlePanel::AskExitLevel() {
+    BattlePause::Instance().Hold();
+    eng::Ref<BattlePanel> self(this);
+    ConfirmPanel::Ask(
+        BattleScreenKeys::Ask_LeaveBattle,
+        [self] {
+            BattlePause::Instance().Release();
+            if (BattlePanel* panel = self.get()) panel->OnExitLevel();
+        },
+        [] { BattlePause::Instance().Release(); });
+}
+
+bool BattlePanel::OnBackKey() {
+    OnClickPauseBtn();
+    return true;
+}
+
 void BattlePanel::OnExitLevel() {
     if (UIManager* ui = UIManager::Instance()) {
         ui->HidePanel(Define::Panel_Battle);
@@ -322,6 +348,7 @@ void BattlePanel::Read(eng::FieldReader& r) {
     r.ComponentRef("autoBtn", autoBtn);
     r.ComponentRef("guBtn", guBtn);
     r.ComponentRef("exit", exit);
+    r.ComponentRef("pauseBtn", pauseBtn);
     r.ComponentRef("weatherIcon", weatherIcon);
     r.ComponentRef("weatherText", weatherText);
 }

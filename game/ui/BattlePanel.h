@@ -10,7 +10,7 @@
 
 // The head-up display of a battle: level and progress, the wall's hit points with a red flash on
 // every blow, the battle's weather, the hero figure, the rage bar and button of the hero skill,
-// the speed-up, fire-mode, rally and exit buttons, the basic attack's range marker and one icon
+// the speed-up, fire-mode, rally, pause and exit buttons, the basic attack's range marker and one icon
 // per skill held. Apart from its buttons it changes no game state but the rage.
 class BattlePanel : public BaseUI {
 public:
@@ -30,7 +30,8 @@ public:
     eng::Ref<eng::Button> jiasuBtn;
     eng::Ref<eng::Button> autoBtn;
     eng::Ref<eng::Button> guBtn;
-    eng::Ref<eng::Button> exit;
+    eng::Ref<eng::Button> exit;      // asks before the battle is left
+    eng::Ref<eng::Button> pauseBtn;  // opens the pause panel
     eng::Ref<eng::Image> weatherIcon;
     eng::Ref<eng::Label> weatherText;
 
@@ -56,6 +57,12 @@ public:
     void OnJiaSuBtnClick();
     void OnAutoBtnBtnClick();
     void OnClickGuWuBtn();
+    void OnClickPauseBtn();
+    // Pauses the battle and asks "确定退出战斗？本局奖励将不会获得。": 确定 leaves (OnExitLevel), 取消
+    // goes on with the battle.
+    void AskExitLevel();
+    // The back key pauses the battle.
+    bool OnBackKey() override;
 
     // Events.
     void OnAddNewSkill(const SkillData& data);

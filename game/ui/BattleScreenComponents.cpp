@@ -4,6 +4,7 @@
 #include "game/ui/BattlePanel.h"
 #include "game/ui/CardItem.h"
 #include "game/ui/HeartenPanel.h"
+#include "game/ui/PausePanel.h"
 #include "game/ui/SkillItem.h"
 #include "game/ui/SkillSelectPanel.h"
 
@@ -14,4 +15,5 @@ void RegisterBattleScreenComponents() {
     r.Register<SkillSelectPanel>("SkillSelectPanel");
     r.Register<CardItem>("CardItem");
     r.Register<HeartenPanel>("HeartenPanel");
+    r.Register<PausePanel>("PausePanel");
 }

@@ -8,6 +8,7 @@ public:
     BattleScreenKeys() = delete;
 
     static inline const std::string Panel_Hearten{"HeartenPanel"};
+    static inline const std::string Panel_Pause{"PausePanel"};
 
     static inline const std::string Template_SkillItem{"skillItem"};
     static inline const std::string Atlas_Ui{"ui"};
@@ -23,6 +24,9 @@ public:
     static inline const std::string Msg_NoReward{"未获得奖励，请重试"};
     static inline const std::string Msg_NoGemstone{"宝石不够"};
     static inline const std::string Msg_Rallied{"普攻伤害+200%"};
+
+    // The question before leaving a battle.
+    static inline const std::string Ask_LeaveBattle{"确定退出战斗？本局奖励将不会获得。"};
 
     static constexpr float kMaxPower = 20;  // rage needed for the hero skill
 };

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "engine/scene/FieldReader.h"
 #include "game/battle/BattleKeys.h"
+#include "game/battle/GameLogic.h"
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
@@ -19,6 +21,7 @@
 #include "game/framework/UIManager.h"
 #include "game/ui/BattlePanel.h"
 #include "game/ui/ButtonLook.h"
+#include "game/ui/ConfirmPanel.h"
 #include "game/ui/MenuKeys.h"
 
 namespace {
@@ -33,6 +36,21 @@ const std::string kSaveDamagedText = "存档数据已损坏，已备份原文件
 constexpr float kWallHp = 5000;
 
 }  // namespace
+
+bool MainPanel::OnBackKey() {
+    if (PressIfShown(cancelBtn)) return true;  // the video offer is open
+    ConfirmPanel::Ask(
+        MenuKeys::Ask_QuitGame,
+        [] {
+            GameLogic* logic = GameLogic::Instance();
+            if (logic && logic->quitGame)
+                logic->quitGame();
+            else
+                eng::Log::Warning("MainPanel: nothing to quit the game through");
+        },
+        nullptr);
+    return true;
+}
 
 void MainPanel::Rigister() {
     Rebind(startGame, [this] { OnStartGame(); });

@@ -29,6 +29,8 @@ public:
 
     // Binds the buttons, shows the totals and the level, and saves the player's state.
     void Rigister() override;
+    // The back key closes the video offer when it is open, and otherwise asks "确定退出游戏？".
+    bool OnBackKey() override;
     // Exactly one of the two level buttons can be pressed; then the level is shown.
     void CheckBtnState();
     void SetLevelText();

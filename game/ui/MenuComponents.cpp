@@ -1,6 +1,7 @@
 #include "game/ui/MenuComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/ui/ConfirmPanel.h"
 #include "game/ui/EnemyCard.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MainPanel.h"
@@ -21,5 +22,6 @@ void RegisterMenuComponents() {
     r.Register<EnemyCard>("EnemyCard");
     r.Register<SettingPanel>("SettingPanel");
     r.Register<TipPanel>("TipPanel");
+    r.Register<ConfirmPanel>("ConfirmPanel");
     r.Register<LoadingPanel>("LoadingPanel");
 }

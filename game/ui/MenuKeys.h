@@ -10,6 +10,10 @@ public:
     static inline const std::string Panel_Prompt{"PromptPanel"};
     static inline const std::string Panel_Setting{"SettingPanel"};
     static inline const std::string Panel_Tip{"TipPanel"};
+    static inline const std::string Panel_Confirm{"ConfirmPanel"};
+
+    // The main panel's question before the game closes.
+    static inline const std::string Ask_QuitGame{"确定退出游戏？"};
 
     static inline const std::string Template_ShopItem{"shopItem"};
     static inline const std::string Template_CardItem{"CardItem"};

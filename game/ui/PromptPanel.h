@@ -42,6 +42,8 @@ public:
     void Rigister() override { Init(); }
     // Forgets the counters and the icon filter (closeBtn destroys the cards and icons).
     void UnRigister() override;
+    // The back key closes the open troop description first, then the panel.
+    bool OnBackKey() override { return PressIfShown(subCloseBtn) || PressIfShown(closeBtn); }
     void Init();
     void CreateCard(CharactorType type);
     void CreateIcon(CharactorType type);

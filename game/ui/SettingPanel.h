@@ -13,6 +13,8 @@ public:
 
     // Shows the current volumes and binds the sliders and the button.
     void Rigister() override;
+    // The back key closes the panel, as its button does.
+    bool OnBackKey() override;
 
     void Read(eng::FieldReader& r) override;
 };

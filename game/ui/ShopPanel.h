@@ -28,6 +28,8 @@ public:
 
     void Rigister() override;
     void UnRigister() override;
+    // The back key leaves the shop, as its back button does.
+    bool OnBackKey() override { return PressIfShown(back); }
     // Finds the list's nodes, shows the coins, binds the tabs and builds the list of the tab that is on.
     void Init();
     // "CoinChange": the new coin total.

@@ -660,7 +660,7 @@ class BattleLoopTest(GameCase):
             enemies = g.state("enemies")
             if shots < 12 and enemies:
                 x, y = min((e["localPosition"][:2] for e in enemies), key=lambda p: p[1])
-                if y < 1300:
+                if y < 1200:  # below the top bar and its buttons
                     g.ok("tap", x=x, y=y)
                     shots += 1
                     if shots == 12:

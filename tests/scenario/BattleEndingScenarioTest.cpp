@@ -74,7 +74,7 @@ TEST_F(BattleEndingScenarioTest, EveryBattleEndsOnceWithOneSettlement) {
         {"leaving with a template still loading, then winning the next battle",
          [this] {
              ASSERT_EQ(EnemyMgr::Instance().GetCount(), 0) << "the first soldier's template is on its way";
-             ASSERT_TRUE(Tap(kBattle, "hud/exit"));
+             ASSERT_TRUE(LeaveBattle());
              Frames(3);
              EXPECT_EQ(EnemyMgr::Instance().GetCount(), 0);
              EXPECT_EQ(Logic().enemyRoot->ChildCount(), 1) << "only the target line";

@@ -215,14 +215,39 @@ TEST_F(HostInputTest, KeysTheGameTakesDoNotQuit) {
     EXPECT_EQ(keys, std::vector<int>{SDLK_ESCAPE});
 }
 
+// The back key goes to the input router's handler when the game gives one, and a held key
+// repeating is one press; the host then does not quit.
+TEST_F(HostInputTest, TheBackKeyGoesToTheRoutersHandlerAndDoesNotQuit) {
+    Open();
+    int backs = 0;
+    sdl->Input().onBack = [&] { ++backs; };
+    PushKey(SDLK_ESCAPE);
+    PushKey(SDLK_AC_BACK);
+    SDL_Event phone{};  // some phones give only the scancode
+    phone.type = SDL_KEYDOWN;
+    phone.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&phone);
+    SDL_Event held{};
+    held.type = SDL_KEYDOWN;
+    held.key.keysym.sym = SDLK_ESCAPE;
+    held.key.repeat = 1;
+    SDL_PushEvent(&held);
+    EXPECT_TRUE(sdl->Frame());
+    EXPECT_EQ(backs, 3);
+    EXPECT_FALSE(sdl->QuitRequested());
+}
+
 TEST_F(HostInputTest, BackgroundHookRunsTheMomentTheSystemAnnouncesIt) {
     Open();
-    int saves = 0;
+    int saves = 0, hidden = 0;
     sdl->onBackground = [&] { ++saves; };
+    sdl->onHidden = [&] { ++hidden; };
     PushType(SDL_APP_WILLENTERBACKGROUND);
     EXPECT_EQ(saves, 1) << "inside the event filter, before any frame";
+    EXPECT_EQ(hidden, 0) << "the main thread's hook waits for the input step";
     EXPECT_TRUE(sdl->Frame());
     EXPECT_EQ(saves, 1);
+    EXPECT_EQ(hidden, 1);
     EXPECT_FALSE(sdl->QuitRequested());
 }
 

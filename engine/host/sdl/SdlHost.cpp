@@ -222,7 +222,7 @@ int SdlHost::EventFilter(void* self, SDL_Event* event) {
             return 0;
         case SDL_APP_WILLENTERBACKGROUND:
             if (host->onBackground) host->onBackground();
-            return 0;
+            return 1;  // queued as well, for the main thread's onHidden
         default:
             return 1;
     }
@@ -331,14 +331,18 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN: {
             SDL_Keycode key = e.key.keysym.sym;
             if (onKey && onKey(static_cast<int>(key))) break;
-            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK)
-                Quit();
-            else if (key == SDLK_BACKSPACE)
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                // A held key repeats: one press is one back.
+                if (!e.key.repeat && !m_input->Back()) Quit();
+            } else if (key == SDLK_BACKSPACE)
                 m_input->Backspace();
             else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
                 m_input->Return();
             break;
         }
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (onHidden) onHidden();
+            break;
         case SDL_TEXTINPUT:
             m_input->TextInput(e.text.text);
             break;
@@ -402,6 +406,9 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     m_input->Cancel();
                     m_finger = -1;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (onHidden) onHidden();
                     break;
                 default:
                     break;

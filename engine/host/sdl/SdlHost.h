@@ -37,12 +37,15 @@ public:
         // The font file; empty finds the game's own font as usual (the SC_FONT setting first).
         std::string font;
     };
-    // Hooks the game decides: quitting (window close, Escape, the phone's terminate event) and
-    // entering the background. The background hook runs inside SDL's event filter, at once and
-    // possibly on the system's thread, as a phone may give no time afterwards: save there, and
-    // do nothing slow.
+    // Hooks the game decides: quitting (window close, the phone's terminate event, and the back key
+    // when the input router has no `onBack`) and entering the background. The background hook runs
+    // inside SDL's event filter, at once and possibly on the system's thread, as a phone may give no
+    // time afterwards: save there, and do nothing slow.
     std::function<void()> onQuit;
     std::function<void()> onBackground;
+    // The game went to the background or its window was minimised: runs on the main thread in the
+    // next input step, where the scene may be touched (the player comes back to what it leaves).
+    std::function<void()> onHidden;
     // Runs after the input step of every frame (automation, the debug console).
     std::function<void()> afterInput;
     // Key presses the game handles itself (the debug console's toggle), SDL keycodes; true when

@@ -20,6 +20,12 @@ Task Record(std::vector<std::string>* log, std::string name, float wait) {
     log->push_back(name + ":after");
 }
 
+Task RecordUnscaled(std::vector<std::string>* log, std::string name, float wait) {
+    log->push_back(name + ":start");
+    co_await eng::WaitUnscaled(wait);
+    log->push_back(name + ":after");
+}
+
 Task Steps(std::vector<int>* log, int n, float wait) {
     for (int i = 0; i < n; ++i) {
         log->push_back(i);
@@ -76,6 +82,20 @@ TEST_F(TaskSchedulerTest, WaitsCountScaledTime) {
     host_->StartTask(Record(&log, "fast", 0.2f));
     Frames(6);
     EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(TaskSchedulerTest, WhileTimeStandsStillOnlyUnscaledWaitsPass) {
+    std::vector<std::string> log;
+    eng::Time::timeScale = 0;
+    host_->StartTask(Record(&log, "scaled", 0.2f));
+    host_->StartTask(RecordUnscaled(&log, "real", 0.2f));
+    Frames(600);
+    EXPECT_EQ(log, (std::vector<std::string>{"scaled:start", "real:start", "real:after"}));
+    eng::Time::timeScale = 1;  // the scaled wait goes on from where it stood
+    Frames(11);
+    EXPECT_EQ(log.size(), 3u);
+    Frames(1);
+    EXPECT_EQ(log.back(), "scaled:after");
 }
 
 TEST_F(TaskSchedulerTest, RoutinesResumeInTheOrderTheyWereStarted) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/time/Time.h"
+#include "game/ui/BattlePause.h"
 #include "tests/unit/game/BattleScreenFixture.h"
 
 namespace {
@@ -137,6 +138,17 @@ TEST_F(BattlePanelTest, ASecondBlowWithinTheFlashDoesNotExtendIt) {
     EXPECT_FLOAT_EQ(Fill(kBattle, "hud/bloodBar/blood"), 0);
 }
 
+// A blow just before the battle is paused still flashes for 0.1 s only: the panel keeps real time.
+TEST_F(BattlePanelTest, TheHitFlashRunsOutOverAPausedBattle) {
+    StartBattle();
+    Blow(100);
+    BattlePause::Instance().Hold();
+    Frames(10);
+    EXPECT_FALSE(Active(kBattle, "redImage"));
+    EXPECT_EQ(DefColor(), eng::Color::White());
+    BattlePause::Instance().Release();
+}
+
 // Speed-up shows "X2" and runs the game at 1.5 times; leaving the battle keeps both.
 TEST_F(BattlePanelTest, SpeedUpCarriesIntoTheMenusAndTheNextBattle) {
     StartBattle();
@@ -147,7 +159,7 @@ TEST_F(BattlePanelTest, SpeedUpCarriesIntoTheMenusAndTheNextBattle) {
     Frames(60);
     EXPECT_NEAR(eng::Time::time - before, 1.5, 1e-4);
 
-    ASSERT_TRUE(Tap(kBattle, "hud/exit"));
+    ASSERT_TRUE(LeaveBattle());
     EXPECT_EQ(events.Count(BattleKeys::Event_BackToMainPanel), 1);
     EXPECT_TRUE(Shown(kMain));
     EXPECT_FALSE(Shown(kBattle));
@@ -168,7 +180,7 @@ TEST_F(BattlePanelTest, LeavingTheBattleRemovesTheIconsAndTheirSubscriptions) {
     MsgEventSystem::Dispatch(SkillKeys::Event_AddNewSkill, Skill(SkillType::Lei, "lei"));
     Frames(1);
     ASSERT_EQ(Icons().size(), 2u);
-    Tap(kBattle, "hud/exit");
+    ASSERT_TRUE(LeaveBattle());
     Frames(1);
     EXPECT_EQ(Battle().IconRoot()->ChildCount(), 0);
     EXPECT_EQ(MsgEventSystem::ListenerCount(SkillKeys::Event_SkillItemCD), 0);

@@ -112,6 +112,8 @@ protected:
         Frames(1);  // the skill icon's template arrives
         Toasts();
     }
+    // The battle panel's 退出, answered 确定; false when a button was not there to press.
+    bool LeaveBattle() { return Tap("BattlePanel", "hud/exit") && Tap("ConfirmPanel", "window/okBtn"); }
     // Only the battle panel, shown and initialised for a level of `count`, with no battle running.
     void ShowBattlePanel(int count = kLevelSize) {
         Ui().HidePanel(Define::Panel_Main);

@@ -69,7 +69,7 @@ TEST_F(HeartenPanelTest, ExactlyFiveGemstonesBuyTheRally) {
     EXPECT_EQ(events.Count(BattleKeys::Event_GetBackBattle), 2);
 
     // The next battle may rally again.
-    Tap(kBattle, "hud/exit");
+    ASSERT_TRUE(LeaveBattle());
     StartBattle();
     EXPECT_FALSE(Battle().isGuwu);
     EXPECT_FALSE(Active(kBattle, "hero/buff"));

@@ -1,0 +1,16 @@
+#include "game/ui/BattlePause.h"
+
+#include "engine/time/Time.h"
+
+void BattlePause::Hold() {
+    if (m_held) return;
+    m_held = true;
+    m_scale = eng::Time::timeScale;
+    eng::Time::timeScale = 0;
+}
+
+void BattlePause::Release() {
+    if (!m_held) return;
+    m_held = false;
+    eng::Time::timeScale = m_scale;
+}

@@ -1,0 +1,36 @@
+#include "game/ui/SystemInput.h"
+
+#include <memory>
+
+#include "engine/scene/Node.h"
+#include "game/data/Define.h"
+#include "game/framework/BaseUI.h"
+#include "game/framework/UIManager.h"
+#include "game/ui/BattlePanel.h"
+
+namespace {
+
+// The panel drawn over all the others: the last one shown in the panel root's order.
+BaseUI* TopPanel() {
+    UIManager* ui = UIManager::Instance();
+    eng::Node* root = ui ? ui->panelRoot.get() : nullptr;
+    if (!root) return nullptr;
+    const auto& children = root->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        eng::Node* panel = it->get();
+        if (!panel->ActiveInHierarchy() || panel->DestroyRequested()) continue;
+        if (BaseUI* base = panel->GetComponent<BaseUI>()) return base;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SystemInput::BackKey() {
+    if (BaseUI* top = TopPanel()) top->OnBackKey();
+}
+
+void SystemInput::EnteredBackground() {
+    auto* battle = dynamic_cast<BattlePanel*>(TopPanel());
+    if (battle) battle->OnClickPauseBtn();
+}

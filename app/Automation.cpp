@@ -312,7 +312,7 @@ void Automation::Ad(const json& request, json&) {
 }
 
 void Automation::Key(const json& request, json&) {
-    Check(m_input.Key(Text(request, "key")));
+    Check(m_input.Key(AutomationRequest::Text(request, "key")));
 }
 
 void Automation::Background(const json&, json&) {

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <memory>
 
-#include "AppOptions.h"
+#include "app/AppOptions.h"
 
 namespace eng {
 class Scene;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/base/Math.h"
-#include "game/battle/WeatherInfo.h"
 #include "game/data/GameTypes.h"
 #include "game/data/OrderedTable.h"
+#include "game/data/WeatherInfo.h"
 
 // The game's fixed constants and read-only text tables: sound and panel names, the economy's
 // starting values, the element tints, the troop and weather texts, and the gift codes. Built once

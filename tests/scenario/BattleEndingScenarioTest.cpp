@@ -11,7 +11,7 @@
 #include "game/framework/NodePool.h"
 #include "game/framework/ResMgr.h"
 #include "game/ui/SettlementPanel.h"
-#include "tests/unit/game/BattleScreenFixture.h"
+#include "support/BattleScreenFixture.h"
 
 namespace {
 const std::string kMain = "MainPanel";

@@ -10,7 +10,7 @@
 #include "game/data/ConfigTableReader.h"
 #include "game/enemies/Hypaspist.h"
 #include "game/skills/SkillMgr.h"
-#include "unit/game/TroopFixture.h"
+#include "support/TroopFixture.h"
 
 // A level holding one enemy of every troop type, played from the spawn to the settlement: each
 // marches to its own place, the shooters shoot, the bomber blows up on the wall, the drummer beats

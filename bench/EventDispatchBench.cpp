@@ -14,7 +14,7 @@ namespace {
 class BenchEnemy : public MsgOwner {
 public:
     explicit BenchEnemy(eng::Node* node) : m_node(node) {}
-    void OnBeHitByPuGongHandler(eng::NodeRef node, float damage) {
+    void OnBeHitByPuGongHandler(const eng::NodeRef& node, float damage) {
         if (node == m_node) hp -= damage;
     }
     float hp = 1e9f;

@@ -1,6 +1,7 @@
 #include "app/automation/AutomationEvents.h"
 
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -20,20 +21,20 @@ using nlohmann::json;
 namespace {
 
 json SkillDataForm(const SkillData& d) {
-    return json{
-        {"id", d.id},
-        {"type", d.type},
-        {"skill", SkillTypeFromInt(d.type) ? json(std::string(NameOf(*SkillTypeFromInt(d.type)))) : json()},
-        {"att", AutomationJson::Number(d.att)},
-        {"attLevel", d.attLevel},
-        {"range", AutomationJson::Number(d.range)},
-        {"rangeLevel", d.rangeLevel},
-        {"cooldown", AutomationJson::Number(d.cooldown)},
-        {"coolLevel", d.coolLevel},
-        {"maxpeople", d.maxpeople},
-        {"peopleLevel", d.peopleLevel},
-        {"effectName", d.effectName},
-        {"iconName", d.iconName}};
+    std::optional<SkillType> type = SkillTypeFromInt(d.type);
+    return json{{"id", d.id},
+                {"type", d.type},
+                {"skill", type ? json(std::string(NameOf(*type))) : json()},
+                {"att", AutomationJson::Number(d.att)},
+                {"attLevel", d.attLevel},
+                {"range", AutomationJson::Number(d.range)},
+                {"rangeLevel", d.rangeLevel},
+                {"cooldown", AutomationJson::Number(d.cooldown)},
+                {"coolLevel", d.coolLevel},
+                {"maxpeople", d.maxpeople},
+                {"peopleLevel", d.peopleLevel},
+                {"effectName", d.effectName},
+                {"iconName", d.iconName}};
 }
 
 template <class E>

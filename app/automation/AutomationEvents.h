@@ -38,7 +38,8 @@ public:
     }
 
 private:
-    struct Event {
+    // The check reads a throw into the JSON value's destructor, which does not throw.
+    struct Event {  // NOLINT(bugprone-exception-escape)
         uint64_t frame = 0;
         std::string key;
         nlohmann::json args;

@@ -48,6 +48,7 @@ json AutomationState::Collect(const std::vector<std::string>& names) const {
 
 std::vector<std::string> AutomationState::Names() const {
     std::vector<std::string> names;
+    names.reserve(m_providers.size());
     for (const auto& entry : m_providers)
         names.push_back(entry.first);
     return names;

@@ -95,6 +95,7 @@ const DebugCommands::Command* DebugCommands::Find(std::string_view name) const {
 
 std::vector<std::string> DebugCommands::Usages() const {
     std::vector<std::string> out;
+    out.reserve(m_commands.size());
     for (const Command& c : m_commands)
         out.push_back(c.usage);
     return out;

@@ -28,7 +28,7 @@ void WeatherMgr::OpenCurrentWeatherEffect() {
     unsigned request = ++m_request;
     std::string key(NameOf(weatherState));
     std::weak_ptr<WeatherMgr*> self = m_self;
-    ResMgr::Instance().GetNodeAsyc(key, [self, request, key](ResMgr::TemplatePtr effect) {
+    ResMgr::Instance().GetNodeAsyc(key, [self, request, key](const ResMgr::TemplatePtr& effect) {
         std::shared_ptr<WeatherMgr*> alive = self.lock();
         if (!alive || !effect) return;
         WeatherMgr& mgr = **alive;

@@ -35,7 +35,7 @@ void DataMgr::LoadCfg() {
         std::weak_ptr<DataMgr*> self = m_self;
         std::string k = key;
         LoadManager::Instance().LoadAssetAsync<eng::TextAsset>(
-            k, [self, k](std::shared_ptr<eng::TextAsset> asset) {
+            k, [self, k](const std::shared_ptr<eng::TextAsset>& asset) {
                 std::shared_ptr<DataMgr*> alive = self.lock();
                 if (!alive) return;
                 (*alive)->OnTableArrived(k, asset ? &asset->text : nullptr);

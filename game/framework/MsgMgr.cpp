@@ -29,20 +29,20 @@ void MsgMgr::ShowLongMsg(const std::string& msg) {
 
 void MsgMgr::Show(const std::string& msg, float life, const std::string& key) {
     m_shown.push_back(msg);
-    ResMgr::Instance().GetNodeAsyc(key,
-                                   [rootSlot = m_root, msg, life, key](std::shared_ptr<eng::Template> templ) {
-                                       if (!templ) return;
-                                       eng::Node* root = rootSlot->get();
-                                       if (!root) {
-                                           eng::Log::Warning("no message root for the toast \"" + msg + "\"");
-                                           return;
-                                       }
-                                       NodePool* pool = NodePool::Instance();
-                                       eng::Node* node = pool->CreateObject(key, templ, root);
-                                       if (!node) return;
-                                       if (MsgItem* item = node->GetComponent<MsgItem>()) item->ShowMsg(msg);
-                                       pool->CollectObject(node, life);
-                                   });
+    ResMgr::Instance().GetNodeAsyc(
+        key, [rootSlot = m_root, msg, life, key](const std::shared_ptr<eng::Template>& templ) {
+            if (!templ) return;
+            eng::Node* root = rootSlot->get();
+            if (!root) {
+                eng::Log::Warning("no message root for the toast \"" + msg + "\"");
+                return;
+            }
+            NodePool* pool = NodePool::Instance();
+            eng::Node* node = pool->CreateObject(key, templ, root);
+            if (!node) return;
+            if (MsgItem* item = node->GetComponent<MsgItem>()) item->ShowMsg(msg);
+            pool->CollectObject(node, life);
+        });
 }
 
 std::vector<std::string> MsgMgr::TakeShown() {

@@ -12,7 +12,8 @@ public:
     MsgOwner() : m_msgLife(std::make_shared<eng::LifeToken>()) {}
     // A copy is a listener in its own right, with a life of its own.
     MsgOwner(const MsgOwner&) : MsgOwner() {}
-    MsgOwner& operator=(const MsgOwner&) { return *this; }
+    // Assignment keeps this listener's own life, so assigning to itself is a no-op as well.
+    MsgOwner& operator=(const MsgOwner&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
     ~MsgOwner() { m_msgLife->alive = false; }
 
     const std::shared_ptr<eng::LifeToken>& MsgLife() const { return m_msgLife; }

@@ -16,12 +16,12 @@ void ResMgr::GetCachedAsync(std::unordered_map<std::string, std::shared_ptr<T>> 
     }
     std::weak_ptr<ResMgr*> self = m_self;
     LoadManager::Instance().LoadAssetAsync<T>(
-        key, [self, table, key, callBack = std::move(callBack)](std::shared_ptr<T> asset) {
+        key, [self, table, key, callBack = std::move(callBack)](const std::shared_ptr<T>& asset) {
             if (self.expired()) return;
             if (callBack) callBack(asset);
             auto alive = self.lock();
             if (!alive) return;  // the callback tore the manager down
-            ((**alive).*table).try_emplace(key, std::move(asset));
+            ((**alive).*table).try_emplace(key, asset);
         });
 }
 
@@ -42,12 +42,12 @@ void ResMgr::GetSpriteAsyc(const std::string& spriteName, std::function<void(Spr
     }
     std::weak_ptr<ResMgr*> self = m_self;
     LoadManager::Instance().LoadAssetAsync<eng::SpriteAtlas>(
-        atlasName, [self, spriteName, atlasName, callBack = std::move(callBack)](AtlasPtr atlas) {
+        atlasName, [self, spriteName, atlasName, callBack = std::move(callBack)](const AtlasPtr& atlas) {
             if (self.expired() || !atlas) return;  // a failed atlas is neither answered nor cached
             if (callBack) callBack(SpriteFrom(atlas, spriteName));
             auto alive = self.lock();
             if (!alive) return;
-            (**alive).SpriteAtlasDic.try_emplace(atlasName, std::move(atlas));
+            (**alive).SpriteAtlasDic.try_emplace(atlasName, atlas);
         });
 }
 

@@ -59,7 +59,7 @@ void ElementSkill::CastEffect() {
     }
     std::weak_ptr<ElementSkill> self = weak_from_this();
     std::string key = look->effectName;
-    ResMgr::Instance().GetNodeAsyc(key, [self, key, list](ResMgr::TemplatePtr templ) {
+    ResMgr::Instance().GetNodeAsyc(key, [self, key, list](const ResMgr::TemplatePtr& templ) {
         // An effect that arrives after its skill has been dropped (the battle is over) is not shown.
         if (std::shared_ptr<ElementSkill> skill = self.lock()) skill->OnEffectArrived(key, templ, list);
     });

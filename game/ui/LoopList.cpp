@@ -25,7 +25,7 @@ void LoopList::Init(const std::string& itemName, eng::RectTransform* root, Upgra
     int build = ++m_build;
     size_t recordCount = dic.size();
     std::weak_ptr<LoopList> weak = weak_from_this();
-    ResMgr::Instance().GetNodeAsyc(itemName, [weak, build, recordCount](ResMgr::TemplatePtr templ) {
+    ResMgr::Instance().GetNodeAsyc(itemName, [weak, build, recordCount](const ResMgr::TemplatePtr& templ) {
         std::shared_ptr<LoopList> list = weak.lock();
         if (!list || list->m_build != build) return;
         list->OnTemplateArrived(templ, recordCount);

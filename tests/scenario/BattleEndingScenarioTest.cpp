@@ -44,7 +44,7 @@ protected:
     // An arrow shot from `y` as an archer shoots it: it lands on the wall on its own a little later.
     void Shoot(float y, float damage) {
         ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_Arrow,
-                                       [this, y, damage](ResMgr::TemplatePtr templ) {
+                                       [this, y, damage](const ResMgr::TemplatePtr& templ) {
                                            ASSERT_TRUE(templ);
                                            eng::Node* arrow = NodePool::Instance()->CreateObject(
                                                BattleKeys::Template_Arrow, templ, Logic().enemyRoot.get());

@@ -57,7 +57,7 @@ TEST_F(EveryTroopScenarioTest, EveryTroopTypeMarchesToItsOwnPlaceFightsItsOwnWay
     std::map<float, int> strikesByDamage;
     int heals = 0;
     MsgEventSystem::AddListener(Define::Event_DoZhiLiao, this, "heals",
-                                [&heals](eng::NodeRef, float) { ++heals; });
+                                [&heals](const eng::NodeRef&, float) { ++heals; });
     strikes.clear();
     for (int second = 0; second < 60; ++second) {
         Seconds(1);

@@ -108,7 +108,8 @@ protected:
              {BattleKeys::Template_ZhuoShao, BattleKeys::Template_TuCi, BattleKeys::Template_ChuDian,
               BattleKeys::Template_ZhiLiao, BattleKeys::Template_FlyDeath, BattleKeys::Template_Arrow,
               BattleKeys::Template_ZhaoHuo, std::string("Infantry")}) {
-            ResMgr::Instance().GetNodeAsyc(key, [key](ResMgr::TemplatePtr t) { EXPECT_TRUE(t) << key; });
+            ResMgr::Instance().GetNodeAsyc(key,
+                                           [key](const ResMgr::TemplatePtr& t) { EXPECT_TRUE(t) << key; });
         }
         eng::AssetSystem::Instance().CompleteAll();
     }

@@ -52,7 +52,11 @@ protected:
         DataSave::Load();
         std::string panels;
         for (const std::string& name : UIManager::PanelNames())
-            panels += R"({"name": ")" + name + R"(", "base": ")" + name + R"(", "active": false},)";
+            panels.append(R"({"name": ")")
+                .append(name)
+                .append(R"(", "base": ")")
+                .append(name)
+                .append(R"(", "active": false},)");
         panels.pop_back();
         std::string text =
             R"({"name": "Canvas", "scale": 0.01, "components": [{"type": "Camera"}], "children": [

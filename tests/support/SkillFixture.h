@@ -25,9 +25,10 @@ public:
 
     SkillEventLog() {
         for (SkillType type : kAllSkillTypes)
-            MsgEventSystem::AddListener(NameOf(type), this, "OnHit", [this, type](eng::NodeRef n, float d) {
-                hits.push_back({type, n, d, eng::Time::frameCount});
-            });
+            MsgEventSystem::AddListener(NameOf(type), this, "OnHit",
+                                        [this, type](const eng::NodeRef& n, float d) {
+                                            hits.push_back({type, n, d, eng::Time::frameCount});
+                                        });
         MsgEventSystem::AddListener(SkillKeys::Event_SkillItemCD, this, "OnCD",
                                     [this](SkillType t) { Note("SkillItemCD " + std::string(NameOf(t))); });
         MsgEventSystem::AddListener(SkillKeys::Event_BulletCount, this, "OnCount",
@@ -90,7 +91,8 @@ protected:
             for (int level = 1; level <= 5; ++level)
                 keys.push_back(element + std::to_string(level));
         for (const std::string& key : keys)
-            ResMgr::Instance().GetNodeAsyc(key, [key](ResMgr::TemplatePtr t) { EXPECT_TRUE(t) << key; });
+            ResMgr::Instance().GetNodeAsyc(key,
+                                           [key](const ResMgr::TemplatePtr& t) { EXPECT_TRUE(t) << key; });
         eng::AssetSystem::Instance().CompleteAll();
         DataSave::_state = GameState::OpenUI;
         log = std::make_unique<SkillEventLog>();

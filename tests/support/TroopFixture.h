@@ -26,10 +26,12 @@ protected:
         TheAgent().InitPlayer();  // the wall stands at 5000
         for (CharactorType type : kTroops) {
             std::string key(NameOf(type));
-            ResMgr::Instance().GetNodeAsyc(key, [key](ResMgr::TemplatePtr t) { EXPECT_TRUE(t) << key; });
+            ResMgr::Instance().GetNodeAsyc(key,
+                                           [key](const ResMgr::TemplatePtr& t) { EXPECT_TRUE(t) << key; });
         }
         for (const std::string& key : {BattleKeys::Template_Boom, BattleKeys::Template_QiaoGu})
-            ResMgr::Instance().GetNodeAsyc(key, [key](ResMgr::TemplatePtr t) { EXPECT_TRUE(t) << key; });
+            ResMgr::Instance().GetNodeAsyc(key,
+                                           [key](const ResMgr::TemplatePtr& t) { EXPECT_TRUE(t) << key; });
         // The hit sound, cached so that it plays in the frame it is asked for.
         Need(AudioMgr::Instance(), "AudioMgr").PlaySfx(Define::Audio_hit);
         eng::AssetSystem::Instance().CompleteAll();

@@ -181,6 +181,7 @@ TEST_F(EnemyMgrTest, QueriesOnAnEmptyListGiveNothing) {
 TEST_F(EnemyMgrTest, TheLimitsOfTheRangeQueriesAreExactlyAsCounted) {
     // Six enemies close together (all within 50 of each other).
     std::vector<EnemyPtr> e;
+    e.reserve(6);
     for (int i = 0; i < 6; ++i)
         e.push_back(Spawn({static_cast<float>(i * 8), 800}));
     // Tested after the append and with "more than": one more than the limit, whichever the centre.

@@ -73,7 +73,8 @@ TEST_F(BaseEnemyTest, TheRangeTestComparesDistancesFromTheOriginOnTheVerticalAxi
         e->Attri()->Att_Range = c.range;
         strikes.clear();
         Frames(1);
-        EXPECT_EQ(strikes.size(), c.inRange ? 1u : 0u) << c.y << " " << c.range;
+        EXPECT_EQ(strikes.size(), c.inRange ? 1u : 0u)
+            << testing::PrintToString(c.y) << " " << testing::PrintToString(c.range);
         Mgr().Remove(e);
     }
 }

@@ -59,7 +59,8 @@ CharactorType TypeOf(const EnemyAttribute& a) {
 }
 
 CharactorType ReportedType(const SpeedCase& c, const EnemyAttribute& a) {
-    switch (c.type) {
+    // The branches read alike but each asks its own statistics class.
+    switch (c.type) {  // NOLINT(bugprone-branch-clone)
         case CharactorType::Infantry:
             return TypeOf<InfantryAttri>(a);
         case CharactorType::Cavalry:

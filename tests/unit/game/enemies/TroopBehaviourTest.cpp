@@ -42,7 +42,7 @@ protected:
     void CountHealsOf(const EnemyPtr& e) {
         eng::NodeRef own = e->SelfRef();
         MsgEventSystem::AddListener(Define::Event_DoZhiLiao, this, "heals",
-                                    [this, own](eng::NodeRef at, float) {
+                                    [this, own](const eng::NodeRef& at, float) {
                                         if (at == own) healTimes.push_back(eng::Time::time);
                                     });
     }
@@ -286,7 +286,8 @@ TEST_F(TroopBehaviourTest, EveryTroopTypeComesFromItsTemplateAsItsOwnClassWithIt
         eng::AssetSystem::Instance().CompleteAll();
         ASSERT_FALSE(Mgr().GetList().empty());
         const EnemyPtr& e = Mgr().GetList().back();
-        EXPECT_TRUE(typeid(*e) == c.cls);
+        const BaseEnemy& enemy = *e;
+        EXPECT_TRUE(typeid(enemy) == c.cls);
         EXPECT_EQ(Need(e->Self()).Name(), name + "(Clone)");
         EXPECT_EQ(Need(SkeletonOf(e)).RigName(), name);
         EXPECT_TRUE(Need(SkeletonOf(e)).FindAnimation("1"));

@@ -29,7 +29,7 @@ public:
         m_calls->push_back(m_name + ":skill" + std::to_string(static_cast<int>(type)));
     }
     void OnText(const std::string& text) { m_calls->push_back(m_name + ":" + text); }
-    void OnHit(eng::NodeRef node, float damage) {
+    void OnHit(const eng::NodeRef& node, float damage) {
         m_calls->push_back(m_name + ":" + (node ? node->Name() : std::string("dead")) + ":" +
                            std::to_string(static_cast<int>(damage)));
     }

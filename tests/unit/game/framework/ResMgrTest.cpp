@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/AssetSystem.h"
@@ -55,7 +56,7 @@ TEST_F(ResMgrTest, AFirstTemplateRequestAnswersOnCompletionAndASecondOneAtOnce) 
     ResMgr::TemplatePtr first;
     res.GetNodeAsyc("Hud", [&](ResMgr::TemplatePtr t) {
         ++answers;
-        first = t;
+        first = std::move(t);
     });
     EXPECT_EQ(answers, 0);
     Frames(1);
@@ -64,7 +65,7 @@ TEST_F(ResMgrTest, AFirstTemplateRequestAnswersOnCompletionAndASecondOneAtOnce) 
     EXPECT_EQ(first->Name(), "Hud");
 
     ResMgr::TemplatePtr second;
-    res.GetNodeAsyc("Hud", [&](ResMgr::TemplatePtr t) { second = t; });
+    res.GetNodeAsyc("Hud", [&](ResMgr::TemplatePtr t) { second = std::move(t); });
     EXPECT_EQ(second, first);  // before the request returned
     EXPECT_EQ(Pending(), 0u);
 }
@@ -73,7 +74,7 @@ TEST_F(ResMgrTest, TwoRequestsBeforeTheFirstCompletesLoadTwiceAndTheFirstResultI
     ResMgr& res = ResMgr::Instance();
     std::vector<ResMgr::TemplatePtr> answers;
     for (int i = 0; i < 2; ++i)
-        res.GetNodeAsyc("Hud", [&](ResMgr::TemplatePtr t) { answers.push_back(t); });
+        res.GetNodeAsyc("Hud", [&](const ResMgr::TemplatePtr& t) { answers.push_back(t); });
     EXPECT_EQ(Pending(), 2u);
     Frames(1);
     ASSERT_EQ(answers.size(), 2u);
@@ -86,9 +87,9 @@ TEST_F(ResMgrTest, TheCallbackRunsBeforeTheResultIsCached) {
     ResMgr& res = ResMgr::Instance();
     bool cachedDuringCallback = true;
     int inner = 0;
-    res.GetNodeAsyc("Hud", [&](ResMgr::TemplatePtr) {
+    res.GetNodeAsyc("Hud", [&](const ResMgr::TemplatePtr&) {
         cachedDuringCallback = res.AllNodeDic.contains("Hud");
-        res.GetNodeAsyc("Hud", [&](ResMgr::TemplatePtr) { ++inner; });
+        res.GetNodeAsyc("Hud", [&](const ResMgr::TemplatePtr&) { ++inner; });
     });
     Frames(1);
     EXPECT_FALSE(cachedDuringCallback);
@@ -101,7 +102,8 @@ TEST_F(ResMgrTest, TheCallbackRunsBeforeTheResultIsCached) {
 TEST_F(ResMgrTest, AFailedTemplateIsCachedAsNothingAndNeverRetried) {
     ResMgr& res = ResMgr::Instance();
     std::vector<bool> answers;  // whether each answer held a template
-    res.GetNodeAsyc("fwNoSuchTemplate", [&](ResMgr::TemplatePtr t) { answers.push_back(t != nullptr); });
+    res.GetNodeAsyc("fwNoSuchTemplate",
+                    [&](const ResMgr::TemplatePtr& t) { answers.push_back(t != nullptr); });
     Frames(1);
     EXPECT_EQ(answers, std::vector<bool>{false});
     ASSERT_TRUE(res.AllNodeDic.contains("fwNoSuchTemplate"));
@@ -109,7 +111,8 @@ TEST_F(ResMgrTest, AFailedTemplateIsCachedAsNothingAndNeverRetried) {
 
     // Even once the file exists, the key keeps its empty answer, given at once.
     Write("templates/fwNoSuchTemplate.json", R"({"name": "fwNoSuchTemplate"})");
-    res.GetNodeAsyc("fwNoSuchTemplate", [&](ResMgr::TemplatePtr t) { answers.push_back(t != nullptr); });
+    res.GetNodeAsyc("fwNoSuchTemplate",
+                    [&](const ResMgr::TemplatePtr& t) { answers.push_back(t != nullptr); });
     EXPECT_EQ(answers, (std::vector<bool>{false, false}));
     EXPECT_EQ(Pending(), 0u);
 }
@@ -117,7 +120,7 @@ TEST_F(ResMgrTest, AFailedTemplateIsCachedAsNothingAndNeverRetried) {
 TEST_F(ResMgrTest, ClipsAreCachedLikeTemplatesFailuresIncluded) {
     ResMgr& res = ResMgr::Instance();
     std::vector<std::string> answers;
-    auto note = [&](ResMgr::ClipPtr clip) { answers.push_back(clip ? clip->key : "none"); };
+    auto note = [&](const ResMgr::ClipPtr& clip) { answers.push_back(clip ? clip->key : "none"); };
     res.GetAudioAsyc("click", note);
     res.GetAudioAsyc("fwNoSuchClip", note);
     EXPECT_TRUE(answers.empty());
@@ -133,7 +136,7 @@ TEST_F(ResMgrTest, ClipsAreCachedLikeTemplatesFailuresIncluded) {
 TEST_F(ResMgrTest, ACachedAtlasAnswersEverySpriteAtOnce) {
     ResMgr& res = ResMgr::Instance();
     std::vector<std::string> answers;
-    auto note = [&](ResMgr::SpritePtr sprite) { answers.push_back(sprite ? sprite->name : "none"); };
+    auto note = [&](const ResMgr::SpritePtr& sprite) { answers.push_back(sprite ? sprite->name : "none"); };
     res.GetSpriteAsyc("coin", note, "ui");
     Frames(1);
     ASSERT_EQ(answers, std::vector<std::string>{"coin"});
@@ -152,7 +155,7 @@ TEST_F(ResMgrTest, ASpriteKeepsItsAtlasAlive) {
     // Two loads: the second atlas is not cached, yet its sprite stays valid while held.
     for (int i = 0; i < 2; ++i)
         res.GetSpriteAsyc(
-            "coin", [&](ResMgr::SpritePtr s) { sprites.push_back(s); }, "ui");
+            "coin", [&](const ResMgr::SpritePtr& s) { sprites.push_back(s); }, "ui");
     Frames(1);
     ASSERT_EQ(sprites.size(), 2u);
     ASSERT_TRUE(sprites[1]);
@@ -165,7 +168,7 @@ TEST_F(ResMgrTest, AFailedAtlasIsNotAnsweredNorCachedAndIsTriedAgain) {
     ResMgr& res = ResMgr::Instance();
     int answers = 0;
     res.GetSpriteAsyc(
-        "hero", [&](ResMgr::SpritePtr) { ++answers; }, "fwLateAtlas");
+        "hero", [&](const ResMgr::SpritePtr&) { ++answers; }, "fwLateAtlas");
     Frames(1);
     EXPECT_EQ(answers, 0);
     EXPECT_FALSE(res.SpriteAtlasDic.contains("fwLateAtlas"));
@@ -173,7 +176,7 @@ TEST_F(ResMgrTest, AFailedAtlasIsNotAnsweredNorCachedAndIsTriedAgain) {
     Write("atlases/fwLateAtlas/hero.svg", Svg(10, 10));
     ResMgr::SpritePtr hero;
     res.GetSpriteAsyc(
-        "hero", [&](ResMgr::SpritePtr s) { hero = s; }, "fwLateAtlas");
+        "hero", [&](ResMgr::SpritePtr s) { hero = std::move(s); }, "fwLateAtlas");
     EXPECT_EQ(Pending(), 1u);
     Frames(1);
     ASSERT_TRUE(hero);
@@ -185,7 +188,7 @@ TEST_F(ResMgrTest, LoadManagerStartsANewLoadEveryCall) {
     std::vector<std::shared_ptr<eng::TextAsset>> answers;
     for (int i = 0; i < 2; ++i)
         LoadManager::Instance().LoadAssetAsync<eng::TextAsset>(
-            "fwTable", [&](std::shared_ptr<eng::TextAsset> t) { answers.push_back(t); });
+            "fwTable", [&](const std::shared_ptr<eng::TextAsset>& t) { answers.push_back(t); });
     EXPECT_EQ(Pending(), 2u);
     Frames(1);
     ASSERT_EQ(answers.size(), 2u);
@@ -203,7 +206,7 @@ TEST_F(ResMgrTest, LoadManagerLoadJoinsPathAndNameAndLoadsAtOnce) {
 
 TEST_F(ResMgrTest, ALoadThatCompletesAfterTheManagerIsGoneDoesNothing) {
     int answers = 0;
-    ResMgr::Instance().GetNodeAsyc("Hud", [&](ResMgr::TemplatePtr) { ++answers; });
+    ResMgr::Instance().GetNodeAsyc("Hud", [&](const ResMgr::TemplatePtr&) { ++answers; });
     SingletonRegistry::TearDownAll();
     Frames(1);
     EXPECT_EQ(answers, 0);

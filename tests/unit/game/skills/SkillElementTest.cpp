@@ -110,7 +110,7 @@ TEST_F(SkillElementTest, ThunderStartsItsSweepBeforeItsStrikeArrivesAndTheOthers
         MsgEventSystem::Dispatch(BattleKeys::Event_BackToMainPanel);
         Mgr().Reset();
         Frames(1);
-        ResMgr::Instance().GetNodeAsyc(c.effect, [](ResMgr::TemplatePtr) {});
+        ResMgr::Instance().GetNodeAsyc(c.effect, [](const ResMgr::TemplatePtr&) {});
         eng::AssetSystem::Instance().CompleteAll();
     }
 }

@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
-.PHONY: play test build deps bench configure sanitized clean fuzz fuzz-build fuzz-cases
+.PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases
 
 deps:
 	@scripts/install-deps
@@ -18,18 +18,31 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Installs what is missing, builds, and runs every test: the whole suite, then the game's tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target over its kept cases.
+# Installs what is missing, builds (warnings are errors), and runs every test: the whole suite,
+# the gates, every test binary again under AddressSanitizer and UndefinedBehaviorSanitizer, then each
+# fuzz target over its kept cases.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory gates
 	@$(MAKE) --no-print-directory sanitized
 	@$(MAKE) --no-print-directory fuzz-cases
 
+# The habits kept by tools: formatting, the include directions, clang-tidy's findings.
+gates: configure
+	@scripts/gates/format.sh
+	@python3 scripts/gates/include_directions.py
+	@scripts/gates/tidy.sh $(BUILD) $(JOBS)
+
+SANITIZED_TESTS = engine_tests game_tests window_tests tools_tests
 sanitized: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target game_tests engine_tests
-	@SC_TEST_ASSETS=$(CURDIR)/assets $(ASAN_BUILD)/engine_tests --gtest_brief=1
-	@SC_TEST_ASSETS=$(CURDIR)/assets $(ASAN_BUILD)/game_tests --gtest_brief=1
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(SANITIZED_TESTS)
+	@for t in $(SANITIZED_TESTS); do \
+	  echo "sanitized: $$t"; \
+	  SC_TEST_ASSETS=$(CURDIR)/assets SDL_AUDIODRIVER=dummy \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan-sdl.supp:print_suppressions=0 \
+	    $(ASAN_BUILD)/$$t --gtest_brief=1 || exit 1; \
+	done
 
 # The fuzz targets of the text readers (clang's libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer).
 fuzz-build: deps

@@ -1,4 +1,4 @@
-#include "GameSession.h"
+#include "app/GameSession.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,23 +6,23 @@
 #include <filesystem>
 #include <iostream>
 
-#include "Automation.h"
-#include "AutomationHost.h"
-#include "AutomationInput.h"
-#include "AutomationState.h"
-#include "AutomationStateProviders.h"
-#include "DebugCommands.h"
-#include "DebugConsole.h"
-#include "ReplayPlayer.h"
-#include "ReplayRecorder.h"
-#include "StartTapProbe.h"
+#include "app/StartTapProbe.h"
+#include "app/automation/Automation.h"
+#include "app/automation/AutomationHost.h"
+#include "app/automation/AutomationInput.h"
+#include "app/automation/AutomationState.h"
+#include "app/automation/AutomationStateProviders.h"
+#include "app/console/DebugCommands.h"
+#include "app/console/DebugConsole.h"
+#include "app/replay/ReplayPlayer.h"
+#include "app/replay/ReplayRecorder.h"
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/host/EngineComponents.h"
 #include "engine/host/sdl/SdlHost.h"
 #include "engine/input/PointerInput.h"
-#include "engine/scene/EngineComponents.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SettingsStore.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "AppOptions.h"
+#include "app/AppOptions.h"
 
 namespace eng {
 class PointerInput;

@@ -1,8 +1,8 @@
-#include "StartTapProbe.h"
+#include "app/StartTapProbe.h"
 
 #include <cstdio>
 
-#include "AutomationPath.h"
+#include "app/automation/AutomationPath.h"
 #include "engine/host/sdl/SdlHost.h"
 #include "engine/input/PointerInput.h"
 #include "engine/scene/Node.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "AppOptions.h"
-#include "GameSession.h"
+#include "app/AppOptions.h"
+#include "app/GameSession.h"
 
 int main(int argc, char** argv) {
     std::string error;

@@ -13,7 +13,7 @@ namespace {
 class BenchEnemy : public eng::Object {
 public:
     explicit BenchEnemy(eng::Node* node) : m_node(node) {}
-    void OnBeHitByPuGongHandler(eng::NodeRef node, float damage) {
+    void OnBeHitByPuGongHandler(const eng::NodeRef& node, float damage) {
         if (node == m_node) hp -= damage;
     }
     float hp = 1e9f;

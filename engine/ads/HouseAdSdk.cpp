@@ -307,6 +307,7 @@ void HouseAdSdk::UpdateCountdown(Show& show) {
 }
 
 void HouseAdSdk::EndVideo() {
+    if (!m_show) return;
     m_show->ended = true;
     m_show->remaining = 0;
     SetPartActive(m_show->overlay.get(), kPlayingName, false);
@@ -315,6 +316,7 @@ void HouseAdSdk::EndVideo() {
 }
 
 void HouseAdSdk::CloseNow() {
+    if (!m_show) return;
     Show show = std::move(*m_show);
     m_show.reset();
     if (Node* overlay = show.overlay.get()) overlay->Destroy();

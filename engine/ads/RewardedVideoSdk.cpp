@@ -7,7 +7,7 @@ namespace {
 // Calls one handler of every listener. The list is copied first, so a handler may subscribe
 // another listener (it hears the next event, not this one).
 template <class Member, class... A>
-void RaiseTo(std::vector<RewardedVideoListener> listeners, Member member, const A&... args) {
+void RaiseTo(const std::vector<RewardedVideoListener>& listeners, Member member, const A&... args) {
     for (const RewardedVideoListener& l : listeners)
         if (const auto& handler = l.*member) handler(args...);
 }

@@ -66,14 +66,12 @@ void Expect(bool ok, const Json& v, const std::string& path, const char* wanted)
     if (!ok) Fail(path, std::string("expected ") + wanted + ", found " + KindName(v));
 }
 
-const Json& ExpectObject(const Json& v, const std::string& path) {
+void ExpectObject(const Json& v, const std::string& path) {
     Expect(v.is_object(), v, path, "an object");
-    return v;
 }
 
-const Json& ExpectArray(const Json& v, const std::string& path) {
+void ExpectArray(const Json& v, const std::string& path) {
     Expect(v.is_array(), v, path, "an array");
-    return v;
 }
 
 float ExpectNumber(const Json& v, const std::string& path) {
@@ -132,7 +130,8 @@ std::vector<Key> ReadKeys(const Json& v, const std::string& path, size_t valueCo
     keys.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
         std::string keyPath = Child(path, i);
-        const Json& k = ExpectArray(v[i], keyPath);
+        const Json& k = v[i];
+        ExpectArray(k, keyPath);
         if (k.size() != valueCount + 1) {
             Fail(keyPath, "expected [time, " + std::to_string(valueCount) + " value" +
                               (valueCount == 1 ? "" : "s") + "], found " + std::to_string(k.size()) +
@@ -171,7 +170,8 @@ private:
         if (v.empty()) Fail(path, "a rig needs at least one bone");
         for (size_t i = 0; i < v.size(); ++i) {
             std::string p = Child(path, i);
-            const Json& b = ExpectObject(v[i], p);
+            const Json& b = v[i];
+            ExpectObject(b, p);
             OnlyMembers(b, p, {"name", "parent", "x", "y", "rot", "sx", "sy"});
             RigBone bone;
             bone.name = ExpectString(Required(b, p, "name"), Child(p, "name"));
@@ -199,7 +199,8 @@ private:
         ExpectArray(v, path);
         for (size_t i = 0; i < v.size(); ++i) {
             std::string p = Child(path, i);
-            const Json& s = ExpectObject(v[i], p);
+            const Json& s = v[i];
+            ExpectObject(s, p);
             OnlyMembers(s, p, {"name", "bone", "sprite", "x", "y", "rot", "w", "h", "pivot", "visible"});
             RigSlot slot;
             slot.name = ExpectString(Required(s, p, "name"), Child(p, "name"));

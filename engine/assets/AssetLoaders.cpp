@@ -126,8 +126,15 @@ std::shared_ptr<SpriteAtlas> AssetTraits<SpriteAtlas>::Load(const AssetSystem& a
                 sprite.width = size.width;
                 sprite.height = size.height;
             } else {
-                Log::Error("sprite \"" + name + "\" of atlas \"" + atlas->name + "\": " + sprite.path + ": " +
-                           sizeError + "; it has no native size");
+                Log::Error(std::string("sprite \"")
+                               .append(name)
+                               .append("\" of atlas \"")
+                               .append(atlas->name)
+                               .append("\": ")
+                               .append(sprite.path)
+                               .append(": ")
+                               .append(sizeError)
+                               .append("; it has no native size"));
             }
             atlas->sprites[name] = std::move(sprite);
         }

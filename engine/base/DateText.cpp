@@ -36,7 +36,7 @@ bool Digits(std::string_view text, size_t pos, size_t width, int& out) {
 }  // namespace
 
 DateTime Now() {
-    if (TestClock()) return *TestClock();
+    if (const std::optional<DateTime>& fixed = TestClock()) return *fixed;
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);

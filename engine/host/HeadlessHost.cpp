@@ -1,10 +1,15 @@
 #include "engine/host/HeadlessHost.h"
 
 #include "engine/assets/AssetSystem.h"
+#include "engine/host/EngineComponents.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/time/Time.h"
 
 namespace eng {
+
+HeadlessHost::HeadlessHost(Scene& scene) : m_scene(scene) {
+    RegisterEngineComponents();
+}
 
 void HeadlessHost::Frame(float realDelta) {
     Time::BeginFrame(realDelta);

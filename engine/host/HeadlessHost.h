@@ -8,10 +8,10 @@ namespace eng {
 
 // Runs frames without a window, in the engine's fixed order: input, component updates, timed
 // routines, asset completions, destruction, the frame's settings written in one transaction,
-// drawing. The window host uses the same order.
+// drawing. The window host uses the same order. Making a host registers the engine's components.
 class HeadlessHost {
 public:
-    explicit HeadlessHost(Scene& scene) : m_scene(scene) {}
+    explicit HeadlessHost(Scene& scene);
 
     // Optional hooks: the input step (1) and the drawing step (6).
     std::function<void()> pumpInput;

@@ -22,6 +22,7 @@ bool ComponentRegistry::Has(std::string_view name) const {
 
 std::vector<std::string> ComponentRegistry::Names() const {
     std::vector<std::string> out;
+    out.reserve(m_factories.size());
     for (const auto& [name, f] : m_factories)
         out.push_back(name);
     return out;

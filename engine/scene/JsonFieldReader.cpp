@@ -43,7 +43,8 @@ JsonFieldReader::JsonFieldReader(const json& object, FieldOrigin origin, const O
       m_build(build),
       m_owner(std::move(owner)) {}
 
-JsonFieldReader::~JsonFieldReader() {
+// Only a failed allocation could throw while reporting, and then ending the program is right.
+JsonFieldReader::~JsonFieldReader() {  // NOLINT(bugprone-exception-escape)
     ReportUnread();
 }
 

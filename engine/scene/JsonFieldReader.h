@@ -41,7 +41,7 @@ public:
     // the unknown-field message ("Image", "node").
     JsonFieldReader(const nlohmann::json& object, FieldOrigin origin, const Origins* fieldOrigins,
                     TemplateBuild& build, std::string owner);
-    ~JsonFieldReader() override;
+    ~JsonFieldReader() override;  // NOLINT(bugprone-exception-escape): see the definition
     JsonFieldReader(const JsonFieldReader&) = delete;
     JsonFieldReader& operator=(const JsonFieldReader&) = delete;
 

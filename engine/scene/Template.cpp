@@ -6,7 +6,6 @@
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/EngineComponents.h"
 #include "engine/scene/NodeDesc.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
@@ -359,7 +358,6 @@ Template::~Template() = default;
 
 std::shared_ptr<Template> Template::Parse(std::string_view jsonText, const std::string& file,
                                           std::string& error, const AssetSystem* assets) {
-    RegisterEngineComponents();
     error.clear();
     std::vector<std::string> errors;
     json j;

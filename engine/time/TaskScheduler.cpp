@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Component.h"
 #include "engine/time/Time.h"
 
 namespace eng {
@@ -18,7 +17,7 @@ TaskScheduler::~TaskScheduler() {
     Clear();
 }
 
-TaskId TaskScheduler::Start(const Component* host, Task task) {
+TaskId TaskScheduler::Start(const Object* host, Task task) {
     Task::Handle h = task.Release();
     if (!h) return 0;
     Entry e;
@@ -81,7 +80,7 @@ void TaskScheduler::Stop(TaskId id) {
         }
 }
 
-void TaskScheduler::StopAll(const Component* host) {
+void TaskScheduler::StopAll(const Object* host) {
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry& e = m_entries[i];
         if (e.host == host && !e.dead) Kill(m_entries[i]);
@@ -98,7 +97,7 @@ size_t TaskScheduler::Count() const {
         std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.dead; }));
 }
 
-size_t TaskScheduler::CountFor(const Component* host) const {
+size_t TaskScheduler::CountFor(const Object* host) const {
     return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(),
                                              [host](const Entry& e) { return !e.dead && e.host == host; }));
 }

@@ -8,11 +8,11 @@
 
 namespace eng {
 
-class Component;
 using TaskId = uint64_t;
 
-// Runs the timed routines of every host component: resumes each whose wait has passed, in the
-// order the routines were started. Stopping is safe at any time, also from inside a routine.
+// Runs the timed routines of every host (a component, in the game): resumes each whose wait has
+// passed, in the order the routines were started; a routine whose host is gone ends unresumed.
+// Stopping is safe at any time, also from inside a routine.
 class TaskScheduler {
 public:
     TaskScheduler() = default;
@@ -21,12 +21,12 @@ public:
     TaskScheduler& operator=(const TaskScheduler&) = delete;
 
     // Runs the routine's first step at once; returns 0 when it ended in that step.
-    TaskId Start(const Component* host, Task task);
+    TaskId Start(const Object* host, Task task);
     void Stop(TaskId id);
-    void StopAll(const Component* host);
+    void StopAll(const Object* host);
     bool IsRunning(TaskId id) const;
     size_t Count() const;
-    size_t CountFor(const Component* host) const;
+    size_t CountFor(const Object* host) const;
 
     // The frame's task step: resumes the routines whose wait has passed.
     void Step();
@@ -37,7 +37,7 @@ private:
     struct Entry {
         TaskId id = 0;
         Task::Handle handle;
-        const Component* host = nullptr;
+        const Object* host = nullptr;
         std::shared_ptr<LifeToken> hostLife;
         double start = 0;
         float wait = 0;

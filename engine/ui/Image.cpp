@@ -83,7 +83,7 @@ Vec2 Image::DrawSize() const {
 }
 
 std::vector<Vec2> Image::FillPolygon() const {
-    const std::vector<Vec2> whole{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<Vec2> whole{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     if (m_fillMethod == FillMethod::None || m_fillAmount >= 1) return whole;
     if (m_fillAmount <= 0) return {};
     float f = m_fillAmount;

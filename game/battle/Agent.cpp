@@ -218,7 +218,7 @@ void Agent::ShowWallFire() {
     eng::Ref<Agent> self(this);
     unsigned battle = m_battle;
     ResMgr::Instance().GetNodeAsyc(
-        BattleKeys::Template_ZhaoHuo, [self, battle](std::shared_ptr<eng::Template> templ) {
+        BattleKeys::Template_ZhaoHuo, [self, battle](const std::shared_ptr<eng::Template>& templ) {
             Agent* alive = self.get();
             if (!alive || !alive->IsBattleLive(battle)) return;  // the battle it burnt in is over
             GameLogic* logic = GameLogic::Instance();

@@ -61,7 +61,7 @@ void EnemyMgr::AddEnemy(EnemyPtr enemy) {
     enemyList.push_back(std::move(enemy));
 }
 
-void EnemyMgr::Remove(EnemyPtr enemy) {
+void EnemyMgr::Remove(const EnemyPtr& enemy) {
     auto it = std::find(enemyList.begin(), enemyList.end(), enemy);
     if (it == enemyList.end()) return;
     ClassPoolMgr::Instance().RecycleEnemy(enemy);

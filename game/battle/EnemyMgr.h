@@ -43,7 +43,7 @@ public:
     // Ignores an enemy already listed.
     void AddEnemy(EnemyPtr enemy);
     // Gives a listed enemy back to its class pool and drops it from the list; the node is not touched.
-    void Remove(EnemyPtr enemy);
+    void Remove(const EnemyPtr& enemy);
     bool Contains(const EnemyPtr& enemy) const;
     bool Contains(const BaseEnemy* enemy) const;
     int GetCount() const { return static_cast<int>(enemyList.size()); }

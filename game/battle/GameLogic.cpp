@@ -9,6 +9,7 @@
 #include "game/battle/WeatherMgr.h"
 #include "game/data/DataSave.h"
 #include "game/framework/ADMgr.h"
+#include "game/framework/MsgMgr.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void GameLogic::InitData() {
     messgeRoot = FindRoot(self, "messgeRoot");
     targetLine = FindRoot(enemyRoot.get(), "targetLine");
     WeatherMgr::Instance().SetEffectParent(effectRoot.get());
+    MsgMgr::Instance().SetRoot(messgeRoot.get());
     DataSave::Init();
     CreateAgent();
 }

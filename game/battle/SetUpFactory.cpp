@@ -26,10 +26,11 @@ constexpr int kRightEdge = 375;
 
 void SetUpFactory::CreateEnemy(CharactorType type, int id, const std::string& templateName, Agent* agent) {
     unsigned battle = agent ? agent->BattleSerial() : 0;
-    ResMgr::Instance().GetNodeAsyc(templateName, [attri = attriFac, chara = charaFac, type, id, templateName,
-                                                  agent, battle](std::shared_ptr<eng::Template> templ) {
-        Assemble(attri, chara, type, id, templateName, agent, battle, templ);
-    });
+    ResMgr::Instance().GetNodeAsyc(templateName,
+                                   [attri = attriFac, chara = charaFac, type, id, templateName, agent,
+                                    battle](const std::shared_ptr<eng::Template>& templ) {
+                                       Assemble(attri, chara, type, id, templateName, agent, battle, templ);
+                                   });
 }
 
 void SetUpFactory::Assemble(const AttributeFactory& attriFac, const CharacterFactory& charaFac,

@@ -28,7 +28,7 @@ void WeatherMgr::OpenCurrentWeatherEffect() {
     unsigned request = ++m_request;
     std::string key(NameOf(weatherState));
     eng::Ref<WeatherMgr> self(this);
-    ResMgr::Instance().GetNodeAsyc(key, [self, request, key](ResMgr::TemplatePtr effect) {
+    ResMgr::Instance().GetNodeAsyc(key, [self, request, key](const ResMgr::TemplatePtr& effect) {
         if (!self || !effect) return;
         WeatherMgr& mgr = *self;
         if (request != mgr.m_request) return;

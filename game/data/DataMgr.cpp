@@ -36,7 +36,7 @@ void DataMgr::LoadCfg() {
         eng::Ref<DataMgr> self(this);
         std::string k = key;
         LoadManager::Instance().LoadAssetAsync<eng::TextAsset>(
-            k, [self, k](std::shared_ptr<eng::TextAsset> asset) {
+            k, [self, k](const std::shared_ptr<eng::TextAsset>& asset) {
                 if (!self) return;
                 self->OnTableArrived(k, asset ? &asset->text : nullptr);
                 eng::AssetSystem::Instance().Release(k);

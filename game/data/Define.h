@@ -5,9 +5,9 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
-#include "game/battle/WeatherInfo.h"
 #include "game/data/GameTypes.h"
 #include "game/data/OrderedTable.h"
+#include "game/data/WeatherInfo.h"
 #include "game/framework/EventKey.h"
 
 // The game's fixed constants and read-only text tables: sound and panel names, the economy's

@@ -122,22 +122,22 @@ void BaseEnemy::OnDeath(float bodyDelay) {
 
 // --- hits
 
-void BaseEnemy::OnBeHitByPuGongHandler(eng::NodeRef tran, float damage) {
+void BaseEnemy::OnBeHitByPuGongHandler(const eng::NodeRef& tran, float damage) {
     OnBeHit(SkillType::PuGong, tran, damage);
 }
-void BaseEnemy::OnBeHitByLeiHandler(eng::NodeRef tran, float damage) {
+void BaseEnemy::OnBeHitByLeiHandler(const eng::NodeRef& tran, float damage) {
     OnBeHit(SkillType::Lei, tran, damage);
 }
-void BaseEnemy::OnBeHitByFengHandler(eng::NodeRef tran, float damage) {
+void BaseEnemy::OnBeHitByFengHandler(const eng::NodeRef& tran, float damage) {
     OnBeHit(SkillType::Feng, tran, damage);
 }
-void BaseEnemy::OnBeHitByTuHandler(eng::NodeRef tran, float damage) {
+void BaseEnemy::OnBeHitByTuHandler(const eng::NodeRef& tran, float damage) {
     OnBeHit(SkillType::Tu, tran, damage);
 }
-void BaseEnemy::OnBeHitByBingHandler(eng::NodeRef tran, float damage) {
+void BaseEnemy::OnBeHitByBingHandler(const eng::NodeRef& tran, float damage) {
     OnBeHit(SkillType::Bing, tran, damage);
 }
-void BaseEnemy::OnBeHitByHuoHandler(eng::NodeRef tran, float damage) {
+void BaseEnemy::OnBeHitByHuoHandler(const eng::NodeRef& tran, float damage) {
     OnBeHit(SkillType::Huo, tran, damage);
 }
 
@@ -192,7 +192,7 @@ void BaseEnemy::TakeFlashDamage(float damage) {
     SetCurrHp(CurrHp() - damage);
 }
 
-void BaseEnemy::OnZhiLiaoHandler(eng::NodeRef tran, float obj) {
+void BaseEnemy::OnZhiLiaoHandler(const eng::NodeRef& tran, float obj) {
     if (isZhiliao || !(tran == _self)) return;
     isZhiliao = true;
     zhiliaoTimer = 0;
@@ -284,7 +284,7 @@ void BaseEnemy::SteadyCadence() {
 
 void BaseEnemy::Shoot(std::string_view animation) {
     std::shared_ptr<BaseEnemy> self = shared_from_this();
-    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_Arrow, [self](ResMgr::TemplatePtr templ) {
+    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_Arrow, [self](const ResMgr::TemplatePtr& templ) {
         GameLogic* logic = GameLogic::Instance();
         eng::Node* root = logic ? logic->enemyRoot.get() : nullptr;
         eng::Node* body = self->Self();
@@ -305,7 +305,7 @@ void BaseEnemy::Shoot(std::string_view animation) {
 
 void BaseEnemy::ShowOnSelf(const std::string& key, float life) {
     std::shared_ptr<BaseEnemy> self = shared_from_this();
-    ResMgr::Instance().GetNodeAsyc(key, [self, key, life](ResMgr::TemplatePtr templ) {
+    ResMgr::Instance().GetNodeAsyc(key, [self, key, life](const ResMgr::TemplatePtr& templ) {
         eng::Node* body = self->Self();
         NodePool* pool = NodePool::Instance();
         if (!templ || !body || !pool) return;

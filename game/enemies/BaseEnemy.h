@@ -82,14 +82,14 @@ public:
     void OnDeath(float bodyDelay);
 
     // --- hit and heal handlers (registered by the troop's Reister)
-    void OnBeHitByPuGongHandler(eng::NodeRef tran, float damage);
-    void OnBeHitByLeiHandler(eng::NodeRef tran, float damage);
-    void OnBeHitByFengHandler(eng::NodeRef tran, float damage);
-    void OnBeHitByTuHandler(eng::NodeRef tran, float damage);
-    void OnBeHitByBingHandler(eng::NodeRef tran, float damage);
-    void OnBeHitByHuoHandler(eng::NodeRef tran, float damage);
+    void OnBeHitByPuGongHandler(const eng::NodeRef& tran, float damage);
+    void OnBeHitByLeiHandler(const eng::NodeRef& tran, float damage);
+    void OnBeHitByFengHandler(const eng::NodeRef& tran, float damage);
+    void OnBeHitByTuHandler(const eng::NodeRef& tran, float damage);
+    void OnBeHitByBingHandler(const eng::NodeRef& tran, float damage);
+    void OnBeHitByHuoHandler(const eng::NodeRef& tran, float damage);
     // A drummer's heal: at most one in any 3 seconds (the lock runs in TickHealLock).
-    void OnZhiLiaoHandler(eng::NodeRef tran, float obj);
+    void OnZhiLiaoHandler(const eng::NodeRef& tran, float obj);
 
 protected:
     // One frame in range. Nothing here.

@@ -69,34 +69,34 @@ std::string Digits(float damage) {
 // A "Hud" node where `at` stands, showing `text` in `color`. The colour is always set: a reused
 // node would otherwise keep the colour of the number it showed last.
 void ShowHud(const eng::NodeRef& at, const std::string& text, eng::Color color) {
-    eng::NodeRef where = at;
-    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_Hud, [where, text, color](ResMgr::TemplatePtr templ) {
-        eng::Node* root = EffectRoot();
-        eng::Node* target = where.get();
-        NodePool* pool = NodePool::Instance();
-        if (!templ || !root || !target || !pool) return;
-        eng::Node* hud = pool->CreateObject(BattleKeys::Template_Hud, templ, root);
-        if (!hud) return;
-        hud->SetLocalPosition(target->LocalPosition());
-        if (auto* label = hud->GetComponentInChildren<eng::Label>(true)) {
-            label->SetText(text);
-            label->SetColor(color);
-        }
-        pool->CollectObject(hud, kHudLife);
-    });
+    ResMgr::Instance().GetNodeAsyc(
+        BattleKeys::Template_Hud, [where = at, text, color](const ResMgr::TemplatePtr& templ) {
+            eng::Node* root = EffectRoot();
+            eng::Node* target = where.get();
+            NodePool* pool = NodePool::Instance();
+            if (!templ || !root || !target || !pool) return;
+            eng::Node* hud = pool->CreateObject(BattleKeys::Template_Hud, templ, root);
+            if (!hud) return;
+            hud->SetLocalPosition(target->LocalPosition());
+            if (auto* label = hud->GetComponentInChildren<eng::Label>(true)) {
+                label->SetText(text);
+                label->SetColor(color);
+            }
+            pool->CollectObject(hud, kHudLife);
+        });
 }
 
 }  // namespace
 
-void EnemyReactions::ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, eng::NodeRef target, float damage,
-                                   eng::Color color, std::string str) {
+void EnemyReactions::ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, const eng::NodeRef& target,
+                                   float damage, eng::Color color, const std::string& str) {
     if (who && who->Style().plainNumbers)
         ShowHud(target, Digits(damage), eng::Color::White());
     else
         ShowHud(target, str + Digits(damage), color);
 }
 
-void EnemyReactions::ShowImmune(std::shared_ptr<BaseEnemy> self) {
+void EnemyReactions::ShowImmune(const std::shared_ptr<BaseEnemy>& self) {
     ShowHud(self->SelfRef(), kTextImmune, eng::Color::White());
 }
 
@@ -123,9 +123,9 @@ eng::Node* EnemyReactions::PlaceEffect(const ResMgr::TemplatePtr& templ, const s
     return effect;
 }
 
-void EnemyReactions::ShowEffectAt(std::shared_ptr<BaseEnemy> who, const std::string& key, float life) {
+void EnemyReactions::ShowEffectAt(const std::shared_ptr<BaseEnemy>& who, const std::string& key, float life) {
     ResMgr::Instance().GetNodeAsyc(
-        key, [who, key, life](ResMgr::TemplatePtr templ) { PlaceEffect(templ, key, *who, life); });
+        key, [who, key, life](const ResMgr::TemplatePtr& templ) { PlaceEffect(templ, key, *who, life); });
 }
 
 eng::Task EnemyReactions::ChangeColorAndShowHud(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
@@ -212,7 +212,7 @@ eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self,
         co_await eng::Wait(kChainStep);
         // The shock goes straight to the hit points: the struck troop's own reactions play no part.
         ResMgr::Instance().GetNodeAsyc(
-            BattleKeys::Template_ChuDian, [self, struck, damage](ResMgr::TemplatePtr templ) {
+            BattleKeys::Template_ChuDian, [self, struck, damage](const ResMgr::TemplatePtr& templ) {
                 PlaceEffect(templ, BattleKeys::Template_ChuDian, *struck, kShockLife);
                 float shock = damage * kChainShare;
                 ShowHudEffect(self, struck->SelfRef(), shock, kMagenta, kTextShock);
@@ -230,8 +230,8 @@ eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self,
     FlashWhite(*self, kRecoverSpeed);
 }
 
-void EnemyReactions::FlyingDeath(std::shared_ptr<BaseEnemy> self) {
-    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_FlyDeath, [self](ResMgr::TemplatePtr templ) {
+void EnemyReactions::FlyingDeath(const std::shared_ptr<BaseEnemy>& self) {
+    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_FlyDeath, [self](const ResMgr::TemplatePtr& templ) {
         // Taken under the name it goes back under, so that the next wind kill reuses it.
         if (eng::Node* picture = PlaceEffect(templ, BattleKeys::Template_FlyDeath, *self, kFlyDeathLife)) {
             if (FlyDeath* fly = picture->GetComponent<FlyDeath>())
@@ -244,11 +244,12 @@ void EnemyReactions::FlyingDeath(std::shared_ptr<BaseEnemy> self) {
     });
 }
 
-void EnemyReactions::Heal(std::shared_ptr<BaseEnemy> self, float amount) {
-    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_ZhiLiao, [self, amount](ResMgr::TemplatePtr templ) {
-        if (!self->Self()) return;
-        PlaceEffect(templ, BattleKeys::Template_ZhiLiao, *self, kHealMarkLife);
-        ShowHudEffect(self, self->SelfRef(), amount, kGreen, kTextHeal);
-        self->SetCurrHp(self->CurrHp() + amount);
-    });
+void EnemyReactions::Heal(const std::shared_ptr<BaseEnemy>& self, float amount) {
+    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_ZhiLiao,
+                                   [self, amount](const ResMgr::TemplatePtr& templ) {
+                                       if (!self->Self()) return;
+                                       PlaceEffect(templ, BattleKeys::Template_ZhiLiao, *self, kHealMarkLife);
+                                       ShowHudEffect(self, self->SelfRef(), amount, kGreen, kTextHeal);
+                                       self->SetCurrHp(self->CurrHp() + amount);
+                                   });
 }

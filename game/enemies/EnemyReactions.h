@@ -26,8 +26,8 @@ public:
     // The floating number above `target`: `str` followed by the damage truncated to an integer,
     // in `color` (for troops with plain numbers: the digits only, the colour left alone). It rises
     // and fades within its half second.
-    static void ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, eng::NodeRef target, float damage,
-                              eng::Color color, std::string str);
+    static void ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, const eng::NodeRef& target, float damage,
+                              eng::Color color, const std::string& str);
 
     // The hit flash: number, damage, grey for 0.2 s, then white and the troop's walking speed.
     static eng::Task ChangeColorAndShowHud(std::shared_ptr<BaseEnemy> self, eng::NodeRef target, float damage,
@@ -51,12 +51,12 @@ public:
                                            float damage);
 
     // The windy-day kill: the troop's picture spins away and the enemy dies, whatever its hit points.
-    static void FlyingDeath(std::shared_ptr<BaseEnemy> self);
+    static void FlyingDeath(const std::shared_ptr<BaseEnemy>& self);
     // "免疫" over the enemy; nothing else happens.
-    static void ShowImmune(std::shared_ptr<BaseEnemy> self);
+    static void ShowImmune(const std::shared_ptr<BaseEnemy>& self);
     // The drummer's heal: the healing mark, "治疗" with the amount, and the hit points raised (not
     // capped at the maximum). The caller has set the heal lock.
-    static void Heal(std::shared_ptr<BaseEnemy> self, float amount);
+    static void Heal(const std::shared_ptr<BaseEnemy>& self, float amount);
 
 private:
     struct FollowUp {
@@ -69,7 +69,7 @@ private:
     static eng::Task FollowUpHit(std::shared_ptr<BaseEnemy> self, eng::NodeRef target, float damage,
                                  FollowUp kind);
     // Shows the template `key` (pooled under the same key) where `who` stands, for `life` seconds.
-    static void ShowEffectAt(std::shared_ptr<BaseEnemy> who, const std::string& key, float life);
+    static void ShowEffectAt(const std::shared_ptr<BaseEnemy>& who, const std::string& key, float life);
     // Takes a pooled node of the arrived template under the enemy root where `who` stands and hands
     // it back after `life`; null when the template, the roots or the enemy's body are gone.
     static eng::Node* PlaceEffect(const ResMgr::TemplatePtr& templ, const std::string& poolKey,

@@ -10,7 +10,7 @@ void FlyDeath::Init(const std::string& icon) {
     eng::Ref<FlyDeath> self = this;
     ResMgr::Instance().GetSpriteAsyc(
         icon,
-        [self](ResMgr::SpritePtr sprite) {
+        [self](const ResMgr::SpritePtr& sprite) {
             FlyDeath* fly = self.get();
             if (!fly) return;
             if (eng::Node* image = fly->GetNode()->FindChild("Image"))

@@ -192,8 +192,12 @@ bool ADMgr::ReadKeys(Keys& keys) {
         }
         readFile();
         if (!fileFault.empty()) {
-            eng::Log::Warning("ads: the setting " + std::string(s.field) + " has no value: " + file +
-                              fileFault + kVideosOff);
+            eng::Log::Warning(std::string("ads: the setting ")
+                                  .append(s.field)
+                                  .append(" has no value: ")
+                                  .append(file)
+                                  .append(fileFault)
+                                  .append(kVideosOff));
             ok = false;
             continue;
         }

@@ -1,5 +1,7 @@
 #include "game/framework/AudioMgr.h"
 
+#include <utility>
+
 #include "engine/store/SettingsStore.h"
 #include "game/data/Define.h"
 #include "game/framework/ResMgr.h"
@@ -33,7 +35,7 @@ void AudioMgr::PlayBgm() {
     ResMgr::Instance().GetAudioAsyc(Define::Audio_guanqia, [self](std::shared_ptr<eng::AudioClip> clip) {
         AudioMgr* mgr = self.get();
         if (!mgr || !mgr->bgm) return;
-        mgr->bgm->clip = clip;
+        mgr->bgm->clip = std::move(clip);
         mgr->bgm->loop = true;
         if (!mgr->bgm->IsPlaying()) mgr->bgm->Play();
     });
@@ -45,7 +47,7 @@ void AudioMgr::StopBgm() {
 
 void AudioMgr::PlaySfx(const std::string& _name) {
     eng::Ref<AudioMgr> self = this;
-    ResMgr::Instance().GetAudioAsyc(_name, [self](std::shared_ptr<eng::AudioClip> clip) {
+    ResMgr::Instance().GetAudioAsyc(_name, [self](const std::shared_ptr<eng::AudioClip>& clip) {
         AudioMgr* mgr = self.get();
         if (!mgr) return;
         // The free channel is chosen when the clip arrives, not when it was asked for.

@@ -46,6 +46,10 @@ public:
     }
 
 private:
+    // Only T itself derives from MonoSingleton<T>.
+    friend T;
+    MonoSingleton() = default;
+
     static void Store(T* component) {
         s_instance = component;
         SingletonRegistry::AddComponent(&s_instance, &Forget);

@@ -16,4 +16,5 @@ struct MsgHandler {
     std::string_view name;
 };
 
-#define MSG_HANDLER(fn) (::MsgHandler<&fn>(#fn))
+// `fn` stays bare: a pointer to member is taken only of an unparenthesised name.
+#define MSG_HANDLER(fn) (::MsgHandler<&fn>(#fn))  // NOLINT(bugprone-macro-parentheses)

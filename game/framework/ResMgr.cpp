@@ -14,11 +14,11 @@ void ResMgr::GetCachedAsync(std::unordered_map<std::string, std::shared_ptr<T>> 
     }
     eng::Ref<ResMgr> self(this);
     LoadManager::Instance().LoadAssetAsync<T>(
-        key, [self, table, key, callBack = std::move(callBack)](std::shared_ptr<T> asset) {
+        key, [self, table, key, callBack = std::move(callBack)](const std::shared_ptr<T>& asset) {
             if (!self) return;
             if (callBack) callBack(asset);
             if (!self) return;  // the callback tore the manager down
-            (self.get()->*table).try_emplace(key, std::move(asset));
+            (self.get()->*table).try_emplace(key, asset);
         });
 }
 
@@ -39,11 +39,11 @@ void ResMgr::GetSpriteAsyc(const std::string& spriteName, std::function<void(Spr
     }
     eng::Ref<ResMgr> self(this);
     LoadManager::Instance().LoadAssetAsync<eng::SpriteAtlas>(
-        atlasName, [self, spriteName, atlasName, callBack = std::move(callBack)](AtlasPtr atlas) {
+        atlasName, [self, spriteName, atlasName, callBack = std::move(callBack)](const AtlasPtr& atlas) {
             if (!self || !atlas) return;  // a failed atlas is neither answered nor cached
             if (callBack) callBack(SpriteFrom(atlas, spriteName));
             if (!self) return;
-            self->SpriteAtlasDic.try_emplace(atlasName, std::move(atlas));
+            self->SpriteAtlasDic.try_emplace(atlasName, atlas);
         });
 }
 

@@ -18,14 +18,14 @@ public:
     // True once Instance has made the object (and it has not been torn down).
     static bool HasInstance() { return s_instance != nullptr; }
 
+private:
+    // Only T itself derives from Singleton<T>.
+    friend T;
+    Singleton() = default;
+    ~Singleton() = default;
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 
-protected:
-    Singleton() = default;
-    ~Singleton() = default;
-
-private:
     static void DestroyInstance() {
         T* instance = s_instance;
         s_instance = nullptr;

@@ -57,7 +57,7 @@ void Bullet::Update() {
 }
 
 void Bullet::ShowEnemyHitEffect(const eng::NodeRef& target) {
-    ResMgr::Instance().GetNodeAsyc(SkillKeys::Template_Hit, [target](ResMgr::TemplatePtr templ) {
+    ResMgr::Instance().GetNodeAsyc(SkillKeys::Template_Hit, [target](const ResMgr::TemplatePtr& templ) {
         eng::Node* body = target.get();
         NodePool* pool = NodePool::Instance();
         if (!templ || !body || !pool) return;

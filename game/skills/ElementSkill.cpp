@@ -60,7 +60,7 @@ void ElementSkill::CastEffect() {
     }
     eng::Ref<ElementSkill> self(this);
     std::string key = look->effectName;
-    ResMgr::Instance().GetNodeAsyc(key, [self, key, list](ResMgr::TemplatePtr templ) {
+    ResMgr::Instance().GetNodeAsyc(key, [self, key, list](const ResMgr::TemplatePtr& templ) {
         // An effect that arrives after its skill has been dropped (the battle is over) is not shown.
         if (ElementSkill* skill = self.get()) skill->OnEffectArrived(key, templ, list);
     });

@@ -114,15 +114,16 @@ void PuGong::AutoShoot() {
 
 void PuGong::Shoot(eng::Vec3 p) {
     eng::NodeRef arrowRoot = _caster();
-    ResMgr::Instance().GetNodeAsyc(SkillKeys::Template_Click, [arrowRoot, p](ResMgr::TemplatePtr templ) {
-        NodePool* pool = NodePool::Instance();
-        eng::Node* parent = arrowRoot.get();
-        if (!templ || !pool || !parent) return;
-        eng::Node* marker = pool->CreateObject(SkillKeys::Template_Click, templ, parent);
-        if (!marker) return;
-        pool->CollectObject(marker, kMarkerLife);
-        marker->SetPosition(p);
-    });
+    ResMgr::Instance().GetNodeAsyc(
+        SkillKeys::Template_Click, [arrowRoot, p](const ResMgr::TemplatePtr& templ) {
+            NodePool* pool = NodePool::Instance();
+            eng::Node* parent = arrowRoot.get();
+            if (!templ || !pool || !parent) return;
+            eng::Node* marker = pool->CreateObject(SkillKeys::Template_Click, templ, parent);
+            if (!marker) return;
+            pool->CollectObject(marker, kMarkerLife);
+            marker->SetPosition(p);
+        });
     Attack(p);
     MsgEventSystem::Dispatch(SkillKeys::Event_PlayAttackAnimation, SkillKeys::Animation_Shoot);
 }
@@ -133,7 +134,7 @@ void PuGong::Attack(eng::Vec3 pos) {
     if (!m_data) return;
     eng::Ref<PuGong> self(this);
     std::string key = m_data->effectName;
-    ResMgr::Instance().GetNodeAsyc(key, [self, key, pos](ResMgr::TemplatePtr templ) {
+    ResMgr::Instance().GetNodeAsyc(key, [self, key, pos](const ResMgr::TemplatePtr& templ) {
         // A shot whose bullet arrives after its battle is over is not fired.
         if (PuGong* skill = self.get()) skill->Fire(key, templ, pos);
     });

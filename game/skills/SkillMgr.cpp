@@ -303,7 +303,7 @@ bool SkillMgr::IsNullSelectSkill() {
 // --- the hero skill
 
 void SkillMgr::ReleaseHeroSkill(const std::string& key) {
-    ResMgr::Instance().GetNodeAsyc(key, [key](ResMgr::TemplatePtr templ) {
+    ResMgr::Instance().GetNodeAsyc(key, [key](const ResMgr::TemplatePtr& templ) {
         GameLogic* logic = GameLogic::Instance();
         eng::Node* effectRoot = logic ? logic->effectRoot.get() : nullptr;
         eng::Node* arrowRoot = logic ? logic->arrowRoot.get() : nullptr;

@@ -145,7 +145,7 @@ void BattlePanel::ShowWeather() {
     eng::Ref<eng::Image> target = weatherIcon;
     ResMgr::Instance().GetSpriteAsyc(
         info->iconName,
-        [target](ResMgr::SpritePtr sprite) {
+        [target](const ResMgr::SpritePtr& sprite) {
             if (eng::Image* image = target.get(); image && sprite) image->SetSprite(sprite.get());
         },
         BattleScreenKeys::Atlas_Ui);
@@ -221,9 +221,8 @@ void BattlePanel::OnPlayAttackAnimation(const std::string& name) {
 
 void BattlePanel::OnAddNewSkill(const SkillData& data) {
     eng::Ref<BattlePanel> self(this);
-    SkillData shown = data;
     ResMgr::Instance().GetNodeAsyc(
-        BattleScreenKeys::Template_SkillItem, [self, shown](ResMgr::TemplatePtr templ) {
+        BattleScreenKeys::Template_SkillItem, [self, shown = data](const ResMgr::TemplatePtr& templ) {
             BattlePanel* panel = self.get();
             // A battle left before the template arrived gets no icon.
             eng::Node* root = panel && panel->IsActiveAndEnabled() ? panel->IconRoot() : nullptr;

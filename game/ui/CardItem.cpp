@@ -30,7 +30,7 @@ void CardItem::UpdateIcon(const std::string& iconName) {
     eng::Ref<eng::Image> target = skillIcon;
     ResMgr::Instance().GetSpriteAsyc(
         iconName,
-        [target](ResMgr::SpritePtr sprite) {
+        [target](const ResMgr::SpritePtr& sprite) {
             if (eng::Image* image = target.get(); image && sprite) image->SetSprite(sprite.get());
         },
         BattleScreenKeys::Atlas_Ui);

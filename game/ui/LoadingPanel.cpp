@@ -1,6 +1,7 @@
 #include "game/ui/LoadingPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Format.h"
 #include "engine/scene/FieldReader.h"
@@ -20,7 +21,7 @@ constexpr float kBarSpeed = 2.5f;  // the bar catches up at most this much of it
 void LoadingPanel::Awake() {
     eng::Ref<LoadingPanel> self = this;
     for (const std::string& key : preload)
-        ResMgr::Instance().GetNodeAsyc(key, [self](ResMgr::TemplatePtr) {
+        ResMgr::Instance().GetNodeAsyc(key, [self](const ResMgr::TemplatePtr&) {
             // A template that failed counts as in: its loader has said why, and waiting would not help.
             if (LoadingPanel* panel = self.get()) panel->m_templatesIn += 1;
         });
@@ -54,7 +55,7 @@ void LoadingPanel::Update() {
     m_shown = target >= 1 ? 1.0f : std::min(target, m_shown + kBarSpeed * dt);
     if (progressBar) progressBar->SetFillAmount(m_shown);
     if (progressText)
-        progressText->SetText(eng::FormatText(kProgressText, static_cast<int>(m_shown * 100 + 0.5f)));
+        progressText->SetText(eng::FormatText(kProgressText, static_cast<int>(std::lround(m_shown * 100))));
     if (target < 1) return;
     if (m_fading < 0) {
         StartFade();

@@ -25,7 +25,7 @@ void LoopList::Init(const std::string& itemName, eng::RectTransform* root, Upgra
     int build = ++m_build;
     size_t recordCount = dic.size();
     eng::Ref<LoopList> weak(this);
-    ResMgr::Instance().GetNodeAsyc(itemName, [weak, build, recordCount](ResMgr::TemplatePtr templ) {
+    ResMgr::Instance().GetNodeAsyc(itemName, [weak, build, recordCount](const ResMgr::TemplatePtr& templ) {
         LoopList* list = weak.get();
         if (!list || list->m_build != build) return;
         list->OnTemplateArrived(templ, recordCount);

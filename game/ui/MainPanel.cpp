@@ -138,7 +138,7 @@ void MainPanel::OpenVideoOffer(bool forCoins) {
     eng::Ref<eng::Image> image = rewardImage;
     ResMgr::Instance().GetSpriteAsyc(
         forCoins ? MenuKeys::Sprite_Coin : MenuKeys::Sprite_Gemstone,
-        [image](ResMgr::SpritePtr sprite) {
+        [image](const ResMgr::SpritePtr& sprite) {
             if (eng::Image* target = image.get(); target && sprite) target->SetSprite(sprite.get());
         },
         MenuKeys::Atlas_Ui);

@@ -75,7 +75,7 @@ void PromptPanel::CreateCard(CharactorType type) {
     eng::Ref<PromptPanel> self = this;
     int showing = m_showing;
     ResMgr::Instance().GetNodeAsyc(MenuKeys::Template_CardItem,
-                                   [self, showing, type](ResMgr::TemplatePtr templ) {
+                                   [self, showing, type](const ResMgr::TemplatePtr& templ) {
                                        PromptPanel* panel = self.get();
                                        if (panel && templ && panel->SameShowing(showing))
                                            panel->PlaceCard(*templ, type);
@@ -110,7 +110,7 @@ void PromptPanel::CreateIcon(CharactorType type) {
     eng::Ref<PromptPanel> self = this;
     int showing = m_showing;
     ResMgr::Instance().GetNodeAsyc(MenuKeys::Template_IconImage,
-                                   [self, showing, t](ResMgr::TemplatePtr templ) {
+                                   [self, showing, t](const ResMgr::TemplatePtr& templ) {
                                        PromptPanel* panel = self.get();
                                        if (panel && templ && panel->SameShowing(showing))
                                            panel->PlaceIcon(*templ, t);
@@ -131,7 +131,7 @@ void PromptPanel::ShowSprite(eng::Image* image, const std::string& sprite, const
     eng::Ref<eng::Image> target = image;
     ResMgr::Instance().GetSpriteAsyc(
         sprite,
-        [target, nativeSize](ResMgr::SpritePtr s) {
+        [target, nativeSize](const ResMgr::SpritePtr& s) {
             eng::Image* shown = target.get();
             if (!shown || !s) return;
             shown->SetSprite(s.get());

@@ -75,7 +75,7 @@ void SettlementPanel::ShowResultPicture(const std::string& sprite) {
     eng::Ref<eng::Image> image = resultImage;
     ResMgr::Instance().GetSpriteAsyc(
         sprite,
-        [image](ResMgr::SpritePtr s) {
+        [image](const ResMgr::SpritePtr& s) {
             if (eng::Image* target = image.get(); target && s) target->SetSprite(s.get());
         },
         MenuKeys::Atlas_Ui);

@@ -166,7 +166,7 @@ void ShopItem::SetUIInfo(const BaseAttData& record) {
     eng::Ref<eng::Image> image = icon;
     ResMgr::Instance().GetSpriteAsyc(
         std::string(NameOf(record.type)),
-        [image](ResMgr::SpritePtr sprite) {
+        [image](const ResMgr::SpritePtr& sprite) {
             eng::Image* target = image.get();
             if (!target || !sprite) return;
             target->SetSprite(sprite.get());

@@ -40,7 +40,7 @@ void SkillItem::Init(const SkillData& data) {
     eng::Ref<eng::Image> target = icon;
     ResMgr::Instance().GetSpriteAsyc(
         data.iconName,
-        [target](ResMgr::SpritePtr sprite) {
+        [target](const ResMgr::SpritePtr& sprite) {
             if (eng::Image* image = target.get(); image && sprite) image->SetSprite(sprite.get());
         },
         BattleScreenKeys::Atlas_Ui);

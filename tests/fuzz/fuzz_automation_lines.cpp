@@ -2,8 +2,8 @@
 // crash. Every argument reader is tried on every member, as a command would use it.
 #include <nlohmann/json.hpp>
 
-#include "AutomationRequest.h"
 #include "FuzzInput.h"
+#include "app/automation/AutomationRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nlohmann::json request, answer = nlohmann::json::object();

@@ -11,7 +11,7 @@
 #include "game/framework/NodePool.h"
 #include "game/framework/ResMgr.h"
 #include "game/ui/SettlementPanel.h"
-#include "tests/unit/game/BattleScreenFixture.h"
+#include "support/BattleScreenFixture.h"
 
 namespace {
 const std::string kMain = "MainPanel";
@@ -44,7 +44,7 @@ protected:
     // An arrow shot from `y` as an archer shoots it: it lands on the wall on its own a little later.
     void Shoot(float y, float damage) {
         ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_Arrow,
-                                       [this, y, damage](ResMgr::TemplatePtr templ) {
+                                       [this, y, damage](const ResMgr::TemplatePtr& templ) {
                                            ASSERT_TRUE(templ);
                                            eng::Node* arrow = NodePool::Instance()->CreateObject(
                                                BattleKeys::Template_Arrow, templ, Logic().enemyRoot.get());

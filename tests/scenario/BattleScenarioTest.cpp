@@ -6,7 +6,7 @@
 #include "game/framework/NodePool.h"
 #include "game/skills/ISkill.h"
 #include "game/skills/SkillMgr.h"
-#include "unit/game/BattleFixture.h"
+#include "support/BattleFixture.h"
 
 // Whole battles of level 1 (three foot soldiers of 100 hit points striking for 10), played from the
 // start button to the settlement and back to the main panel.

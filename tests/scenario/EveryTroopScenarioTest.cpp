@@ -10,7 +10,7 @@
 #include "game/data/ConfigTableReader.h"
 #include "game/enemies/Hypaspist.h"
 #include "game/skills/SkillMgr.h"
-#include "unit/game/TroopFixture.h"
+#include "support/TroopFixture.h"
 
 // A level holding one enemy of every troop type, played from the spawn to the settlement: each
 // marches to its own place, the shooters shoot, the bomber blows up on the wall, the drummer beats
@@ -57,7 +57,7 @@ TEST_F(EveryTroopScenarioTest, EveryTroopTypeMarchesToItsOwnPlaceFightsItsOwnWay
     std::map<float, int> strikesByDamage;
     int heals = 0;
     MsgEventSystem::AddListener(Define::Event_DoZhiLiao, this, "heals",
-                                [&heals](eng::NodeRef, float) { ++heals; });
+                                [&heals](const eng::NodeRef&, float) { ++heals; });
     strikes.clear();
     for (int second = 0; second < 60; ++second) {
         Seconds(1);

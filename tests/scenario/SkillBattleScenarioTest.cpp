@@ -7,7 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/skills/ClickEvent.h"
 #include "game/skills/PuGong.h"
-#include "unit/game/SkillFixture.h"
+#include "support/SkillFixture.h"
 
 // Battles of level 1 (three foot soldiers of 100 hit points) fought by the player's skills: the
 // basic attack on its own, taps on the battlefield, and an element gained in the battle.

@@ -104,7 +104,8 @@ std::map<std::string, std::string> Missing(eng::SdlFonts& font,
         for (size_t i = 0; i < text.size();) {
             size_t at = i;
             char32_t c = eng::utf8::Next(text, i);
-            if (c >= 0x20 && !font.HasGlyph(c)) missing.emplace(text.substr(at, i - at), from + ": " + text);
+            if (c >= 0x20 && !font.HasGlyph(c))
+                missing.emplace(text.substr(at, i - at), std::string(from).append(": ").append(text));
         }
     }
     return missing;

@@ -100,7 +100,7 @@ TEST_F(OffscreenPictureTest, RadialFillOfAQuarterCoversTheUpperRightQuarter) {
     Picture shot = Shoot("radial_quarter");
     // The dial spans pixels 175..575 across and 467..867 down; its centre is (375, 667).
     int whole = shot.CountLit(175, 467, 575, 867);
-    EXPECT_NEAR(whole, 400 * 400 / 4, 400 * 400 / 4 * 0.02);
+    EXPECT_NEAR(whole, 400 * 400 / 4.0, 400 * 400 / 4.0 * 0.02);
     EXPECT_GT(shot.CountLit(375, 467, 575, 667), 200 * 200 * 0.98);  // upper right
     EXPECT_EQ(shot.CountLit(175, 467, 373, 867), 0);                 // the left half
     EXPECT_EQ(shot.CountLit(375, 669, 575, 867), 0);                 // lower right

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,8 +47,8 @@ struct Picture {
         p.height = s->h;
         p.argb.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
         for (int y = 0; y < s->h; ++y) {
-            const auto* row =
-                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                                ptrdiff_t{y} * s->pitch);
             std::copy(row, row + s->w, p.argb.begin() + static_cast<long>(y) * s->w);
         }
         SDL_FreeSurface(s);

@@ -221,8 +221,11 @@ struct Checker {
         for (const auto& [name, named] : missingTemplates) {
             std::string also =
                 named.size() > 1 ? " (and " + std::to_string(named.size() - 1) + " more rows)" : "";
-            Pending(Row(file, named.front()) + also,
-                    "effectName \"" + name + "\" names no node template (templates/" + name + ".json)");
+            Pending(Row(file, named.front()) + also, std::string("effectName \"")
+                                                         .append(name)
+                                                         .append("\" names no node template (templates/")
+                                                         .append(name)
+                                                         .append(".json)"));
         }
         for (SkillType t : kAllSkillTypes) {
             int v = ToInt(t);

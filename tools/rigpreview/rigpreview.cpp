@@ -139,7 +139,9 @@ void DrawRig(SDL_Renderer* renderer, SpriteCache& sprites, const std::string& as
         SDL_FPoint center{slot.pivotX * w, (flipV ? slot.pivotY : 1 - slot.pivotY) * h};
         float px = ox + m.tx * opt.scale, py = oy - m.ty * opt.scale;
         SDL_FRect dst{px - center.x, py - center.y, w, h};
-        auto channel = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+        auto channel = [](float v) {
+            return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        };
         SDL_SetTextureColorMod(tex, channel(sp.color.r), channel(sp.color.g), channel(sp.color.b));
         SDL_SetTextureAlphaMod(tex, channel(sp.color.a));
         SDL_RenderCopyExF(renderer, tex, nullptr, &dst, -m.RotationDeg(), &center,
@@ -199,7 +201,8 @@ int SheetOfAnimations(const Options& opt) {
     // Cells leave room for parts that swing beyond the size box.
     float cellW = rig->width * 1.5f * opt.scale + kMargin, cellH = rig->height * 1.35f * opt.scale + kMargin;
     Canvas canvas;
-    if (!canvas.Open(static_cast<int>(cellW * frames), static_cast<int>(cellH * rows.size()))) {
+    if (!canvas.Open(static_cast<int>(cellW * static_cast<float>(frames)),
+                     static_cast<int>(cellH * static_cast<float>(rows.size())))) {
         std::fprintf(stderr, "rigpreview: %s\n", SDL_GetError());
         return 1;
     }
@@ -271,8 +274,8 @@ int SvgSheet(const Options& opt) {
         SDL_Surface* picture = natural;
         if (opt.scale != 1) {
             rw = SDL_RWFromFile(opt.args[i].c_str(), "rb");
-            picture = IMG_LoadSizedSVG_RW(rw, static_cast<int>(natural->w * opt.scale),
-                                          static_cast<int>(natural->h * opt.scale));
+            picture = IMG_LoadSizedSVG_RW(rw, static_cast<int>(static_cast<float>(natural->w) * opt.scale),
+                                          static_cast<int>(static_cast<float>(natural->h) * opt.scale));
             SDL_RWclose(rw);
             SDL_FreeSurface(natural);
         }

@@ -96,9 +96,11 @@ std::vector<float> Room::Reverb(const std::vector<float>& dry, bool wrap, int sp
     const double feedback = 0.70 + 0.27 * m_space.reverbRoom;
     std::vector<Delay> combs;
     std::vector<double> combSoft(kCombs.size(), 0.0);
+    combs.reserve(kCombs.size());
     for (double seconds : kCombs)
         combs.emplace_back(static_cast<std::size_t>(std::lround(seconds * size * m_rate)) + spread);
     std::vector<Delay> allpasses;
+    allpasses.reserve(kAllpasses.size());
     for (double seconds : kAllpasses)
         allpasses.emplace_back(static_cast<std::size_t>(std::lround(seconds * m_rate)) + spread);
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <utility>
 
-struct _TTF_Font;
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own names, declared here to keep its header out of ours.
+struct _TTF_Font;                   // NOLINT(bugprone-reserved-identifier)
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier)
 
 namespace eng {
 

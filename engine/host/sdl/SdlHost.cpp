@@ -105,10 +105,12 @@ bool SdlHost::Open(const Settings& settings) {
             SDL_Rect usable;
             if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
                 int fit = std::min(usable.h * 92 / 100, static_cast<int>(Camera::kCanvasHeight));
-                int fitW = static_cast<int>(std::lround(fit * Camera::kCanvasWidth / Camera::kCanvasHeight));
+                int fitW = static_cast<int>(
+                    std::lround(static_cast<float>(fit) * Camera::kCanvasWidth / Camera::kCanvasHeight));
                 if (fitW > usable.w) {
                     fitW = usable.w;
-                    fit = static_cast<int>(std::lround(fitW * Camera::kCanvasHeight / Camera::kCanvasWidth));
+                    fit = static_cast<int>(
+                        std::lround(static_cast<float>(fitW) * Camera::kCanvasHeight / Camera::kCanvasWidth));
                 }
                 if (w <= 0 && h <= 0) {
                     w = fitW;
@@ -116,9 +118,11 @@ bool SdlHost::Open(const Settings& settings) {
                 }
             }
             if (w <= 0 && h > 0)
-                w = static_cast<int>(std::lround(h * Camera::kCanvasWidth / Camera::kCanvasHeight));
+                w = static_cast<int>(
+                    std::lround(static_cast<float>(h) * Camera::kCanvasWidth / Camera::kCanvasHeight));
             if (h <= 0 && w > 0)
-                h = static_cast<int>(std::lround(w * Camera::kCanvasHeight / Camera::kCanvasWidth));
+                h = static_cast<int>(
+                    std::lround(static_cast<float>(w) * Camera::kCanvasHeight / Camera::kCanvasWidth));
             if (w <= 0 || h <= 0) {
                 w = kDefaultWidth;
                 h = kDefaultHeight;

@@ -24,7 +24,7 @@ constexpr uint64_t kTextKeepFrames = 180;  // a run not drawn for this long is d
 const std::vector<int> kQuad{0, 1, 2, 0, 2, 3};
 
 SDL_Color ToSdl(Color c) {
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
@@ -411,6 +411,7 @@ void SdlRenderer::DrawText(const DrawCommand& cmd) {
         }
         const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         std::vector<SDL_Vertex> v;
+        v.reserve(4);
         for (int c = 0; c < 4; ++c)
             v.push_back({{corners[c].x, corners[c].y}, color, {uvs[c].x, uvs[c].y}});
         Submit(line.texture, v, kQuad);

@@ -94,10 +94,10 @@ TEST_F(AssetSystemTest, LoadCompletesOnALaterFrameNeverTheSameOne) {
     host->pumpInput = [&] {
         if (requestedAt) return;
         requestedAt = eng::Time::frameCount;
-        Assets().LoadAsync<TextAsset>("waveInfo", [&](std::shared_ptr<TextAsset>) {
+        Assets().LoadAsync<TextAsset>("waveInfo", [&](const std::shared_ptr<TextAsset>&) {
             firstAt = eng::Time::frameCount;
             Assets().LoadAsync<TextAsset>(
-                "waveInfo", [&](std::shared_ptr<TextAsset>) { chainedAt = eng::Time::frameCount; });
+                "waveInfo", [&](const std::shared_ptr<TextAsset>&) { chainedAt = eng::Time::frameCount; });
         });
     };
     Frames(1);
@@ -168,11 +168,11 @@ TEST_F(AssetSystemTest, MissingKeyDeliversNothingWithAnErrorNamingIt) {
         std::string tried;  // the path the error line names
         std::function<void(std::function<void(bool)>)> load;
     };
-    auto loader = [](auto tag, std::string key) {
-        using T = typename decltype(tag)::element_type;
-        return [key](std::function<void(bool)> got) {
-            AssetSystem::Instance().LoadAsync<T>(key,
-                                                 [got](std::shared_ptr<T> asset) { got(asset != nullptr); });
+    auto loader = [](const auto& tag, const std::string& key) {
+        using T = typename std::remove_cvref_t<decltype(tag)>::element_type;
+        return [key](const std::function<void(bool)>& got) {
+            AssetSystem::Instance().LoadAsync<T>(
+                key, [got](const std::shared_ptr<T>& asset) { got(asset != nullptr); });
         };
     };
     const Case cases[] = {
@@ -259,8 +259,8 @@ TEST_F(AssetSystemTest, DeliveriesKeepRequestOrder) {
     Write(shipped / "audio/hit.wav", "RIFF");
     Write(shipped / "atlases/ui/coin.svg", Svg("width=\"1\" height=\"1\""));
     std::vector<std::string> order;
-    auto note = [&](std::string what) {
-        return [&order, what](auto asset) { order.push_back(what + (asset ? "" : "!")); };
+    auto note = [&](const std::string& what) {
+        return [&order, what](const auto& asset) { order.push_back(what + (asset ? "" : "!")); };
     };
     Assets().LoadAsync<AudioClip>("hit", note("hit"));
     Assets().LoadAsync<TextAsset>("enemyInfo", note("enemyInfo"));

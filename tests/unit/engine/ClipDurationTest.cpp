@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -54,12 +55,12 @@ std::string Wav(uint32_t rate, uint16_t channels, uint32_t frames) {
     PutLe(w, 1, 2);
     PutLe(w, channels, 2);
     PutLe(w, rate, 4);
-    PutLe(w, rate * channels * 2, 4);
-    PutLe(w, channels * 2, 2);
+    PutLe(w, uint64_t{rate} * channels * 2, 4);
+    PutLe(w, uint64_t{channels} * 2, 2);
     PutLe(w, 16, 2);
     w += "data";
-    PutLe(w, frames * channels * 2, 4);
-    return w + std::string(frames * channels * 2, '\0');
+    PutLe(w, uint64_t{frames} * channels * 2, 4);
+    return w + std::string(size_t{frames} * channels * 2, '\0');
 }
 
 TEST(ClipDuration, ReadsWaveAndOggVorbisFromTheirHeaders) {

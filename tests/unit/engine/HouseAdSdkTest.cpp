@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/ads/HouseAdSdk.h"
+#include "engine/host/EngineComponents.h"
 #include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
-#include "engine/scene/EngineComponents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"

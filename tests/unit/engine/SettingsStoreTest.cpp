@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,7 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopening) {
 
     std::vector<SettingsStore::Entry> entries = store->Keys();
     std::vector<std::string> listed;
+    listed.reserve(entries.size());
     for (const auto& e : entries)
         listed.push_back(std::string(SettingsStore::KindName(e.kind)) + " " + e.key + "=" + e.ValueText());
     EXPECT_EQ(listed, (std::vector<std::string>{"string baseAtt=" + table, "float coin=1234.5",
@@ -237,12 +239,13 @@ TEST_F(SettingsStoreTest, FailedBatchLeavesNothingWritten) {
     const Case cases[] = {
         {"an exception ends the batch",
          [&](SettingsStore& s) {
-             try {
-                 SettingsStore::Batch save(s);
-                 writes(s);
-                 throw std::runtime_error("save interrupted");
-             } catch (const std::runtime_error&) {
-             }
+             EXPECT_THROW(
+                 {
+                     SettingsStore::Batch save(s);
+                     writes(s);
+                     throw std::runtime_error("save interrupted");
+                 },
+                 std::runtime_error);
          }},
         {"the batch is cancelled",
          [&](SettingsStore& s) {
@@ -326,7 +329,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
              }
              std::string bytes = ReadBytes(file);
              ASSERT_GT(bytes.size(), 3 * 4096u);
-             for (size_t i = 4096; i < 3 * 4096; ++i)
+             for (size_t i = 4096; i < size_t{3} * 4096; ++i)
                  bytes[i] = static_cast<char>(0xA5);
              WriteBytes(file, bytes);
          }},

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldReader.h"
@@ -377,7 +378,7 @@ TEST_F(TemplateTest, BadTemplateLoadDeliversNothing) {
     std::shared_ptr<eng::Template> got = Parse("{}");
     folder.assets.LoadAsync<eng::Template>("Hud", [&](std::shared_ptr<eng::Template> t) {
         called = true;
-        got = t;
+        got = std::move(t);
     });
     folder.assets.CompleteAll();
     EXPECT_TRUE(called);

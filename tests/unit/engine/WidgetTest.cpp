@@ -321,7 +321,7 @@ TEST_F(WidgetTest, LabelWrapsAtItsRectangleAndUsesTheInstalledMeasurer) {
     // The window host measures with its fonts; every character 10 wide here.
     struct Fixed : eng::TextMeasurer {
         float LineWidth(std::string_view s, float, bool) const override {
-            return 10.0f * eng::utf8::Count(s);
+            return 10.0f * static_cast<float>(eng::utf8::Count(s));
         }
         float LineHeight(float, bool) const override { return 15; }
     } fixed;

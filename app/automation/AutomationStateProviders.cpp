@@ -1,0 +1,255 @@
+#include "app/automation/AutomationStateProviders.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/AutomationJson.h"
+#include "app/automation/AutomationPath.h"
+#include "app/automation/AutomationState.h"
+#include "engine/ads/HouseAdSdk.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "game/battle/Agent.h"
+#include "game/battle/EnemyMgr.h"
+#include "game/battle/GameLogic.h"
+#include "game/battle/WeatherMgr.h"
+#include "game/data/DataMgr.h"
+#include "game/data/DataSave.h"
+#include "game/data/SkillUIData.h"
+#include "game/enemies/BaseEnemy.h"
+#include "game/enemies/EnemyAttribute.h"
+#include "game/enemies/Hypaspist.h"
+#include "game/enemies/PlayerAttri.h"
+#include "game/framework/ADMgr.h"
+#include "game/framework/NodePool.h"
+#include "game/framework/TypeName.h"
+#include "game/framework/UIManager.h"
+#include "game/skills/ISkill.h"
+#include "game/skills/SkillMgr.h"
+
+using nlohmann::json;
+
+namespace {
+
+json Num(float v) {
+    return AutomationJson::Number(v);
+}
+
+template <class E>
+json Name(E v) {
+    std::string_view name = NameOf(v);
+    return name.empty() ? json(ToInt(v)) : json(std::string(name));
+}
+
+json Skill(const SkillData& d) {
+    std::optional<SkillType> type = SkillTypeFromInt(d.type);
+    return json{{"id", d.id},
+                {"type", d.type},
+                {"skill", type ? Name(*type) : json()},
+                {"att", Num(d.att)},
+                {"attLevel", d.attLevel},
+                {"range", Num(d.range)},
+                {"rangeLevel", d.rangeLevel},
+                {"cooldown", Num(d.cooldown)},
+                {"coolLevel", d.coolLevel},
+                {"maxpeople", d.maxpeople},
+                {"peopleLevel", d.peopleLevel},
+                {"effectName", d.effectName},
+                {"iconName", d.iconName}};
+}
+
+json Upgrades(const UpgradeTable& table) {
+    json out = json::object();
+    for (const auto& entry : table) {
+        const BaseAttData& d = entry.value;
+        out[entry.key] = {{"id", d.id},
+                          {"skillType", d.skillType},
+                          {"type", Name(d.type)},
+                          {"_value", Num(d._value)},
+                          {"cost", Num(d.cost())},
+                          {"isMaxLevel", d.isMaxLevel()}};
+    }
+    return out;
+}
+
+void SaveState(json& out) {
+    out = {{"_state", Name(DataSave::_state)},
+           {"Coin", Num(DataSave::Coin())},
+           {"Gemstone", Num(DataSave::Gemstone())},
+           {"wave", DataSave::wave},
+           {"CurrenWave", DataSave::CurrenWave},
+           {"RewardAdvCount", DataSave::RewardAdvCount},
+           {"lastTimer", DataSave::lastTimer},
+           {"power", Num(DataSave::power)},
+           {"bulletCount", DataSave::bulletCount},
+           {"BaseAttDatas", Upgrades(DataSave::BaseAttDatas)},
+           {"HeroSkillDatas", Upgrades(DataSave::HeroSkillDatas)},
+           {"setupSkill", DataSave::setupSkill ? Skill(*DataSave::setupSkill) : json()},
+           {"damageNotice", DataSave::HasDamageNotice()}};
+}
+
+void AgentState(json& out) {
+    GameLogic* logic = GameLogic::Instance();
+    Agent* agent = logic ? logic->agent.get() : nullptr;
+    if (!agent) return;
+    out = {{"killCount", agent->killCount},
+           {"currHp", Num(agent->currHp)},
+           {"hp", agent->attri ? Num(agent->attri->Hp()) : json()},
+           {"exp", agent->exp},
+           {"isShowFire", agent->isShowFire},
+           {"battleOver", agent->IsBattleOver()},
+           {"settled", agent->IsSettled()},
+           {"m_queue", agent->m_queue ? agent->m_queue->size() : 0}};
+}
+
+void WeatherNow(json& out) {
+    if (!WeatherMgr::HasInstance()) return;
+    WeatherMgr& w = WeatherMgr::Instance();
+    out = {{"weatherState", Name(w.GetCurrentWeather())},
+           {"effect", w.effectGo.alive() ? json(AutomationPath::Of(w.effectGo.get())) : json()}};
+}
+
+void TimeState(json& out) {
+    out = {{"frame", eng::Time::frameCount},
+           {"time", eng::Time::time},
+           {"unscaledTime", eng::Time::unscaledTime},
+           {"timeScale", Num(eng::Time::timeScale)},
+           {"dt", Num(eng::Time::dt)},
+           {"fixedStep", eng::Time::fixedStep}};
+}
+
+json Enemy(size_t index, const BaseEnemy& e) {
+    json out = {{"index", index},
+                {"class", DemangledTypeName(typeid(e))},
+                {"node", e.Self() ? json(AutomationPath::Of(e.Self())) : json()},
+                {"currHp", Num(e.CurrHp())},
+                {"runSpeed", Num(e.RunSpeed())},
+                {"origRunSpeed", Num(e.OrigRunSpeed())},
+                {"animationType", Name(e.GetAnimationType())},
+                {"healLocked", e.IsHealLocked()},
+                {"position", AutomationJson::Of(e.Pos())},
+                {"localPosition", AutomationJson::Of(e.LocalPos())},
+                {"shield", nullptr}};
+    // Only the shield bearer carries a shield.
+    if (const auto* bearer = dynamic_cast<const Hypaspist*>(&e))
+        out["shield"] = {{"shieldHp", Num(bearer->shieldHp)}, {"hasShield", bearer->hasShield()}};
+    if (const EnemyAttribute* a = e.Attri())
+        out["attri"] = {{"Hp", Num(a->Hp())},
+                        {"currHp", Num(a->currHp)},
+                        {"Att", Num(a->Att)},
+                        {"Att_Range", Num(a->Att_Range)},
+                        {"Att_Interval", Num(a->Att_Interval)},
+                        {"RunSpeed", Num(a->RunSpeed())}};
+    eng::Skeleton* skeleton = e.Self() ? e.Self()->GetComponentInChildren<eng::Skeleton>(true) : nullptr;
+    out["animation"] = skeleton ? json(skeleton->CurrentAnimation(0)) : json();
+    out["tint"] = skeleton ? AutomationJson::Of(skeleton->color) : json();
+    return out;
+}
+
+void Enemies(json& out) {
+    out = json::array();
+    if (!EnemyMgr::HasInstance()) return;
+    const EnemyMgr::EnemyList& list = EnemyMgr::Instance().GetList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]) out.push_back(Enemy(i, *list[i]));
+}
+
+void Skills(json& out) {
+    out = json::array();
+    if (!SkillMgr::HasInstance()) return;
+    for (const auto& entry : SkillMgr::Instance().SkillDic) {
+        const std::shared_ptr<ISkill>& skill = entry.value;
+        if (!skill) continue;
+        std::shared_ptr<SkillData> data = skill->_data();
+        out.push_back({{"type", Name(entry.key)},
+                       {"timer", Num(skill->timer())},
+                       {"_data", data ? Skill(*data) : json()}});
+    }
+}
+
+void CardPool(json& out) {
+    if (!SkillMgr::HasInstance()) return;
+    out = json::object();
+    for (const auto& entry : SkillMgr::Instance().randomPool) {
+        json kinds = json::array();
+        for (UpgradeType u : entry.value)
+            kinds.push_back(Name(u));
+        out[std::string(NameOf(entry.key))] = std::move(kinds);
+    }
+}
+
+// The three slots of the upgrade-card offer as last drawn; an empty slot is null.
+void CardOffer(json& out) {
+    if (!SkillMgr::HasInstance()) return;
+    out = json::array();
+    for (const std::shared_ptr<SkillUIData>& card : SkillMgr::Instance().GetSkillDatas()) {
+        if (!card) {
+            out.push_back(nullptr);
+            continue;
+        }
+        out.push_back({{"erro", card->erro},
+                       {"key", Name(card->key)},
+                       {"upgradeType", Name(card->upgradeType)},
+                       {"des", card->des},
+                       {"iconName", card->iconName}});
+    }
+}
+
+void Pool(json& out) {
+    eng::Scene* scene = eng::Scene::Current();
+    NodePool* pool = scene ? scene->FindComponent<NodePool>(true) : nullptr;
+    if (!pool) return;
+    json queues = json::object();
+    for (const auto& [key, queue] : pool->UnUsePool)
+        queues[key] = queue.size();
+    out = {{"UnUsePool", std::move(queues)}, {"collecting", pool->DoingTaskDic.size()}};
+}
+
+void Panels(json& out) {
+    eng::Scene* scene = eng::Scene::Current();
+    UIManager* ui = scene ? scene->FindComponent<UIManager>(true) : nullptr;
+    if (!ui) return;
+    out = json::object();
+    for (const std::string& name : UIManager::PanelNames())
+        if (ui->GetPanel(name)) out[name] = ui->GetPanelActive(name);
+}
+
+void Tables(json& out) {
+    if (!DataMgr::HasInstance()) return;
+    DataMgr& data = DataMgr::Instance();
+    out = {
+        {"complete", data.IsCompleteLoad()},    {"damaged", data.IsDataDamaged()},
+        {"skillDatas", data.skillDatas.size()}, {"enemyDatas", data.enemyDatas.size()},
+        {"waveDatas", data.waveDatas.size()},   {"maxWave", data.waveDatas.empty() ? 0 : data.GetMaxWave()}};
+}
+
+void Ads(json& out) {
+    if (!ADMgr::HasInstance()) return;
+    ADMgr& ads = ADMgr::Instance();
+    out = {{"available", ads.Available()}};
+    if (eng::HouseAdSdk* house = ads.HouseAd())
+        out["houseAd"] = {{"started", house->Started()},
+                          {"showing", house->Showing()},
+                          {"secondsLeft", house->SecondsLeft()},
+                          {"pendingEvents", house->PendingEvents()}};
+}
+
+}  // namespace
+
+void AddGameStateProviders(AutomationState& state) {
+    state.Add("DataSave", SaveState);
+    state.Add("agent", AgentState);
+    state.Add("weather", WeatherNow);
+    state.Add("time", TimeState);
+    state.Add("enemies", Enemies);
+    state.Add("skills", Skills);
+    state.Add("cardOffer", CardOffer);
+    state.Add("cardPool", CardPool);
+    state.Add("nodePool", Pool);
+    state.Add("panels", Panels);
+    state.Add("tables", Tables);
+    state.Add("ads", Ads);
+}

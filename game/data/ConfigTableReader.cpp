@@ -1,6 +1,7 @@
 #include "game/data/ConfigTableReader.h"
 
 #include <climits>
+#include <utility>
 #include <variant>
 
 #include "engine/base/JsonText.h"
@@ -112,8 +113,11 @@ ConfigTableReader::Report ReadTable(std::string_view text, std::string_view tabl
             }
             std::string wrong = Assign(record, *field, it.value());
             if (!wrong.empty()) {
-                report.skippedRows.push_back(where + ", member \"" + it.key() + "\": " + wrong +
-                                             "; row skipped");
+                std::string skipped = where;
+                skipped += ", member \"" + it.key() + "\": ";
+                skipped += wrong;
+                skipped += "; row skipped";
+                report.skippedRows.push_back(std::move(skipped));
                 ok = false;
             }
         }

@@ -300,14 +300,14 @@ TEST_F(AssetSystemTest, AnOversizedContentFileIsRefusedUnreadWithItsSize) {
     };
     const Case cases[] = {
         {"config/waveInfo.json",
-         [](auto got) {
+         [](const auto& got) {
              AssetSystem::Instance().LoadAsync<TextAsset>(
-                 "waveInfo", [got](std::shared_ptr<TextAsset> a) { got(a != nullptr); });
+                 "waveInfo", [got](const std::shared_ptr<TextAsset>& a) { got(a != nullptr); });
          }},
         {"templates/Big.json",
-         [](auto got) {
+         [](const auto& got) {
              AssetSystem::Instance().LoadAsync<eng::Template>(
-                 "Big", [got](std::shared_ptr<eng::Template> t) { got(t != nullptr); });
+                 "Big", [got](const std::shared_ptr<eng::Template>& t) { got(t != nullptr); });
          }},
     };
     for (const Case& c : cases) {

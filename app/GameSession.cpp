@@ -205,6 +205,10 @@ int GameSession::Run() {
         eng::Log::Error("the game scene could not be loaded");
         return 1;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the browser runs the frames, and the page closing ends the game.
+    m_host->RunInPage([this] { BeforeFrame(); });
+#endif
     for (int n = 0; m_options.frames < 0 || n < m_options.frames; ++n) {
         BeforeFrame();
         if (!m_host->Frame()) break;

@@ -94,7 +94,8 @@ bool ExpectBool(const Json& v, const std::string& path) {
 // Rejects members a rig does not know, so that a misspelt "rotation" is not silently ignored.
 void OnlyMembers(const Json& obj, const std::string& path, std::initializer_list<const char*> known) {
     for (const auto& [key, value] : obj.items()) {
-        bool found = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
+        bool found =
+            std::any_of(known.begin(), known.end(), [&member = key](const char* k) { return member == k; });
         if (!found) Fail(Child(path, key), "unknown member \"" + key + "\"");
     }
 }

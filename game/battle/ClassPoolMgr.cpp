@@ -27,7 +27,8 @@ std::shared_ptr<BaseEnemy> SpawnFrom(const std::unique_ptr<ClassObjectPool<T>>& 
 // Stacks `chara` in `pool` when it is exactly a T (a class derived from T does not count).
 template <class T>
 bool RecycleInto(const std::unique_ptr<ClassObjectPool<T>>& pool, const std::shared_ptr<BaseEnemy>& chara) {
-    if (typeid(*chara) != typeid(T)) return false;
+    const BaseEnemy& enemy = *chara;
+    if (typeid(enemy) != typeid(T)) return false;
     if (pool) pool->Recycle(std::static_pointer_cast<T>(chara));
     return true;
 }

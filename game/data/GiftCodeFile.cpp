@@ -5,13 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetSystem.h"
+#include "engine/base/CharConv.h"
 
 namespace {
 
 bool ParsePositiveAmount(std::string_view text, float& out) {
     if (text.empty()) return false;
     float v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = eng::FromChars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
     if (!(v > 0)) return false;
     out = v;

@@ -2,4 +2,7 @@
 #include "game/enemies/TroopAttri.h"
 
 // The bowman's statistics; it walks at 0.2 by default.
-class ArchersAttri : public TroopAttri<CharactorType::Archers, 0.2f> {};
+class ArchersAttri : public TroopAttri<CharactorType::Archers> {
+public:
+    ArchersAttri() : TroopAttri(0.2f) {}
+};

@@ -2,4 +2,7 @@
 #include "game/enemies/TroopAttri.h"
 
 // The bolt thrower's statistics; it rolls at 0.5 by default.
-class BallistaAttri : public TroopAttri<CharactorType::Ballista, 0.5f> {};
+class BallistaAttri : public TroopAttri<CharactorType::Ballista> {
+public:
+    BallistaAttri() : TroopAttri(0.5f) {}
+};

@@ -2,4 +2,7 @@
 #include "game/enemies/TroopAttri.h"
 
 // The war drummer's statistics; it walks at 0.4 by default.
-class DrummingAttri : public TroopAttri<CharactorType::Drumming, 0.4f> {};
+class DrummingAttri : public TroopAttri<CharactorType::Drumming> {
+public:
+    DrummingAttri() : TroopAttri(0.4f) {}
+};

@@ -2,4 +2,7 @@
 #include "game/enemies/TroopAttri.h"
 
 // The commander's statistics; it walks at 0.3 by default.
-class LeaderAttri : public TroopAttri<CharactorType::Leader, 0.3f> {};
+class LeaderAttri : public TroopAttri<CharactorType::Leader> {
+public:
+    LeaderAttri() : TroopAttri(0.3f) {}
+};

@@ -9,6 +9,12 @@
 #include <cmath>
 #include <filesystem>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/host/web/WebPage.h"
+#endif
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/host/HeadlessHost.h"
@@ -100,6 +106,13 @@ bool SdlHost::Open(const Settings& settings) {
             return false;
         }
         int w = settings.width, h = settings.height;
+#ifdef __EMSCRIPTEN__
+        // The page sizes the canvas to fill it; SDL follows the canvas's size.
+        if (w <= 0 || h <= 0) {
+            w = EM_ASM_INT(return window.innerWidth);
+            h = EM_ASM_INT(return window.innerHeight);
+        }
+#endif
         if (w <= 0 || h <= 0) {
             SDL_Rect usable;
             if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
@@ -229,13 +242,16 @@ bool SdlHost::Frame() {
     auto real = static_cast<float>(static_cast<double>(start - m_lastCounter) / frequency);
     m_lastCounter = start;
     m_loop->Frame(real);
+#ifndef __EMSCRIPTEN__
     // Vsync paces the frames; without it (or while the window is hidden, when presenting may not
-    // wait), wait out the rest of the display's frame time.
+    // wait), wait out the rest of the display's frame time. (A page's frames come when the browser
+    // draws; waiting there would only stall it.)
     bool hidden = m_window && (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
     if (!m_offscreen && (!m_vsync || hidden)) {
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
         if (spent < m_frameSeconds) SDL_Delay(static_cast<Uint32>((m_frameSeconds - spent) * 1000));
     }
+#endif
     return !m_quit;
 }
 
@@ -243,6 +259,24 @@ void SdlHost::Run(int frames) {
     for (int n = 0; frames < 0 || n < frames; ++n)
         if (!Frame()) break;
 }
+
+#ifdef __EMSCRIPTEN__
+void SdlHost::RunInPage(std::function<void()> beforeFrame) {
+    m_pageBeforeFrame = std::move(beforeFrame);
+    WebPage::WatchBackground([this] {
+        if (onBackground) onBackground();
+    });
+    m_lastCounter = SDL_GetPerformanceCounter();
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* host = static_cast<SdlHost*>(self);
+            if (host->m_pageBeforeFrame) host->m_pageBeforeFrame();
+            if (!host->Frame()) emscripten_cancel_main_loop();
+            WebPage::AfterFrame();
+        },
+        this, 0, 1);
+}
+#endif
 
 void SdlHost::UpdateViewport() {
     if (!m_sdlRenderer) return;

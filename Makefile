@@ -60,7 +60,9 @@ web-serve: web
 
 # Opens the page in headless Chromium with a phone's screen and waits for the main panel.
 web-test: web
-	@$(WEB_PYTHON) tests/web/page_smoke_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
+	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
+	@$(WEB_PYTHON) tests/web/page_smoke_test.py --site $(WEB_BUILD)/site --game $(BUILD)/shoucheng \
+	  --shots $(WEB_BUILD)/shots
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -8,21 +8,17 @@
 #include "engine/base/Log.h"
 
 // The page's side: its visibility, and IndexedDB behind the data folder.
+// clang-format off
 EM_JS(void, sc_page_watch_visibility, (), {
-    var hidden = function() {
-        Module['_sc_page_background']();
-    };
-    document.addEventListener(
-        'visibilitychange', function() {
-            if (document.visibilityState == = 'hidden') hidden();
-        });
+    var hidden = function() { Module['_sc_page_background'](); };
+    document.addEventListener('visibilitychange', function() { if (document.hidden) hidden(); });
     window.addEventListener('pagehide', hidden);
 });
 
 EM_JS(void, sc_page_write_through, (), {
-    FS.syncfs(
-        false, function(error) { Module['_sc_page_written'](error ? 1 : 0); });
+    FS.syncfs(false, function(error) { Module['_sc_page_written'](error ? 1 : 0); });
 });
+// clang-format on
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void sc_page_background() {

@@ -45,7 +45,7 @@ bench: configure
 # Emscripten's tools need Debian's node modules, whichever node runs them.
 web web-test: export NODE_PATH = /usr/share/nodejs
 web: configure
-	@if cmake --build $(BUILD) --target help | grep -q audio_assets; then \
+	@if cmake --build $(BUILD) --target help | grep audio_assets >/dev/null; then \
 	  cmake --build $(BUILD) -j $(JOBS) --target audio_assets; fi
 	@prefix=$$(scripts/build-web-deps | tail -n 1) && \
 	  emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DSC_WEB_PREFIX="$$prefix" \

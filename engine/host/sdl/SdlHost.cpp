@@ -436,10 +436,16 @@ void SdlHost::SyncTextInput() {
             SDL_Rect area{static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX - minX),
                           static_cast<int>(maxY - minY)};
             SDL_SetTextInputRect(&area);
+#ifdef __EMSCRIPTEN__
+            WebPage::ShowKeyboard(area.x, area.y, area.w, area.h);
+#endif
         }
         SDL_StartTextInput();
     } else if (!want && m_textInputOn) {
         SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+        WebPage::HideKeyboard();
+#endif
     }
     m_textInputOn = want;
 }

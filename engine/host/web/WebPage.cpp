@@ -3,6 +3,10 @@
 #include <emscripten.h>
 #include <sqlite3.h>
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -18,16 +22,48 @@ EM_JS(void, sc_page_watch_visibility, (), {
 EM_JS(void, sc_page_write_through, (), {
     FS.syncfs(false, function(error) { Module['_sc_page_written'](error ? 1 : 0); });
 });
-// clang-format on
 
-extern "C" {
-EMSCRIPTEN_KEEPALIVE void sc_page_background() {
-    eng::WebPage::EnteredBackground();
-}
-EMSCRIPTEN_KEEPALIVE void sc_page_written(int failed) {
-    eng::WebPage::Written(failed != 0);
-}
-}
+// The hidden field the phone's keyboard types into. Its text goes to the game and the field is
+// emptied again; keys (Backspace, Enter) reach SDL's own key handling as they bubble up, and key
+// presses are kept from SDL, which would otherwise send their text a second time.
+EM_JS(void, sc_page_show_keyboard, (int x, int y, int width, int height, char* buffer, int size), {
+    var field = document.getElementById('sc-keyboard');
+    if (!field) {
+        field = document.createElement('input');
+        field.id = 'sc-keyboard';
+        field.type = 'text';
+        field.autocomplete = 'off';
+        field.setAttribute('autocapitalize', 'off');
+        field.setAttribute('autocorrect', 'off');
+        field.spellcheck = false;
+        // 16px keeps phones from zooming in on the field.
+        field.style.cssText = 'position:fixed;opacity:0;border:0;padding:0;font-size:16px;' +
+                              'pointer-events:none;background:transparent;color:transparent';
+        field.addEventListener('keypress', function(e) { e.stopPropagation(); });
+        var send = function() {
+            if (field.value) {
+                stringToUTF8(field.value, buffer, size);
+                field.value = "";
+                Module['_sc_page_text']();
+            }
+        };
+        field.addEventListener('input', function(e) { if (!e.isComposing) send(); });
+        field.addEventListener('compositionend', send);
+        document.body.appendChild(field);
+    }
+    field.style.left = x + 'px';
+    field.style.top = y + 'px';
+    field.style.width = Math.max(width, 1) + 'px';
+    field.style.height = Math.max(height, 1) + 'px';
+    field.value = "";
+    field.focus({preventScroll: true});
+});
+
+EM_JS(void, sc_page_hide_keyboard, (), {
+    var field = document.getElementById('sc-keyboard');
+    if (field) field.blur();
+});
+// clang-format on
 
 namespace eng {
 namespace {
@@ -42,6 +78,25 @@ struct PageState {
 PageState& State() {
     static PageState state;
     return state;
+}
+
+char g_typed[256];  // the keyboard field's text, written by the page's script
+
+// SDL text events hold a few bytes each: the text goes in pieces cut between characters.
+void SendText(const char* text) {
+    size_t length = std::strlen(text);
+    constexpr size_t kRoom = sizeof(SDL_TextInputEvent::text) - 1;
+    for (size_t start = 0; start < length;) {
+        size_t end = std::min(length, start + kRoom);
+        while (end < length && end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        SDL_Event event{};
+        event.text.type = SDL_TEXTINPUT;
+        event.text.timestamp = SDL_GetTicks();
+        std::memcpy(event.text.text, text + start, end - start);
+        SDL_PushEvent(&event);
+        start = end;
+    }
 }
 
 int Committed(void*) {
@@ -92,9 +147,30 @@ void WebPage::Written(bool failed) {
     if (state.changed) WriteThrough();
 }
 
+void WebPage::ShowKeyboard(int x, int y, int width, int height) {
+    sc_page_show_keyboard(x, y, width, height, g_typed, static_cast<int>(sizeof g_typed));
+}
+
+void WebPage::HideKeyboard() {
+    sc_page_hide_keyboard();
+}
+
 void WebPage::EnteredBackground() {
     if (State().onBackground) State().onBackground();
     WriteThrough();
 }
 
 }  // namespace eng
+
+// Called back by the page's script.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void sc_page_background() {
+    eng::WebPage::EnteredBackground();
+}
+EMSCRIPTEN_KEEPALIVE void sc_page_written(int failed) {
+    eng::WebPage::Written(failed != 0);
+}
+EMSCRIPTEN_KEEPALIVE void sc_page_text() {
+    eng::SendText(eng::g_typed);
+}
+}

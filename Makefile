@@ -20,17 +20,17 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Installs what is missing, builds, and runs every test: the whole suite, then the game's tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then the web page in a browser.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory sanitized
+	@$(MAKE) --no-print-directory web-test
 
 sanitized: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target game_tests engine_tests
 	@SC_TEST_ASSETS=$(CURDIR)/assets $(ASAN_BUILD)/engine_tests --gtest_brief=1
 	@SC_TEST_ASSETS=$(CURDIR)/assets $(ASAN_BUILD)/game_tests --gtest_brief=1
-	@$(MAKE) --no-print-directory web-test
 
 # Installs what is missing, builds, and starts the game (offscreen when there is no display).
 play: build
@@ -58,7 +58,7 @@ web: configure
 web-serve: web
 	@python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
-# Opens the page in headless Chromium with a phone's screen and waits for the main panel.
+# Opens the page in headless Chromium with a phone's screen: the main panel shows, progress is kept.
 web-test: web
 	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
 	@$(WEB_PYTHON) tests/web/page_smoke_test.py --site $(WEB_BUILD)/site --game $(BUILD)/shoucheng \

@@ -148,7 +148,14 @@ bool SdlHost::Open(const Settings& settings) {
             SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!m_sdlRenderer) {
             Log::Warning(std::string("no accelerated drawing, using software: ") + SDL_GetError());
-            m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+#ifdef __EMSCRIPTEN__
+            // In a page SDL's software drawing fills the canvas one pixel per window pixel; at the
+            // device's pixel density it would cover only a corner of it.
+            SDL_DestroyWindow(m_window);
+            m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+#endif
+            if (m_window) m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!m_sdlRenderer) {
             Log::Error(std::string("cannot draw in the window: ") + SDL_GetError());

@@ -5,11 +5,12 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/ui/Utf8.h"
 
 // The page's side: its visibility, and IndexedDB behind the data folder.
 // clang-format off
@@ -83,17 +84,20 @@ PageState& State() {
 char g_typed[256];  // the keyboard field's text, written by the page's script
 
 // SDL text events hold a few bytes each: the text goes in pieces cut between characters.
-void SendText(const char* text) {
-    size_t length = std::strlen(text);
+void SendText(std::string_view text) {
     constexpr size_t kRoom = sizeof(SDL_TextInputEvent::text) - 1;
-    for (size_t start = 0; start < length;) {
-        size_t end = std::min(length, start + kRoom);
-        while (end < length && end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            --end;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = start;
+        while (end < text.size()) {
+            size_t next = end;
+            utf8::Next(text, next);
+            if (next - start > kRoom) break;
+            end = next;
+        }
         SDL_Event event{};
         event.text.type = SDL_TEXTINPUT;
         event.text.timestamp = SDL_GetTicks();
-        std::memcpy(event.text.text, text + start, end - start);
+        std::memcpy(event.text.text, text.data() + start, end - start);
         SDL_PushEvent(&event);
         start = end;
     }

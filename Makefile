@@ -39,14 +39,17 @@ play: build
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@$(BUILD)/benchmarks
+	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
+	@python3 tools/startbench/startbench.py --build $(BUILD)
 
 # The web version: one folder ($(WEB_BUILD)/site) for any static web server. The libraries it links are
 # built once from Debian's sources and cached outside the repository (scripts/build-web-deps).
 # Emscripten's tools need Debian's node modules, whichever node runs them.
 web web-test: export NODE_PATH = /usr/share/nodejs
 web: configure
-	@if cmake --build $(BUILD) --target help | grep audio_assets >/dev/null; then \
-	  cmake --build $(BUILD) -j $(JOBS) --target audio_assets; fi
+	@for t in audio_assets font_assets; do \
+	  if cmake --build $(BUILD) --target help | grep $$t >/dev/null; then \
+	    cmake --build $(BUILD) -j $(JOBS) --target $$t || exit 1; fi; done
 	@prefix=$$(scripts/build-web-deps | tail -n 1) && \
 	  emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DSC_WEB_PREFIX="$$prefix" \
 	    -DSC_WEB_BUILT_ASSETS=$(CURDIR)/$(BUILD)/assets >$(BUILD)/web-configure.log 2>&1 || \

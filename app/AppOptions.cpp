@@ -29,7 +29,9 @@ const char* AppOptions::Usage() {
            "  --replay FILE           play a recording back\n"
            "  --fixed-step            every frame lasts exactly 1/60 s\n"
            "  --console               enable the debug console (F1)\n"
-           "  --size WxH              initial window size in pixels\n";
+           "  --size WxH              initial window size in pixels\n"
+           "  --time-start            tap the start button in every frame, print when it first\n"
+           "                          starts the battle, then quit (the start-up bench)\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -81,6 +83,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             o.fixedStep = true;
         } else if (a == "--console") {
             o.console = true;
+        } else if (a == "--time-start") {
+            o.timeStart = true;
         } else if (a == "--size") {
             std::string text;
             if (!value(text)) return std::nullopt;

@@ -18,6 +18,7 @@ struct AppOptions {
     bool fixedStep = false;
     bool console = false;       // the QA debug console (F1) in the window
     int width = 0, height = 0;  // initial window size in pixels
+    bool timeStart = false;     // tap the start button every frame; report the first that took it
 
     // Parses argv; on a bad argument returns nothing and sets `error`.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);

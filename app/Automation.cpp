@@ -350,6 +350,10 @@ void Automation::Store(const json&, json& answer) {
     }
     answer["store"] = std::move(values);
     answer["kinds"] = std::move(kinds);
+    const eng::SettingsStore& store = eng::SettingsStore::Current();
+    answer["file"] = store.IsPersistent() ? json(store.Path()) : json();
+    answer["damagedCopy"] = store.DamagedCopy().empty() ? json() : json(store.DamagedCopy());
+    answer["startedFresh"] = store.StartedFresh();
 }
 
 void Automation::Ad(const json& request, json&) {

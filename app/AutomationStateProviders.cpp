@@ -87,7 +87,8 @@ void SaveState(json& out) {
            {"bulletCount", DataSave::bulletCount},
            {"BaseAttDatas", Upgrades(DataSave::BaseAttDatas)},
            {"HeroSkillDatas", Upgrades(DataSave::HeroSkillDatas)},
-           {"setupSkill", DataSave::setupSkill ? Skill(*DataSave::setupSkill) : json()}};
+           {"setupSkill", DataSave::setupSkill ? Skill(*DataSave::setupSkill) : json()},
+           {"damageNotice", DataSave::HasDamageNotice()}};
 }
 
 void AgentState(json& out) {
@@ -99,6 +100,8 @@ void AgentState(json& out) {
            {"hp", agent->attri ? Num(agent->attri->Hp()) : json()},
            {"exp", agent->exp},
            {"isShowFire", agent->isShowFire},
+           {"battleOver", agent->IsBattleOver()},
+           {"settled", agent->IsSettled()},
            {"m_queue", agent->m_queue ? agent->m_queue->size() : 0}};
 }
 

@@ -241,10 +241,10 @@ void DebugCommands::AddGameCommands() {
         return Result{true, "gemstones " + a[0]};
     });
 
-    // Unlocks levels up to n and selects n for the next battle.
+    // Unlocks levels up to n and selects n for the next battle; n stays within what a save holds.
     Add("level", "level <n>", [](const Args& a) {
         int n = 0;
-        if (a.size() != 1 || !ToInt(a[0], n) || n < 1) return Fail("");
+        if (a.size() != 1 || !ToInt(a[0], n) || n < 1 || n > DataSave::kMaxWave) return Fail("");
         DataSave::wave = n;
         DataSave::CurrenWave = n;
         return Result{true, "level " + a[0] + " unlocked and selected"};

@@ -15,6 +15,7 @@
 #include "DebugConsole.h"
 #include "ReplayPlayer.h"
 #include "ReplayRecorder.h"
+#include "StartTapProbe.h"
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/base/Log.h"
@@ -35,6 +36,7 @@
 GameSession::GameSession(const AppOptions& options) : m_options(options) {}
 
 GameSession::~GameSession() {
+    m_startProbe.reset();
     m_console.reset();
     m_input.reset();
     m_host.reset();
@@ -102,6 +104,7 @@ void GameSession::AfterInput() {
             m_host->RequestQuit();
     }
     StartQuickBattleWhenReady();
+    if (m_startProbe) m_startProbe->AfterInput();
     if (m_recorder) m_recorder->AfterInputStep();
 }
 
@@ -196,6 +199,7 @@ int GameSession::Run() {
     m_input = std::make_unique<AutomationInput>(*m_scene, m_host->Input(), *m_debug);
     m_input->SetRecorder(m_recorder.get());
     if (m_recorder) m_recorder->WatchWindow(*m_host);
+    if (m_options.timeStart) m_startProbe = std::make_unique<StartTapProbe>(*m_scene, *m_host, m_began);
     if (m_options.console || DebugConsole::InDevelopmentBuild()) {
         m_console = std::make_unique<DebugConsole>(*m_scene, *m_input);
         m_host->onKey = [this](int keycode) { return m_console->OnKey(keycode); };

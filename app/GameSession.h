@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 
 #include "AppOptions.h"
@@ -12,6 +13,7 @@ class DebugCommands;
 class DebugConsole;
 class ReplayPlayer;
 class ReplayRecorder;
+class StartTapProbe;
 
 // One run of the game: settings store, assets, the scene and its host, and the quit path that
 // saves the player's progress.
@@ -41,6 +43,8 @@ private:
     std::unique_ptr<DebugCommands> m_debug;
     std::unique_ptr<AutomationInput> m_input;
     std::unique_ptr<DebugConsole> m_console;
+    std::unique_ptr<StartTapProbe> m_startProbe;
+    std::chrono::steady_clock::time_point m_began = std::chrono::steady_clock::now();
     bool m_quickBattleStarted = false;
     bool m_saved = false;
 };

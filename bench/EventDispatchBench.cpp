@@ -6,11 +6,12 @@
 
 #include "engine/scene/Scene.h"
 #include "game/framework/MsgEventSystem.h"
+#include "game/framework/MsgOwner.h"
 
 namespace {
 
 // Stands for an enemy: hears every hit and reacts only to its own node.
-class BenchEnemy {
+class BenchEnemy : public MsgOwner {
 public:
     explicit BenchEnemy(eng::Node* node) : m_node(node) {}
     void OnBeHitByPuGongHandler(eng::NodeRef node, float damage) {
@@ -40,12 +41,14 @@ void BM_DispatchHitTo300Listeners(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchHitTo300Listeners);
 
-// The same key with listeners of another parameter list: each is skipped by its type check.
+// The same key with listeners of another parameter list: each is skipped by its type check, and
+// the last one, which takes the int, hears it.
 void BM_DispatchSkippingMismatchedListeners(benchmark::State& state) {
     MsgEventSystem::RemoveAllListener();
-    int owner = 0;
+    MsgOwner owner;
     for (int i = 0; i < 300; ++i)
         MsgEventSystem::AddListener("EnemyDeath", &owner, "OnKill" + std::to_string(i), [](float) {});
+    MsgEventSystem::AddListener("EnemyDeath", &owner, "OnKill", [](int) {});
     for (auto _ : state)
         MsgEventSystem::Dispatch("EnemyDeath", 1);
     state.SetItemsProcessed(state.iterations() * 300);

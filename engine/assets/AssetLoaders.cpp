@@ -144,9 +144,10 @@ std::shared_ptr<AudioClip> AssetTraits<AudioClip>::Load(const AssetSystem& asset
     if (!CheckKey(key, error)) return nullptr;
     const std::string base = "audio/" + std::string(key);
     std::vector<std::string> tried;
-    std::optional<std::string> path = FindFile(assets, {base + ".wav", base + ".ogg"}, tried);
+    // The game ships Ogg Vorbis; a WAVE file (an overlay's, say) serves as well.
+    std::optional<std::string> path = FindFile(assets, {base + ".ogg", base + ".wav"}, tried);
     if (!path) {
-        error = "no file " + base + ".wav or .ogg (" + TriedList(tried) + ")";
+        error = "no file " + base + ".ogg or .wav (" + TriedList(tried) + ")";
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();

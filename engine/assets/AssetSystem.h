@@ -53,7 +53,7 @@ struct AssetTraits;
 // The asynchronous asset system: assets are loaded by key, and a load requested in one frame is
 // delivered on the main thread in a later frame (step 4 of the frame). Keys map to files by folder:
 // config tables "config/<key>.json", templates "templates/<key>.json", atlases "atlases/<key>/",
-// audio clips "audio/<key>.wav", rigs "rigs/<key>.json", under each search root in turn (an overlay
+// audio clips "audio/<key>.ogg" (or .wav), rigs "rigs/<key>.json", under each search root in turn (an overlay
 // folder first, then the built assets, then the source assets). A failed load delivers nothing
 // (nullptr) and writes an error line naming the key, the file and the reason.
 class AssetSystem {

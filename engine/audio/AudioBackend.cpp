@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/audio/SilentAudioBackend.h"
 
@@ -21,23 +23,7 @@ uint32_t ReadU32(const unsigned char* p) {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-}  // namespace
-
-AudioBackend& AudioBackend::Current() {
-    return *Slot();
-}
-
-void AudioBackend::Install(std::unique_ptr<AudioBackend> backend) {
-    Slot() = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
-}
-
-int AudioBackend::AllocateChannel() {
-    return g_nextChannel++;
-}
-
-float WavDuration(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
+float WavDuration(std::ifstream& in) {
     unsigned char header[12];
     if (!in.read(reinterpret_cast<char*>(header), 12)) return 0;
     if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) return 0;
@@ -57,6 +43,66 @@ float WavDuration(const std::string& path) {
         }
     }
     return 0;
+}
+
+// An Ogg page header: "OggS", version, flags, granule position (8 bytes), serial, sequence, CRC,
+// segment count, then the segment sizes.
+constexpr size_t kOggPageHeader = 27;
+
+// Ogg Vorbis: the sample rate from the identification header on the first page, the length in
+// samples from the granule position of the last page.
+float OggVorbisDuration(std::ifstream& in) {
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    if (data.size() < kOggPageHeader || std::memcmp(bytes, "OggS", 4) != 0) return 0;
+    size_t body = kOggPageHeader + bytes[26];
+    // The identification packet: 1, "vorbis", version (4 bytes), channels (1), rate (4).
+    if (data.size() < body + 16 || bytes[body] != 1 || std::memcmp(bytes + body + 1, "vorbis", 6) != 0)
+        return 0;
+    uint32_t rate = ReadU32(bytes + body + 12);
+    if (rate == 0) return 0;
+    // The last page, the one that ends exactly at the end of the file, carries the stream's length.
+    for (size_t at = data.size() - kOggPageHeader + 1; at-- > 0;) {
+        if (std::memcmp(bytes + at, "OggS", 4) != 0 || bytes[at + 4] != 0) continue;
+        size_t segments = bytes[at + 26];
+        if (at + kOggPageHeader + segments > data.size()) continue;
+        size_t end = at + kOggPageHeader + segments;
+        for (size_t i = 0; i < segments; ++i)
+            end += bytes[at + kOggPageHeader + i];
+        if (end != data.size()) continue;
+        uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i)
+            granule = granule << 8 | bytes[at + 6 + static_cast<size_t>(i)];
+        if (granule == ~uint64_t{0}) continue;  // a page on which no packet ends
+        return static_cast<float>(static_cast<double>(granule) / rate);
+    }
+    return 0;
+}
+
+}  // namespace
+
+AudioBackend& AudioBackend::Current() {
+    return *Slot();
+}
+
+void AudioBackend::Install(std::unique_ptr<AudioBackend> backend) {
+    std::vector<Loop> loops = Slot()->PlayingLoops();
+    Slot() = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+    for (const Loop& loop : loops)
+        Slot()->Play(loop.channel, loop.path, loop.volume, true);
+}
+
+int AudioBackend::AllocateChannel() {
+    return g_nextChannel++;
+}
+
+float ClipDuration(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    if (!in || !in.read(magic, 4)) return 0;
+    in.seekg(0);
+    if (std::memcmp(magic, "OggS", 4) == 0) return OggVorbisDuration(in);
+    return WavDuration(in);
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -17,14 +18,25 @@ public:
     virtual void SetVolume(int channel, float volume) = 0;
     virtual const char* Name() const = 0;
 
+    // A looping sound that is playing: what a backend put in this one's place carries on.
+    struct Loop {
+        int channel = 0;
+        std::string path;
+        float volume = 1;
+    };
+    virtual std::vector<Loop> PlayingLoops() const { return {}; }
+
     static AudioBackend& Current();
-    // Installs a backend (the window host's); null restores the silent one.
+    // Installs a backend (the window host's); null restores the silent one. The looping sounds
+    // (the music) the old one was playing go on in the new one, from their start; effects, being
+    // short, are not carried over.
     static void Install(std::unique_ptr<AudioBackend> backend);
     // The next free channel number; every audio source takes one for its life.
     static int AllocateChannel();
 };
 
-// Seconds of sound in a PCM WAV file, or 0 when it cannot be read.
-float WavDuration(const std::string& path);
+// Seconds of sound in a clip file (PCM WAVE or Ogg Vorbis, told apart by their first bytes), or 0
+// when it cannot be read.
+float ClipDuration(const std::string& path);
 
 }  // namespace eng

@@ -4,11 +4,18 @@
 
 namespace eng {
 
-bool SilentAudioBackend::Play(int channel, const std::string& path, float, bool loop) {
+bool SilentAudioBackend::Play(int channel, const std::string& path, float volume, bool loop) {
     auto it = m_durations.find(path);
-    float duration = it != m_durations.end() ? it->second : (m_durations[path] = WavDuration(path));
-    m_voices[channel] = Voice{Time::unscaledTime, duration, loop};
+    float duration = it != m_durations.end() ? it->second : (m_durations[path] = ClipDuration(path));
+    m_voices[channel] = Voice{path, Time::unscaledTime, duration, volume, loop};
     return true;
+}
+
+std::vector<AudioBackend::Loop> SilentAudioBackend::PlayingLoops() const {
+    std::vector<Loop> loops;
+    for (const auto& [channel, voice] : m_voices)
+        if (voice.loop) loops.push_back({channel, voice.path, voice.volume});
+    return loops;
 }
 
 void SilentAudioBackend::Stop(int channel) {
@@ -22,6 +29,8 @@ bool SilentAudioBackend::IsPlaying(int channel) const {
     return v.loop || Time::unscaledTime - v.start < static_cast<double>(v.duration);
 }
 
-void SilentAudioBackend::SetVolume(int, float) {}
+void SilentAudioBackend::SetVolume(int channel, float volume) {
+    if (auto it = m_voices.find(channel); it != m_voices.end()) it->second.volume = volume;
+}
 
 }  // namespace eng

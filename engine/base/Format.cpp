@@ -75,4 +75,13 @@ std::string Substitute(std::string_view pattern, const std::vector<std::string>&
 }
 
 }  // namespace detail
+std::string ShortText(std::string_view text, size_t maxBytes) {
+    text = text.substr(0, text.find('\n'));
+    if (text.size() <= maxBytes) return std::string(text);
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;  // not inside a character
+    return std::string(text.substr(0, cut)) + "...";
+}
+
 }  // namespace eng

@@ -19,6 +19,10 @@ inline std::string FormatGeneral(int v) {
 // Fixed format with the given number of decimals ("0.0" is 1, "0.00" is 2), rounding half away from zero.
 std::string FormatFixed(double v, int decimals);
 
+// The first line of `text`, cut to at most `maxBytes` bytes (between characters) with "..." when it
+// was longer: for error details in log lines.
+std::string ShortText(std::string_view text, size_t maxBytes = 80);
+
 namespace detail {
 inline std::string ToText(const std::string& s) {
     return s;

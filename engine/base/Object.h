@@ -8,7 +8,8 @@ struct LifeToken {
     bool alive = true;
 };
 
-// Base of every engine object that others may hold weakly (nodes and components).
+// Base of every object that others may hold weakly: nodes, components, and any other object whose
+// users may outlive it.
 class Object {
 public:
     Object() : m_life(std::make_shared<LifeToken>()) {}

@@ -7,7 +7,8 @@
 namespace eng {
 
 // Runs frames without a window, in the engine's fixed order: input, component updates, timed
-// routines, asset completions, destruction, drawing. The window host uses the same order.
+// routines, asset completions, destruction, the frame's settings written in one transaction,
+// drawing. The window host uses the same order.
 class HeadlessHost {
 public:
     explicit HeadlessHost(Scene& scene) : m_scene(scene) {}

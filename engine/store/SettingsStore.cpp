@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "engine/base/DateText.h"
 #include "engine/base/Format.h"
@@ -15,14 +17,6 @@
 namespace eng {
 
 namespace fs = std::filesystem;
-
-// A value as read from its row.
-struct SettingsStore::Value {
-    Kind kind = Kind::Int;
-    long long intValue = 0;
-    double realValue = 0;
-    std::string text;
-};
 
 namespace {
 
@@ -37,12 +31,9 @@ constexpr const char* kCreateSchema =
     "PRAGMA user_version = 1;";
 
 constexpr const char* kStatementSql[] = {
-    "SELECT kind, value FROM settings WHERE key = ?1",
     "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)",
-    "SELECT 1 FROM settings WHERE key = ?1",
     "DELETE FROM settings WHERE key = ?1",
     "DELETE FROM settings",
-    "SELECT key, kind, value FROM settings ORDER BY key",
 };
 
 // Resets a cached statement when the call that used it is done.
@@ -117,6 +108,7 @@ struct Opened {
     sqlite3* db = nullptr;
     OpenOutcome outcome = OpenOutcome::Ok;
     std::string reason;
+    std::map<std::string, SettingsStore::Value, std::less<>> values;
 };
 
 // Runs a constant query and collects the first column of every row.
@@ -138,7 +130,8 @@ OpenOutcome CheckSchema(sqlite3* db, std::string& reason) {
         return Classify(rc);
     };
     std::vector<std::string> rows;
-    if (int rc = QueryColumn(db, "PRAGMA quick_check", rows); rc != SQLITE_OK) return failed(rc);
+    // The full check: a file cut short can pass the quick one and then lose rows from its index.
+    if (int rc = QueryColumn(db, "PRAGMA integrity_check", rows); rc != SQLITE_OK) return failed(rc);
     if (rows.size() != 1 || rows[0] != "ok") {
         reason = "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0]);
         return OpenOutcome::Damaged;
@@ -181,6 +174,59 @@ OpenOutcome CheckSchema(sqlite3* db, std::string& reason) {
     return OpenOutcome::Ok;
 }
 
+bool IsDamage(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_IOERR:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The pages the header promises must all be in the file.
+OpenOutcome CheckLength(sqlite3* db, const std::string& path, std::string& reason) {
+    if (path == ":memory:") return OpenOutcome::Ok;
+    std::vector<std::string> count, size;
+    if (QueryColumn(db, "PRAGMA page_count", count) != SQLITE_OK ||
+        QueryColumn(db, "PRAGMA page_size", size) != SQLITE_OK || count.empty() || size.empty())
+        return OpenOutcome::Ok;
+    std::error_code ec;
+    auto bytes = fs::file_size(path, ec);
+    long long pages = std::atoll(count[0].c_str()) * std::atoll(size[0].c_str());
+    if (ec || static_cast<long long>(bytes) >= pages) return OpenOutcome::Ok;
+    reason = "the file is cut short (" + std::to_string(bytes) + " of " + std::to_string(pages) + " bytes)";
+    return OpenOutcome::Damaged;
+}
+
+// Reads every row into `values`.
+int LoadValues(sqlite3* db, std::map<std::string, SettingsStore::Value, std::less<>>& values) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM settings", -1, &s, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        SettingsStore::Value v;
+        if (!KindFromName(ColumnText(s, 1), v.kind)) continue;
+        v.null = sqlite3_column_type(s, 2) == SQLITE_NULL;
+        switch (v.kind) {
+            case SettingsStore::Kind::Int:
+                v.intValue = sqlite3_column_int64(s, 2);
+                break;
+            case SettingsStore::Kind::Float:
+                v.realValue = sqlite3_column_double(s, 2);
+                break;
+            case SettingsStore::Kind::String:
+                v.text = ColumnText(s, 2);
+                break;
+        }
+        values[ColumnText(s, 0)] = std::move(v);
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 Opened TryOpen(const std::string& path) {
     Opened o;
     int rc = sqlite3_open_v2(path.c_str(), &o.db,
@@ -194,6 +240,13 @@ Opened TryOpen(const std::string& path) {
     }
     sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
     o.outcome = CheckSchema(o.db, o.reason);
+    if (o.outcome == OpenOutcome::Ok) o.outcome = CheckLength(o.db, path, o.reason);
+    if (o.outcome == OpenOutcome::Ok) {
+        if (int loadRc = LoadValues(o.db, o.values); loadRc != SQLITE_OK) {
+            o.reason = sqlite3_errmsg(o.db);
+            o.outcome = Classify(loadRc);
+        }
+    }
     if (o.outcome != OpenOutcome::Ok) {
         sqlite3_close(o.db);
         o.db = nullptr;
@@ -246,25 +299,52 @@ std::unique_ptr<SettingsStore>& CurrentSlot() {
     return current;
 }
 
+// The batch of the frame in progress, on the store that was current when the frame began.
+struct FrameBatch {
+    std::optional<SettingsStore::Batch> batch;
+    SettingsStore* store = nullptr;
+    void End() {
+        batch.reset();
+        store = nullptr;
+    }
+};
+
+FrameBatch& CurrentFrame() {
+    static FrameBatch frame;
+    return frame;
+}
+
+std::vector<std::pair<int, std::function<void()>>>& FrameWriters() {
+    static std::vector<std::pair<int, std::function<void()>>> writers;
+    return writers;
+}
+
 }  // namespace
 
 // --- opening ---------------------------------------------------------------------------------------
 
-SettingsStore::SettingsStore(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+SettingsStore::SettingsStore(sqlite3* db, std::string path, Values values)
+    : m_db(db), m_path(std::move(path)), m_values(std::move(values)) {}
 
 SettingsStore::~SettingsStore() {
+    if (CurrentFrame().store == this) CurrentFrame().End();
+    CloseDatabase();
+}
+
+void SettingsStore::CloseDatabase() {
     if (m_db && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
     for (sqlite3_stmt*& s : m_statements) {
         sqlite3_finalize(s);
         s = nullptr;
     }
     sqlite3_close(m_db);
+    m_db = nullptr;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
     Opened o = TryOpen(":memory:");
     if (o.outcome != OpenOutcome::Ok) Log::Error("cannot create an in-memory settings store: " + o.reason);
-    return std::unique_ptr<SettingsStore>(new SettingsStore(o.db, std::string()));
+    return std::unique_ptr<SettingsStore>(new SettingsStore(o.db, std::string(), {}));
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
@@ -282,23 +362,27 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
         return OpenInMemory();
     }
     Opened o = TryOpen(path);
+    std::string aside;
     if (o.outcome == OpenOutcome::Damaged) {
-        std::string aside, error;
+        std::string error;
         if (!MoveAside(path, aside, error)) {
-            Log::Error("the settings store at " + path + " is damaged (" + o.reason +
+            Log::Error("the settings store at " + path + " is damaged (" + ShortText(o.reason) +
                        ") and cannot be moved aside (" + error + ")" + notKept);
             return OpenInMemory();
         }
-        Log::Error("the settings store at " + path + " is damaged (" + o.reason + "); kept it as " + aside +
-                   " and started with fresh settings");
+        Log::Error("kept the damaged settings store as " + aside + " (" + ShortText(o.reason) +
+                   "); started with fresh settings");
         o = TryOpen(path);
     }
     if (o.outcome != OpenOutcome::Ok) {
-        Log::Error("cannot open the settings store at " + path + " (" + o.reason + ")" + notKept);
+        Log::Error("cannot open the settings store at " + path + " (" + ShortText(o.reason) + ")" + notKept);
         return OpenInMemory();
     }
     Log::Info("settings store: " + path);
-    return std::unique_ptr<SettingsStore>(new SettingsStore(o.db, path));
+    std::unique_ptr<SettingsStore> store(new SettingsStore(o.db, path, std::move(o.values)));
+    store->m_startedFresh = !aside.empty();
+    store->m_damagedCopy = aside;
+    return store;
 }
 
 SettingsStore& SettingsStore::Current() {
@@ -308,9 +392,38 @@ SettingsStore& SettingsStore::Current() {
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::SetCurrent(std::unique_ptr<SettingsStore> store) {
+    CurrentFrame().End();
     std::unique_ptr<SettingsStore> previous = std::move(CurrentSlot());
     CurrentSlot() = std::move(store);
     return previous;
+}
+
+void SettingsStore::BeginFrame() {
+    FrameBatch& frame = CurrentFrame();
+    if (frame.batch) return;
+    frame.store = &Current();
+    frame.batch.emplace(*frame.store);
+}
+
+void SettingsStore::EndFrame() {
+    // By index: a writer may add or remove writers.
+    auto& writers = FrameWriters();
+    for (size_t i = 0; i < writers.size(); ++i) {
+        std::function<void()> writer = writers[i].second;
+        if (writer) writer();
+    }
+    CurrentFrame().End();
+}
+
+int SettingsStore::AddFrameWriter(std::function<void()> writer) {
+    static int next = 0;
+    FrameWriters().emplace_back(++next, std::move(writer));
+    return next;
+}
+
+void SettingsStore::RemoveFrameWriter(int id) {
+    auto& writers = FrameWriters();
+    std::erase_if(writers, [id](const auto& w) { return w.first == id; });
 }
 
 const char* SettingsStore::KindName(Kind kind) {
@@ -353,40 +466,20 @@ std::string SettingsStore::Where() const {
     return m_path.empty() ? std::string("(in memory)") : m_path;
 }
 
-bool SettingsStore::ReadValue(std::string_view key, Value& out) const {
-    sqlite3_stmt* s = Prepared(kGet);
-    if (!s) return false;
-    StatementUse use(s);
-    BindText(s, 1, key);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE) return false;
-    if (rc != SQLITE_ROW) {
-        Failed("cannot read", key);
-        return false;
-    }
-    if (!KindFromName(ColumnText(s, 0), out.kind) || sqlite3_column_type(s, 1) == SQLITE_NULL) return false;
-    switch (out.kind) {
-        case Kind::Int:
-            out.intValue = sqlite3_column_int64(s, 1);
-            break;
-        case Kind::Float:
-            out.realValue = sqlite3_column_double(s, 1);
-            break;
-        case Kind::String:
-            out.text = ColumnText(s, 1);
-            break;
-    }
-    return true;
+const SettingsStore::Value* SettingsStore::ReadValue(std::string_view key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end() || it->second.null) return nullptr;
+    return &it->second;
 }
 
 int SettingsStore::GetInt(std::string_view key, int def) const {
-    Value v;
-    if (!ReadValue(key, v)) return def;
-    switch (v.kind) {
+    const Value* v = ReadValue(key);
+    if (!v) return def;
+    switch (v->kind) {
         case Kind::Int:
-            return ClampToInt(v.intValue);
+            return ClampToInt(v->intValue);
         case Kind::Float:
-            return TruncateToInt(v.realValue);
+            return TruncateToInt(v->realValue);
         case Kind::String:
             return def;
     }
@@ -394,13 +487,13 @@ int SettingsStore::GetInt(std::string_view key, int def) const {
 }
 
 float SettingsStore::GetFloat(std::string_view key, float def) const {
-    Value v;
-    if (!ReadValue(key, v)) return def;
-    switch (v.kind) {
+    const Value* v = ReadValue(key);
+    if (!v) return def;
+    switch (v->kind) {
         case Kind::Int:
-            return static_cast<float>(v.intValue);
+            return static_cast<float>(v->intValue);
         case Kind::Float:
-            return static_cast<float>(v.realValue);
+            return static_cast<float>(v->realValue);
         case Kind::String:
             return def;
     }
@@ -408,45 +501,35 @@ float SettingsStore::GetFloat(std::string_view key, float def) const {
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view def) const {
-    Value v;
-    if (!ReadValue(key, v) || v.kind != Kind::String) return std::string(def);
-    return v.text;
+    const Value* v = ReadValue(key);
+    if (!v || v->kind != Kind::String) return std::string(def);
+    return v->text;
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
-    sqlite3_stmt* s = Prepared(kHas);
-    if (!s) return false;
-    StatementUse use(s);
-    BindText(s, 1, key);
-    int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Failed("cannot read", key);
-    return rc == SQLITE_ROW;
+    return m_values.find(key) != m_values.end();
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::Keys() const {
     std::vector<Entry> entries;
-    sqlite3_stmt* s = Prepared(kList);
-    if (!s) return entries;
-    StatementUse use(s);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    for (const auto& [key, v] : m_values) {
+        if (v.null) continue;
         Entry e;
-        e.key = ColumnText(s, 0);
-        if (!KindFromName(ColumnText(s, 1), e.kind) || sqlite3_column_type(s, 2) == SQLITE_NULL) continue;
-        switch (e.kind) {
+        e.key = key;
+        e.kind = v.kind;
+        switch (v.kind) {
             case Kind::Int:
-                e.intValue = ClampToInt(sqlite3_column_int64(s, 2));
+                e.intValue = ClampToInt(v.intValue);
                 break;
             case Kind::Float:
-                e.floatValue = static_cast<float>(sqlite3_column_double(s, 2));
+                e.floatValue = static_cast<float>(v.realValue);
                 break;
             case Kind::String:
-                e.stringValue = ColumnText(s, 2);
+                e.stringValue = v.text;
                 break;
         }
         entries.push_back(std::move(e));
     }
-    if (rc != SQLITE_DONE) Failed("cannot list", "*");
     return entries;
 }
 
@@ -457,32 +540,109 @@ void SettingsStore::Failed(std::string_view what, std::string_view key) const {
                ": " + (m_db ? sqlite3_errmsg(m_db) : "no database"));
 }
 
+bool SettingsStore::WriteRow(std::string_view key, const Value& value) {
+    sqlite3_stmt* s = Prepared(kPut);
+    if (!s) return false;
+    StatementUse use(s);
+    BindText(s, 1, key);
+    BindText(s, 2, KindName(value.kind));
+    switch (value.kind) {
+        case Kind::Int:
+            sqlite3_bind_int64(s, 3, value.intValue);
+            break;
+        case Kind::Float:
+            sqlite3_bind_double(s, 3, value.realValue);
+            break;
+        case Kind::String:
+            BindText(s, 3, value.text);
+            break;
+    }
+    return sqlite3_step(s) == SQLITE_DONE;
+}
+
+// Replaces the file's rows by `values` (inside whatever transaction is open).
+bool SettingsStore::WriteAll(const Values& values) {
+    sqlite3_stmt* s = Prepared(kDeleteAll);
+    if (!s) return false;
+    {
+        StatementUse use(s);
+        if (sqlite3_step(s) != SQLITE_DONE) return false;
+    }
+    for (const auto& [key, v] : values)
+        if (!WriteRow(key, v)) return false;
+    return true;
+}
+
+// The file went bad under the running game: keep it aside and carry everything this run knows
+// into a fresh file at the same path. The values from before an open batch are committed at once;
+// the batch's own writes go on in a new transaction, to be committed or rolled back as it ends.
+bool SettingsStore::Recover(std::string_view what) {
+    std::string reason = m_db ? sqlite3_errmsg(m_db) : "no database";
+    bool inBatch = m_batchDepth > 0 && m_batchBegun;
+    const Values& committed = inBatch ? m_beforeBatch : m_values;
+    CloseDatabase();
+    std::string aside, error;
+    bool fresh = false;
+    if (!m_path.empty() && MoveAside(m_path, aside, error)) {
+        Opened o = TryOpen(m_path);
+        m_db = o.db;
+        fresh = m_db && Exec("BEGIN IMMEDIATE") && WriteAll(committed) && Exec("COMMIT") &&
+                (!inBatch || (Exec("BEGIN IMMEDIATE") && WriteAll(m_values)));
+        if (!fresh) {
+            error = m_db ? sqlite3_errmsg(m_db) : o.reason;
+            CloseDatabase();
+        }
+    }
+    if (!fresh) {
+        // No file can be used: the run goes on with its values in memory.
+        Opened o = TryOpen(":memory:");
+        m_db = o.db;
+        if (m_db) {
+            Exec("BEGIN IMMEDIATE");
+            WriteAll(committed);
+            Exec("COMMIT");
+            if (inBatch && Exec("BEGIN IMMEDIATE")) WriteAll(m_values);
+        }
+        Log::Error("the settings store at " + m_path + " is damaged (" + std::string(what) + ": " +
+                   ShortText(reason) + ") and cannot be replaced (" + ShortText(error) +
+                   "); settings will not be kept this run");
+        if (!aside.empty()) m_damagedCopy = aside;
+        m_path.clear();
+        return m_db != nullptr;
+    }
+    m_damagedCopy = aside;
+    Log::Error("kept the damaged settings store as " + aside + " (" + std::string(what) + ": " +
+               ShortText(reason) + "); this run's settings carried into a fresh store");
+    return true;
+}
+
+// Starts the open batch's transaction at its first write.
+bool SettingsStore::Begun() {
+    if (m_batchDepth == 0 || m_batchBegun) return true;
+    m_beforeBatch = m_values;
+    m_batchBegun = true;
+    if (Exec("BEGIN IMMEDIATE")) return true;
+    if (m_db && IsDamage(sqlite3_extended_errcode(m_db))) return Recover("cannot start a save");
+    Log::Error("cannot start a save in the settings store " + Where() + ": " +
+               (m_db ? sqlite3_errmsg(m_db) : "no database") + "; nothing of this save will be written");
+    m_batchFailed = true;
+    return false;
+}
+
 bool SettingsStore::Put(std::string_view key, const Value& value) {
     if (m_batchDepth > 0 && m_batchFailed) return false;  // the save this belongs to is lost already
-    sqlite3_stmt* s = Prepared(kPut);
-    bool ok = false;
-    if (s) {
-        StatementUse use(s);
-        BindText(s, 1, key);
-        BindText(s, 2, KindName(value.kind));
-        switch (value.kind) {
-            case Kind::Int:
-                sqlite3_bind_int64(s, 3, value.intValue);
-                break;
-            case Kind::Float:
-                sqlite3_bind_double(s, 3, value.realValue);
-                break;
-            case Kind::String:
-                BindText(s, 3, value.text);
-                break;
-        }
-        ok = sqlite3_step(s) == SQLITE_DONE;
+    if (!Begun()) return false;
+    if (WriteRow(key, value)) {
+        m_values[std::string(key)] = value;
+        return true;
     }
-    if (!ok) {
-        Failed("cannot save", key);
-        if (m_batchDepth > 0) m_batchFailed = true;
+    if (m_db && IsDamage(sqlite3_extended_errcode(m_db))) {
+        m_values[std::string(key)] = value;
+        return Recover("cannot save \"" + std::string(key) + "\"");
     }
-    return ok;
+    Failed("cannot save", key);
+    if (m_batchDepth > 0) m_batchFailed = true;
+    return false;
 }
 
 bool SettingsStore::SetInt(std::string_view key, int value) {
@@ -496,6 +656,7 @@ bool SettingsStore::SetFloat(std::string_view key, float value) {
     Value v;
     v.kind = Kind::Float;
     v.realValue = value;
+    v.null = std::isnan(value);  // SQLite keeps NaN as no value
     return Put(key, v);
 }
 
@@ -508,6 +669,7 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
 
 bool SettingsStore::Change(Statement which, std::string_view key, std::string_view what) {
     if (m_batchDepth > 0 && m_batchFailed) return false;
+    if (!Begun()) return false;
     sqlite3_stmt* s = Prepared(which);
     bool ok = false;
     if (s) {
@@ -515,11 +677,20 @@ bool SettingsStore::Change(Statement which, std::string_view key, std::string_vi
         if (which == kDelete) BindText(s, 1, key);
         ok = sqlite3_step(s) == SQLITE_DONE;
     }
-    if (!ok) {
-        Failed(what, key);
-        if (m_batchDepth > 0) m_batchFailed = true;
+    bool damaged = !ok && m_db && IsDamage(sqlite3_extended_errcode(m_db));
+    if (ok || damaged) {
+        if (which == kDelete) {
+            auto it = m_values.find(key);
+            if (it != m_values.end()) m_values.erase(it);
+        } else {
+            m_values.clear();
+        }
     }
-    return ok;
+    if (ok) return true;
+    if (damaged) return Recover(std::string(what) + " \"" + std::string(key) + "\"");
+    Failed(what, key);
+    if (m_batchDepth > 0) m_batchFailed = true;
+    return false;
 }
 
 bool SettingsStore::DeleteKey(std::string_view key) {
@@ -537,23 +708,35 @@ bool SettingsStore::Exec(const char* sql) {
 void SettingsStore::BeginBatch() {
     if (m_batchDepth++ > 0) return;
     m_batchFailed = false;
-    if (!Exec("BEGIN IMMEDIATE")) {
-        Log::Error("cannot start a save in the settings store " + Where() + ": " +
-                   (m_db ? sqlite3_errmsg(m_db) : "no database") + "; nothing of this save will be written");
-        m_batchFailed = true;
-    }
+    m_batchBegun = false;
 }
 
 void SettingsStore::EndBatch(bool rollback) {
     if (rollback) m_batchFailed = true;
     if (--m_batchDepth > 0) return;
-    bool open = m_db && !sqlite3_get_autocommit(m_db);
-    if (open && !m_batchFailed && !Exec("COMMIT")) {
+    bool begun = m_batchBegun;
+    m_batchBegun = false;
+    if (!begun) {
+        m_batchFailed = false;
+        return;
+    }
+    if (!m_batchFailed && !Exec("COMMIT")) {
+        if (m_db && IsDamage(sqlite3_extended_errcode(m_db))) {
+            // The values are whole in memory: the fresh store gets them, this save included.
+            m_batchFailed = false;
+            Recover("cannot commit a save");
+            m_beforeBatch.clear();
+            return;
+        }
         Log::Error("cannot commit a save to the settings store " + Where() + ": " + sqlite3_errmsg(m_db) +
                    "; nothing of this save was written");
         m_batchFailed = true;
     }
-    if (m_batchFailed && m_db && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+    if (m_batchFailed) {
+        if (m_db && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+        m_values = std::move(m_beforeBatch);
+    }
+    m_beforeBatch.clear();
     m_batchFailed = false;
 }
 

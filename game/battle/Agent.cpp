@@ -1,5 +1,6 @@
 #include "game/battle/Agent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -27,6 +28,7 @@
 #include "game/skills/SkillFactory.h"
 #include "game/skills/SkillMgr.h"
 #include "game/ui/BattlePanel.h"
+#include "game/ui/BattleScreenKeys.h"
 #include "game/ui/SettlementPanel.h"
 
 namespace {
@@ -59,17 +61,16 @@ UIManager* Panels() {
 
 }  // namespace
 
-Agent::Agent(GameLogic* host) : taskHost(host), m_self(std::make_shared<Agent*>(this)) {
+Agent::Agent(GameLogic* host) : taskHost(host) {
     ClassPoolMgr::Instance().Init();
     EnemyMgr::Instance().Init(this);
     if (AudioMgr* audio = AudioMgr::Instance()) audio->PlayBgm();
     WeatherMgr::Instance().Init();
-    std::weak_ptr<Agent*> self = m_self;
-    DataMgr::Instance().AddListance([self] {
-        std::shared_ptr<Agent*> alive = self.lock();
+    DataMgr::Instance().AddListance([self = eng::Ref<Agent>(this)] {
+        Agent* alive = self.get();
         if (!alive) return;
-        (*alive)->Rigister();
-        (*alive)->InitUI();
+        alive->Rigister();
+        alive->InitUI();
     });
 }
 
@@ -155,6 +156,9 @@ eng::Task Agent::DoSomething(std::function<void()> cb, float timer) {
 // --- battle start
 
 void Agent::OnGameStartHandler() {
+    ++m_battle;
+    m_victoryPending = false;
+    m_settled = false;
     isShowFire = false;
     InitEnemy();
     InitPlayer();
@@ -195,53 +199,57 @@ void Agent::InitSkill() {
 // --- during the battle
 
 void Agent::OnPlayerBeAttackHandler(float damage) {
+    // Arrows still in flight and blows struck in the same frame land on a battle already over.
+    if (m_settled) return;
     currHp -= damage;
     float full = attri ? attri->Hp() : 0;
     if (currHp <= full * kFireShare && !isShowFire) {
         isShowFire = true;
         ShowWallFire();
     }
-    if (currHp > 0) return;
-    // Defeat.
-    UIManager* ui = Panels();
-    if (ui) {
-        ui->HidePanel(Define::Panel_Battle);
-        ui->ShowPanel(Define::Panel_Settlement);
-        ui->HidePanel(Define::Panel_SkillSelect);
-    }
-    SettlementData data = GetSettleData(false);
-    if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr)
-        panel->UpdateText(data, false, false, 0);
-    else
-        eng::Log::Error("no settlement panel to show the defeat on");
-    DataSave::_state = GameState::OpenUI;
-    DataSave::SetCoin(DataSave::Coin() + static_cast<float>(data.allCoin));
-    EnemyMgr::Instance().PauseSpawn();
+    // A fallen wall is a defeat, even with the victory on its way after the last kill.
+    if (currHp <= 0) Settle(false);
 }
 
 void Agent::ShowWallFire() {
-    ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_ZhaoHuo, [](std::shared_ptr<eng::Template> templ) {
-        GameLogic* logic = GameLogic::Instance();
-        eng::Node* effectRoot = logic ? logic->effectRoot.get() : nullptr;
-        NodePool* pool = NodePool::Instance();
-        if (!templ || !effectRoot || !pool) return;
-        eng::Node* fire = pool->CreateObject(BattleKeys::Template_ZhaoHuo, templ, effectRoot);
-        if (!fire) return;
-        UIManager* ui = Panels();
-        eng::Node* panel = ui ? ui->GetPanel(Define::Panel_Battle) : nullptr;
-        eng::Node* wall = panel ? panel->FindChild("def") : nullptr;
-        if (wall)
-            fire->SetPosition(wall->Position());
-        else
-            eng::Log::Error("the battle panel has no wall picture \"def\" to set on fire");
-    });
+    eng::Ref<Agent> self(this);
+    unsigned battle = m_battle;
+    ResMgr::Instance().GetNodeAsyc(
+        BattleKeys::Template_ZhaoHuo, [self, battle](std::shared_ptr<eng::Template> templ) {
+            Agent* alive = self.get();
+            if (!alive || !alive->IsBattleLive(battle)) return;  // the battle it burnt in is over
+            GameLogic* logic = GameLogic::Instance();
+            eng::Node* effectRoot = logic ? logic->effectRoot.get() : nullptr;
+            NodePool* pool = NodePool::Instance();
+            if (!templ || !effectRoot || !pool) return;
+            eng::Node* fire = pool->CreateObject(BattleKeys::Template_ZhaoHuo, templ, effectRoot);
+            if (!fire) return;
+            UIManager* ui = Panels();
+            eng::Node* panel = ui ? ui->GetPanel(Define::Panel_Battle) : nullptr;
+            eng::Node* wall = panel ? panel->FindChild("def") : nullptr;
+            if (wall)
+                fire->SetPosition(wall->Position());
+            else
+                eng::Log::Error("the battle panel has no wall picture \"def\" to set on fire");
+        });
 }
 
 void Agent::OnEnemyDeathHandler(int count) {
+    if (m_settled) return;  // a kill after the end (a bullet still flying) changes nothing
     killCount += 1;
     int total = DataMgr::Instance().GetAssigWaveCount(DataSave::CurrenWave);
     if (killCount >= total) {
-        Delay([this] { OnVictory(); }, kVictoryDelay);
+        if (m_victoryPending) return;
+        m_victoryPending = true;
+        eng::Ref<Agent> self(this);
+        unsigned battle = m_battle;
+        Delay(
+            [self, battle] {
+                Agent* alive = self.get();
+                // A defeat in the meantime has settled the battle.
+                if (alive && alive->IsBattleLive(battle)) alive->Settle(true);
+            },
+            kVictoryDelay);
         return;
     }
     if (DataSave::_state == GameState::OpenUI) return;  // kills behind an open panel earn nothing
@@ -269,43 +277,56 @@ int Agent::GetValueSelectCard() const {
     return 4;
 }
 
-void Agent::OnVictory() {
-    if (DataSave::CurrenWave >= DataSave::wave) {
+void Agent::Settle(bool isWin) {
+    if (m_settled) return;
+    m_settled = true;
+    m_victoryPending = false;
+    const int played = DataSave::CurrenWave;
+    if (isWin && DataSave::CurrenWave >= DataSave::wave) {
         DataSave::wave = DataSave::wave + 1;
         DataSave::CurrenWave = DataSave::wave;
     }
     DataSave::_state = GameState::OpenUI;
-    SettlementData data = GetSettleData(true);
+    // After the level has advanced: a victory's level bonus uses the new level number.
+    SettlementData data = GetSettleData(isWin);
     DataSave::SetCoin(DataSave::Coin() + static_cast<float>(data.allCoin));
     UIManager* ui = Panels();
     if (ui) {
         ui->HidePanel(Define::Panel_Battle);
         ui->ShowPanel(Define::Panel_Settlement);
+        // Nothing of the battle stays open over its settlement.
         ui->HidePanel(Define::Panel_SkillSelect);
+        ui->HidePanel(BattleScreenKeys::Panel_Hearten);
     }
-    int gems = eng::Random::Range(1, 3);
-    DataSave::SetGemstone(DataSave::Gemstone() + static_cast<float>(gems));
-    bool perfect = IsPerfectVictory();
+    int gems = 0;
+    bool perfect = false;
+    if (isWin) {
+        gems = eng::Random::Range(1, 3);
+        DataSave::SetGemstone(DataSave::Gemstone() + static_cast<float>(gems));
+        perfect = IsPerfectVictory();
+    } else {
+        EnemyMgr::Instance().PauseSpawn();
+    }
     if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr)
-        panel->UpdateText(data, true, perfect, perfect ? static_cast<float>(gems) : 0);
+        panel->UpdateText(data, isWin, perfect, perfect ? static_cast<float>(gems) : 0, played);
     else
-        eng::Log::Error("no settlement panel to show the victory on");
+        eng::Log::Error(std::string("no settlement panel to show the ") + (isWin ? "victory" : "defeat") +
+                        " on");
 }
 
 bool Agent::IsPerfectVictory() const {
-    // The wall's maximum against its starting value, as the game has always compared them.
-    float start =
-        static_cast<float>(Truncate(UpgradeValue(DataSave::GetBaseAttData(UpgradeType::PlusHp), "PlusHp")));
-    return attri && attri->Hp() == start;
+    return attri && currHp == attri->Hp();
 }
 
 SettlementData Agent::GetSettleData(bool isWin) const {
     SettlementData data;
     float a = isWin ? static_cast<float>(DataSave::CurrenWave * 5) : 0;
     float full = attri ? attri->Hp() : 0;
-    data.lifeCoin = currHp > 0 ? a + 10 : 0;
+    // A wall beaten below zero pays as a wall at zero: no figure is ever negative.
+    float wall = std::max(currHp, 0.0f);
+    data.lifeCoin = wall > 0 ? a + 10 : 0;
     // The share is truncated before it is paid: only an untouched wall earns the 50.
-    int share = full != 0 ? Truncate(currHp / full) : 0;
+    int share = full > 0 ? Truncate(wall / full) : 0;
     data.hpCoin = a + 50.0f * static_cast<float>(share);
     data.killCoin = a + static_cast<float>(killCount);
     data.allCoin = Truncate(static_cast<double>(data.lifeCoin + data.hpCoin + data.killCoin));
@@ -313,6 +334,8 @@ SettlementData Agent::GetSettleData(bool isWin) const {
 }
 
 void Agent::OnGetBackBattleHandler() {
+    // A panel closing late (a rally video that ends after the settlement) does not resume it.
+    if (m_settled) return;
     if (DataSave::_state == GameState::Battle) return;
     EnemyMgr::Instance().ResumeSpawn(m_queue);
     DataSave::_state = GameState::Battle;
@@ -338,6 +361,9 @@ void Agent::OnReleaseHeroSkill() {
 // --- leaving the battle
 
 void Agent::OnBackToMainPanel() {
+    // The battle is over for good: whatever it asked for and has not had yet is dropped.
+    ++m_battle;
+    m_victoryPending = false;
     exp = 0;
     killCount = 0;
     ClearEnemyRoot();
@@ -384,11 +410,10 @@ bool Agent::QuickStart(int level) {
     if (!data.IsCompleteLoad()) {
         // Too early for the battle events: start once the tables are in, after the controller's
         // own set-up has run.
-        std::weak_ptr<Agent*> self = m_self;
         std::function<void()> setUp = data.OnLoadCfgComplete;
-        data.AddListance([self, setUp, level] {
+        data.AddListance([self = eng::Ref<Agent>(this), setUp, level] {
             if (setUp) setUp();
-            if (std::shared_ptr<Agent*> alive = self.lock()) (*alive)->QuickStart(level);
+            if (Agent* alive = self.get()) alive->QuickStart(level);
         });
         return true;
     }

@@ -7,6 +7,7 @@
 #include "engine/time/TaskScheduler.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/data/SettlementData.h"
+#include "game/framework/MsgOwner.h"
 
 class GameLogic;
 class PlayerAttri;
@@ -15,7 +16,10 @@ class PlayerAttri;
 // experience towards the next upgrade card and the queue of enemies still to spawn; it starts,
 // pauses, resumes and settles battles in answer to the panels' events, and decides victory and
 // defeat with their coin rewards. Every timed task of the battle runs on its task host.
-class Agent {
+//
+// The game entry owns it. Whoever may outlive it (a callback waiting for the tables) keeps an
+// eng::Ref<Agent>, the same weak handle the scene's nodes and components are kept by.
+class Agent : public eng::Object {
 public:
     int killCount = 0;  // enemies killed in the current battle
     float currHp = 0;   // the wall's current hit points (no lower bound)
@@ -28,9 +32,7 @@ public:
     // and waits for the configuration tables: only once all three are in does it listen to the
     // battle events and show the main panel.
     explicit Agent(GameLogic* taskHost);
-    ~Agent();
-    Agent(const Agent&) = delete;
-    Agent& operator=(const Agent&) = delete;
+    ~Agent() override;
 
     GameLogic* TaskHost() const { return taskHost.get(); }
 
@@ -66,8 +68,20 @@ public:
     SettlementData GetSettleData(bool isWin) const;
     // The experience needed for the next upgrade card: 4, 8, 12, 16 or 20 as the level goes on.
     int GetValueSelectCard() const;
-    // The wall has all the hit points it started with (the settlement's perfect flag).
+    // The wall has, at the victory, all the hit points it started the battle with (the
+    // settlement's perfect flag).
     bool IsPerfectVictory() const;
+
+    // The battle's outcome is decided: its last kill is in (the victory is on its way) or it has
+    // been settled (won, or lost when the wall fell). The rally and the hero skill are not sold then.
+    bool IsBattleOver() const { return m_victoryPending || m_settled; }
+    // The battle has been settled; nothing that happens after that is paid or shown.
+    bool IsSettled() const { return m_settled; }
+    // Names the current battle: a new one starts with "GameStart" and leaving ends it. Work asked for
+    // in one battle (an enemy's template, the wall fire) checks it when it arrives.
+    unsigned BattleSerial() const { return m_battle; }
+    // Work asked for in battle `serial` may still land: that battle is the current one and unsettled.
+    bool IsBattleLive(unsigned serial) const { return serial == m_battle && !m_settled; }
 
     // Destroys every enemy node (the target line stays).
     void ClearEnemyRoot();
@@ -81,11 +95,14 @@ public:
 
 private:
     static eng::Task DoSomething(std::function<void()> cb, float timer);
-    void OnVictory();
     void ShowWallFire();
+
+    // Ends the battle with its settlement, once: hides the panels of the battle, pays and shows.
+    void Settle(bool isWin);
 
     eng::Ref<GameLogic> taskHost;
     bool m_listening = false;
-    // Lets the table-load callback find out that this controller is gone.
-    std::shared_ptr<Agent*> m_self;
+    unsigned m_battle = 0;
+    bool m_victoryPending = false;
+    bool m_settled = false;
 };

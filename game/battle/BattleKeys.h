@@ -26,8 +26,6 @@ public:
     static inline const std::string Template_ZhaoHuo{"zhaohuo"};    // the wall on fire
     static inline const std::string Template_Boom{"boom"};          // a bomber blowing up
     static inline const std::string Template_QiaoGu{"qiaogu"};      // a drum beat
-    // The flying-death node is taken from the pool under this key.
-    static inline const std::string Pool_ArcherFly{"archerfly"};
 
     // Sprite atlas of the troop pictures.
     static inline const std::string Atlas_Card{"card"};

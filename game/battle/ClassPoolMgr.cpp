@@ -1,7 +1,6 @@
 #include "game/battle/ClassPoolMgr.h"
 
 #include <string>
-#include <typeinfo>
 
 #include "engine/base/Log.h"
 #include "game/enemies/Archers.h"
@@ -12,11 +11,52 @@
 #include "game/enemies/Hypaspist.h"
 #include "game/enemies/Infantry.h"
 #include "game/enemies/Leader.h"
+#include "game/enemies/TroopCatalogue.h"
 
-namespace {
+ClassPoolMgr::ClassPoolMgr() = default;
+ClassPoolMgr::~ClassPoolMgr() = default;
 
 template <class T>
-std::shared_ptr<BaseEnemy> SpawnFrom(const std::unique_ptr<ClassObjectPool<T>>& pool) {
+ClassObjectPool<T>* ClassPoolMgr::AddPool() {
+    auto* pool = dynamic_cast<TroopPoolOf<T>*>(AddPool(T::kDescription));
+    return pool ? &pool->objects : nullptr;
+}
+
+void ClassPoolMgr::Init() {
+    m_troopPools.clear();
+    InfantryPool = AddPool<Infantry>();
+    CavalryPool = AddPool<Cavalry>();
+    HypaspistPool = AddPool<Hypaspist>();
+    LeaderPool = AddPool<Leader>();
+    ArtilleryPool = AddPool<Artillery>();
+    ArchersPool = AddPool<Archers>();
+    SkillDataPool = std::make_unique<ClassObjectPool<SkillData>>(kSkillDataCount);
+    DrummingPool = AddPool<Drumming>();
+    BallistaPool = AddPool<Ballista>();
+    for (const TroopDescription* troop : TroopCatalogue::All())
+        if (troop->classes && !FindPool(troop->type)) AddPool(*troop);
+}
+
+TroopPool* ClassPoolMgr::AddPool(const TroopDescription& troop) {
+    if (!troop.classes) return nullptr;
+    m_troopPools.push_back({troop.type, troop.classes->makePool(troop.poolSize)});
+    return m_troopPools.back().pool.get();
+}
+
+TroopPool* ClassPoolMgr::FindPool(CharactorType type) const {
+    for (const Entry& entry : m_troopPools)
+        if (entry.type == type) return entry.pool.get();
+    return nullptr;
+}
+
+std::shared_ptr<BaseEnemy> ClassPoolMgr::SpawnEnemy(CharactorType type) {
+    const TroopDescription* troop = TroopCatalogue::Find(type);
+    if (!troop || !troop->classes) {
+        eng::Log::Error("ClassPoolMgr: no troop class for type " + std::to_string(ToInt(type)) + " (" +
+                        std::string(NameOf(type)) + ")");
+        return nullptr;
+    }
+    TroopPool* pool = FindPool(type);
     if (!pool) {
         eng::Log::Error("ClassPoolMgr: the pools are not made yet");
         return nullptr;
@@ -24,67 +64,10 @@ std::shared_ptr<BaseEnemy> SpawnFrom(const std::unique_ptr<ClassObjectPool<T>>& 
     return pool->Spawn();
 }
 
-// Stacks `chara` in `pool` when it is exactly a T (a class derived from T does not count).
-template <class T>
-bool RecycleInto(const std::unique_ptr<ClassObjectPool<T>>& pool, const std::shared_ptr<BaseEnemy>& chara) {
-    const BaseEnemy& enemy = *chara;
-    if (typeid(enemy) != typeid(T)) return false;
-    if (pool) pool->Recycle(std::static_pointer_cast<T>(chara));
-    return true;
-}
-
-}  // namespace
-
-ClassPoolMgr::ClassPoolMgr() = default;
-ClassPoolMgr::~ClassPoolMgr() = default;
-
-void ClassPoolMgr::Init() {
-    InfantryPool = std::make_unique<ClassObjectPool<Infantry>>(kInfantryCount);
-    CavalryPool = std::make_unique<ClassObjectPool<Cavalry>>(kCavalryCount);
-    HypaspistPool = std::make_unique<ClassObjectPool<Hypaspist>>(kHypaspistCount);
-    LeaderPool = std::make_unique<ClassObjectPool<Leader>>(kLeaderCount);
-    ArtilleryPool = std::make_unique<ClassObjectPool<Artillery>>(kArtilleryCount);
-    ArchersPool = std::make_unique<ClassObjectPool<Archers>>(kArchersCount);
-    SkillDataPool = std::make_unique<ClassObjectPool<SkillData>>(kSkillDataCount);
-    DrummingPool = std::make_unique<ClassObjectPool<Drumming>>(kDrummingCount);
-    BallistaPool = std::make_unique<ClassObjectPool<Ballista>>(kBallistaCount);
-}
-
-std::shared_ptr<BaseEnemy> ClassPoolMgr::SpawnEnemy(CharactorType type) {
-    switch (type) {
-        case CharactorType::Infantry:
-            return SpawnFrom(InfantryPool);
-        case CharactorType::Cavalry:
-            return SpawnFrom(CavalryPool);
-        case CharactorType::Hypaspist:
-            return SpawnFrom(HypaspistPool);
-        case CharactorType::Artillery:
-            return SpawnFrom(ArtilleryPool);
-        case CharactorType::Archers:
-            return SpawnFrom(ArchersPool);
-        case CharactorType::Drumming:
-            return SpawnFrom(DrummingPool);
-        case CharactorType::Ballista:
-            return SpawnFrom(BallistaPool);
-        case CharactorType::Leader:
-            return SpawnFrom(LeaderPool);
-        case CharactorType::Balloon:
-        case CharactorType::Tunnel:
-        case CharactorType::Ancient:
-            break;
-    }
-    eng::Log::Error("ClassPoolMgr: no troop class for type " + std::to_string(ToInt(type)) + " (" +
-                    std::string(NameOf(type)) + ")");
-    return nullptr;
-}
-
 void ClassPoolMgr::RecycleEnemy(const std::shared_ptr<BaseEnemy>& chara) {
     if (!chara) return;
-    // Tested in this order; an object of any other class is ignored.
-    RecycleInto(InfantryPool, chara) || RecycleInto(CavalryPool, chara) ||
-        RecycleInto(HypaspistPool, chara) || RecycleInto(LeaderPool, chara) ||
-        RecycleInto(ArtilleryPool, chara) || RecycleInto(ArchersPool, chara) ||
-        RecycleInto(DrummingPool, chara) || RecycleInto(BallistaPool, chara);
+    for (const Entry& entry : m_troopPools)
+        if (entry.pool->Recycle(chara)) return;
 }
 
 std::shared_ptr<SkillData> ClassPoolMgr::SpawnSkillData() {

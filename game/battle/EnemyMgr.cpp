@@ -34,6 +34,8 @@ void EnemyMgr::PauseSpawn() {
 
 void EnemyMgr::ResumeSpawn(SpawnQueue queue) {
     canProceed = true;
+    std::shared_ptr<SpawnRun> running = m_spawnRun.lock();
+    if (running && running->queue == queue) return;  // it goes on after its wait
     if (!_agent) {
         eng::Log::Error("EnemyMgr: no battle controller to spawn on");
         return;
@@ -42,6 +44,8 @@ void EnemyMgr::ResumeSpawn(SpawnQueue queue) {
 }
 
 eng::Task EnemyMgr::SpawnEnemy(SpawnQueue queue) {
+    auto run = std::make_shared<SpawnRun>(SpawnRun{queue});
+    m_spawnRun = run;
     while (queue && !queue->empty() && canProceed) {
         EnemyWaveData entry = queue->front();
         queue->pop_front();

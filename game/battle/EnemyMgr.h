@@ -30,10 +30,10 @@ public:
     void Init(Agent* agent);
     Agent* GetAgent() const { return _agent; }
 
-    // Stops spawning at the next step of every running spawn task.
+    // Stops spawning at the next step of the running spawn task.
     void PauseSpawn();
-    // Starts a new spawn task over the queue, every time it is called: a pause followed by a resume
-    // within one wait leaves the earlier task running beside the new one, both taking entries.
+    // Lets spawning go on, one task at a time: a task still waiting over this queue (a resume within
+    // the wait that followed a pause) finishes its wait and goes on; otherwise a new task starts.
     void ResumeSpawn(SpawnQueue queue);
     // The spawn task: the head entry at once, then one every 1 or 2 seconds.
     eng::Task SpawnEnemy(SpawnQueue queue);
@@ -73,4 +73,9 @@ private:
     EnemyList enemyList;
     EnemyList holdDeletList;
     Agent* _agent = nullptr;
+    // Held by the running spawn task for as long as it lives (stopped or ended, it lets go).
+    struct SpawnRun {
+        SpawnQueue queue;
+    };
+    std::weak_ptr<SpawnRun> m_spawnRun;
 };

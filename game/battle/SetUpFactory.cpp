@@ -6,6 +6,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
+#include "game/battle/Agent.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/enemies/BaseEnemy.h"
@@ -24,20 +25,27 @@ constexpr int kRightEdge = 375;
 }  // namespace
 
 void SetUpFactory::CreateEnemy(CharactorType type, int id, const std::string& templateName, Agent* agent) {
+    unsigned battle = agent ? agent->BattleSerial() : 0;
     ResMgr::Instance().GetNodeAsyc(templateName, [attri = attriFac, chara = charaFac, type, id, templateName,
-                                                  agent](std::shared_ptr<eng::Template> templ) {
-        Assemble(attri, chara, type, id, templateName, agent, templ);
+                                                  agent, battle](std::shared_ptr<eng::Template> templ) {
+        Assemble(attri, chara, type, id, templateName, agent, battle, templ);
     });
 }
 
 void SetUpFactory::Assemble(const AttributeFactory& attriFac, const CharacterFactory& charaFac,
                             CharactorType type, int id, const std::string& templateName, Agent* agent,
-                            const std::shared_ptr<eng::Template>& templ) {
+                            unsigned battle, const std::shared_ptr<eng::Template>& templ) {
     GameLogic* logic = GameLogic::Instance();
     eng::Node* enemyRoot = logic ? logic->enemyRoot.get() : nullptr;
     if (!templ || !enemyRoot || !logic || logic->agent.get() != agent) {
         eng::Log::Error("cannot make the enemy \"" + templateName +
                         "\": " + (!templ ? "its template did not load" : "the battle scene is gone"));
+        return;
+    }
+    // Arrived after the player left, or after the battle was won or lost: it would walk on the main
+    // panel and join the next battle.
+    if (agent && !agent->IsBattleLive(battle)) {
+        eng::Log::Info("the enemy \"" + templateName + "\" arrived after its battle ended and is not made");
         return;
     }
     std::shared_ptr<BaseEnemy> behaviour = charaFac.CreatCharacter(type);

@@ -19,11 +19,12 @@ public:
     AttributeFactory attriFac;
     CharacterFactory charaFac;
 
-    // Returns at once; the enemy comes into being when the template `templateName` has arrived.
+    // Returns at once; the enemy comes into being when the template `templateName` has arrived,
+    // unless the battle it was asked for has ended by then.
     void CreateEnemy(CharactorType type, int id, const std::string& templateName, Agent* agent);
 
 private:
     static void Assemble(const AttributeFactory& attriFac, const CharacterFactory& charaFac,
                          CharactorType type, int id, const std::string& templateName, Agent* agent,
-                         const std::shared_ptr<eng::Template>& templ);
+                         unsigned battle, const std::shared_ptr<eng::Template>& templ);
 };

@@ -24,7 +24,8 @@ int UnitPrice(UpgradeType type, bool hero) {
 }  // namespace
 
 float BaseAttData::cost() const {
-    int price = id * UnitPrice(type, skillType == 1);
+    // In 64 bits: no level of a record makes the price wrap around.
+    int64_t price = static_cast<int64_t>(id) * UnitPrice(type, skillType == 1);
     return static_cast<float>(price);
 }
 

@@ -1,5 +1,9 @@
 #include "game/data/DataMgr.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "engine/assets/AssetSystem.h"
 #include "engine/base/Log.h"
 #include "game/data/ConfigTableReader.h"
@@ -131,10 +135,11 @@ DataMgr::WaveQueue DataMgr::GetAssignWaveListById(int id) const {
 }
 
 int DataMgr::GetAssigWaveCount(int id) const {
-    int total = 0;
+    // Summed in 64 bits and held to the int range, so that no table makes the count wrap around.
+    int64_t total = 0;
     for (const EnemyWaveData& row : waveDatas)
         if (row.id == id) total += row.count;
-    return total;
+    return static_cast<int>(std::clamp<int64_t>(total, INT_MIN, INT_MAX));
 }
 
 DataMgr::WaveEnemyTypes DataMgr::GetWaveEnemyType(int id) const {

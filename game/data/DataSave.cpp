@@ -1,6 +1,10 @@
 #include "game/data/DataSave.h"
 
+#include <climits>
+#include <cmath>
+
 #include "engine/base/DateText.h"
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/data/Define.h"
@@ -21,16 +25,53 @@ void AddRecord(UpgradeTable& table, BaseAttData d) {
     table.Add(std::string(NameOf(d.type)), d);
 }
 
+bool SameRecords(const UpgradeTable& a, const UpgradeTable& b) {
+    if (a.size() != b.size()) return false;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+        const BaseAttData& l = x->value;
+        const BaseAttData& r = y->value;
+        if (x->key != y->key || l.id != r.id || l.skillType != r.skillType || l.type != r.type ||
+            l._value != r._value)
+            return false;
+    }
+    return true;
+}
+
+// Replaces each record whose level or value is out of bounds by the default record of its key
+// (dropped when there is none); answers whether any was.
+bool CheckRecords(const char* key, UpgradeTable& table, const UpgradeTable& defaults) {
+    UpgradeTable checked;
+    bool replaced = false;
+    for (const auto& entry : table) {
+        const BaseAttData& d = entry.value;
+        if (d.id >= 1 && d.id <= DataSave::kMaxUpgradeLevel && std::isfinite(d._value)) {
+            checked.Add(entry.key, d);
+            continue;
+        }
+        replaced = true;
+        const BaseAttData* def = defaults.Find(entry.key);
+        eng::Log::Warning(std::string("saved upgrade \"") + key + "\" record \"" +
+                          eng::ShortText(entry.key, 20) + "\" has level " + std::to_string(d.id) +
+                          " and value " + eng::FormatGeneral(d._value) +
+                          (def ? "; using its first level" : "; left out"));
+        if (def) checked.Add(entry.key, *def);
+    }
+    table = std::move(checked);
+    return replaced;
+}
+
 }  // namespace
 
 void DataSave::SetCoin(float value) {
     coin = value;
     MsgEventSystem::Dispatch(Define::Event_CoinChange, coin);
+    Commit();
 }
 
 void DataSave::SetGemstone(float value) {
     gemstone = value;
     MsgEventSystem::Dispatch(Define::Event_GemstoneChange, gemstone);
+    Commit();
 }
 
 UpgradeTable DataSave::DefaultBaseAttDatas() {
@@ -61,39 +102,79 @@ void DataSave::Init() {
 }
 
 void DataSave::Load() {
-    loaded = true;
     eng::SettingsStore& store = eng::SettingsStore::Current();
-    SetCoin(store.GetFloat(kCoinKey, Define::defautCoin));
-    SetGemstone(store.GetFloat(kGemstoneKey, Define::defautGemstone));
+    damageNotice = store.StartedFresh();
+    // Checked here without the tables, which load later: amounts not negative, levels in bounds.
+    SetCoin(LoadAmount(kCoinKey, Define::defautCoin));
+    SetGemstone(LoadAmount(kGemstoneKey, Define::defautGemstone));
 
     wave = store.GetInt(kWaveKey, 1);
+    if (wave < 1 || wave > kMaxWave) {
+        eng::Log::Warning("saved level " + std::to_string(wave) + " is out of bounds; kept under \"" +
+                          KeepAside(kWaveKey, std::to_string(wave)) + "\", starting from level 1");
+        wave = 1;
+    }
     int advCount = store.GetInt(kRewardAdvCountKey, Define::rewardAdvCount);
     CurrenWave = wave;
     RewardAdvCount = advCount;
     if (IsNewDay()) RewardAdvCount = Define::rewardAdvCount;
 
-    LoadUpgradeTable(kBaseAttKey, kBaseAttDamagedKey, BaseAttDatas, DefaultBaseAttDatas());
-    LoadUpgradeTable(kHeroAttKey, kHeroAttDamagedKey, HeroSkillDatas, DefaultHeroSkillDatas());
+    LoadUpgradeTable(kBaseAttKey, BaseAttDatas, DefaultBaseAttDatas());
+    LoadUpgradeTable(kHeroAttKey, HeroSkillDatas, DefaultHeroSkillDatas());
 
     // Saves from before the wall could be upgraded lack its record.
     if (!BaseAttDatas.Contains(NameOf(UpgradeType::PlusHp)))
         AddRecord(BaseAttDatas, Record(0, UpgradeType::PlusHp, 5000));
+
+    written.reset();
+    loaded = true;
+    static int frameWriter = 0;
+    if (!frameWriter) frameWriter = eng::SettingsStore::AddFrameWriter([] { Commit(); });
 }
 
-void DataSave::LoadUpgradeTable(const char* key, const char* damagedKey, UpgradeTable& table,
-                                const UpgradeTable& defaults) {
+float DataSave::LoadAmount(const char* key, float def) {
+    float v = eng::SettingsStore::Current().GetFloat(key, def);
+    if (std::isfinite(v) && v >= 0) return v;
+    eng::Log::Warning(std::string("saved \"") + key + "\" " + eng::FormatGeneral(v) +
+                      " is not a usable amount; kept under \"" + KeepAside(key, eng::FormatGeneral(v)) +
+                      "\", using " + eng::FormatGeneral(def));
+    return def;
+}
+
+// Keeps an unusable stored text under the first free "<key>.damaged", "<key>.damaged.2", ... key,
+// so that no earlier kept text is overwritten; answers the key used.
+std::string DataSave::KeepAside(const char* key, const std::string& text) {
+    eng::SettingsStore& store = eng::SettingsStore::Current();
+    std::string aside = std::string(key) + ".damaged";
+    for (int n = 2; store.HasKey(aside); ++n)
+        aside = std::string(key) + ".damaged." + std::to_string(n);
+    store.SetString(aside, text);
+    damageNotice = true;
+    return aside;
+}
+
+void DataSave::LoadUpgradeTable(const char* key, UpgradeTable& table, const UpgradeTable& defaults) {
     eng::SettingsStore& store = eng::SettingsStore::Current();
     std::string text = store.GetString(key, "{}");
     if (text != "{}") {
         std::string error;
-        if (UpgradeTableText::Read(text, table, error)) return;
+        if (UpgradeTableText::Read(text, table, error)) {
+            if (CheckRecords(key, table, defaults))
+                eng::Log::Warning(std::string("saved upgrades \"") + key + "\" kept as they were under \"" +
+                                  KeepAside(key, text) + "\"");
+            return;
+        }
         // A damaged table must not stop the game: keep the text aside and start from the defaults.
-        eng::Log::Warning(std::string("saved upgrades \"") + key + "\" cannot be read (" + error +
-                          "); kept under \"" + damagedKey + "\", using the default upgrades");
-        store.SetString(damagedKey, text);
+        eng::Log::Warning(std::string("saved upgrades \"") + key + "\" cannot be read; kept under \"" +
+                          KeepAside(key, text) + "\", using the default upgrades (" + eng::ShortText(error) +
+                          ")");
     }
     for (const auto& entry : defaults)
         table.Add(entry.key, entry.value);
+}
+
+DataSave::Written DataSave::Current() {
+    return Written{coin, gemstone, wave, RewardAdvCount, BaseAttDatas, HeroSkillDatas};
 }
 
 void DataSave::Save() {
@@ -111,6 +192,38 @@ void DataSave::Save() {
     store.SetInt(kRewardAdvCountKey, RewardAdvCount);
     lastTimer = eng::TodayMidnightText();
     store.SetString(kLastTimerKey, lastTimer);
+    written = std::make_unique<Written>(Current());
+}
+
+void DataSave::Commit() {
+    if (!loaded) return;
+    if (!written) {
+        // Nothing is known to be in the store yet: write it all.
+        Save();
+        return;
+    }
+    Written& w = *written;
+    bool coinChanged = w.coin != coin, gemstoneChanged = w.gemstone != gemstone, waveChanged = w.wave != wave,
+         countChanged = w.rewardAdvCount != RewardAdvCount;
+    bool baseChanged = !SameRecords(w.baseAtt, BaseAttDatas),
+         heroChanged = !SameRecords(w.heroAtt, HeroSkillDatas);
+    if (!coinChanged && !gemstoneChanged && !waveChanged && !countChanged && !baseChanged && !heroChanged)
+        return;
+    eng::SettingsStore& store = eng::SettingsStore::Current();
+    eng::SettingsStore::Batch batch(store);
+    if (coinChanged) store.SetFloat(kCoinKey, coin);
+    if (gemstoneChanged) store.SetFloat(kGemstoneKey, gemstone);
+    if (waveChanged) store.SetInt(kWaveKey, wave);
+    if (countChanged) store.SetInt(kRewardAdvCountKey, RewardAdvCount);
+    if (baseChanged) store.SetString(kBaseAttKey, UpgradeTableText::Write(BaseAttDatas));
+    if (heroChanged) store.SetString(kHeroAttKey, UpgradeTableText::Write(HeroSkillDatas));
+    w = Current();
+}
+
+bool DataSave::TakeDamageNotice() {
+    bool notice = damageNotice;
+    damageNotice = false;
+    return notice;
 }
 
 bool DataSave::IsNewDay() {
@@ -132,11 +245,15 @@ BaseAttData* DataSave::GetHeroSkillData(UpgradeType key) {
 }
 
 void DataSave::SetBaseAttData(UpgradeType key) {
-    if (BaseAttDatas.Contains(NameOf(key))) ChangeValue(key, BaseAttDatas);
+    if (!BaseAttDatas.Contains(NameOf(key))) return;
+    ChangeValue(key, BaseAttDatas);
+    Commit();
 }
 
 void DataSave::SetHeroSkillData(UpgradeType key) {
-    if (HeroSkillDatas.Contains(NameOf(key))) ChangeValue(key, HeroSkillDatas);
+    if (!HeroSkillDatas.Contains(NameOf(key))) return;
+    ChangeValue(key, HeroSkillDatas);
+    Commit();
 }
 
 BaseAttData* DataSave::ChangeValue(UpgradeType key, UpgradeTable& dic) {
@@ -168,12 +285,14 @@ BaseAttData* DataSave::ChangeValue(UpgradeType key, UpgradeTable& dic) {
             break;
     }
     d->_value = v;
-    d->id += 1;
+    if (d->id < INT_MAX) d->id += 1;
     return d;
 }
 
 void DataSave::Reset() {
     loaded = false;
+    damageNotice = false;
+    written.reset();
     _state = GameState::Battle;
     setupSkill.reset();
     bulletCount = 50;

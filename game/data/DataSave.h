@@ -9,8 +9,10 @@
 
 // The player's state: money, progress, the permanent shop upgrades, the daily allowance of
 // rewarded videos, and a few values the battle shares between its parts. Static only. The
-// persistent part is read from the settings store once at scene entry and written back when the
-// main panel opens and when the game quits. Main thread only.
+// persistent part is read from the settings store once at scene entry. Every change to it is
+// written as it happens: the setters write at once, and what was changed by plain assignment is
+// written at the end of the frame, all of one frame in one transaction. The whole state is also
+// written when the main panel opens and when the game quits. Main thread only.
 class DataSave {
 public:
     DataSave() = delete;
@@ -23,15 +25,22 @@ public:
     static constexpr const char* kBaseAttKey = "baseAtt";
     static constexpr const char* kHeroAttKey = "heroAtt";
     static constexpr const char* kLastTimerKey = "lastTmer";
-    // Where a stored upgrade table that could not be read is kept, so that nothing is lost.
+    // Where a stored upgrade table that could not be read is kept, so that nothing is lost (a
+    // second one goes under "baseAtt.damaged.2", and so on).
     static constexpr const char* kBaseAttDamagedKey = "baseAtt.damaged";
     static constexpr const char* kHeroAttDamagedKey = "heroAtt.damaged";
+
+    // Bounds of the values read back from the store. A player who has won every level stands on the
+    // last level plus one, so the tables must stay below the level ceiling.
+    static constexpr int kMaxWave = 100000;
+    static constexpr int kMaxUpgradeLevel = 100000;
 
     static inline GameState _state = GameState::Battle;   // battle running or paused by a panel
     static inline std::unique_ptr<SkillData> setupSkill;  // the hero skill's parameters, made by Init
     static inline int bulletCount = 50;                   // bullets in one magazine of the basic attack
 
-    // Coins and gemstones; setting either dispatches "CoinChange" / "GemstoneChange" with the new value.
+    // Coins and gemstones; setting either dispatches "CoinChange" / "GemstoneChange" with the new
+    // value and writes it to the store.
     static float Coin() { return coin; }
     static void SetCoin(float value);
     static float Gemstone() { return gemstone; }
@@ -51,11 +60,20 @@ public:
     // Load(), then the hero-skill record. Called once, at scene entry.
     static void Init();
     // Reads the persistent state (defaults for missing keys) and resets the video allowance on a
-    // new day. Meant to run once: default upgrade records are added, not replaced.
+    // new day. Meant to run once: default upgrade records are added, not replaced. A stored value
+    // out of its bounds is replaced by its default with a warning, its text kept in the store under
+    // "<key>.damaged" (numbered from the second one on: "<key>.damaged.2", ...).
     static void Load();
     // Writes the persistent state in one transaction. Before the state has been loaded there is
     // nothing of the player's to write, so a save then (a quit during start-up) leaves the store alone.
     static void Save();
+    // Writes, in one transaction, the persistent values that differ from what was last written;
+    // nothing when none does. Safe to call at any time; does nothing before the state is loaded.
+    static void Commit();
+    // True once after a load that found the store damaged or a stored value unusable, so that the
+    // player can be told.
+    static bool TakeDamageNotice();
+    static bool HasDamageNotice() { return damageNotice; }
     static bool IsLoaded() { return loaded; }
     // Today is a later calendar day than the date of the last save.
     static bool IsNewDay();
@@ -63,7 +81,8 @@ public:
     // The record under the key's member name, or null.
     static BaseAttData* GetBaseAttData(UpgradeType key);
     static BaseAttData* GetHeroSkillData(UpgradeType key);
-    // Raises the upgrade by one level when the table has it; money and bounds are the shop's concern.
+    // Raises the upgrade by one level when the table has it and writes the table; money and bounds
+    // are the shop's concern.
     static void SetBaseAttData(UpgradeType key);
     static void SetHeroSkillData(UpgradeType key);
     // Steps the value of dic's record for `key` (single precision) and raises its level by one;
@@ -78,10 +97,24 @@ public:
     static UpgradeTable DefaultHeroSkillDatas();
 
 private:
-    static void LoadUpgradeTable(const char* key, const char* damagedKey, UpgradeTable& table,
-                                 const UpgradeTable& defaults);
+    // The persistent values as they were last written.
+    struct Written {
+        float coin = 0;
+        float gemstone = 0;
+        int wave = 0;
+        int rewardAdvCount = 0;
+        UpgradeTable baseAtt;
+        UpgradeTable heroAtt;
+    };
+
+    static void LoadUpgradeTable(const char* key, UpgradeTable& table, const UpgradeTable& defaults);
+    static float LoadAmount(const char* key, float def);
+    static std::string KeepAside(const char* key, const std::string& text);
+    static Written Current();
 
     static inline float coin = 0;
     static inline float gemstone = 0;
     static inline bool loaded = false;
+    static inline bool damageNotice = false;
+    static inline std::unique_ptr<Written> written;  // null: nothing known to be written yet
 };

@@ -2,42 +2,25 @@
 
 #include "engine/base/Log.h"
 #include "game/data/GiftCodeFile.h"
+#include "game/enemies/TroopCatalogue.h"
 
-const OrderedTable<CharactorType, std::string> Define::NameMap{
-    {CharactorType::Ancient, "扛旗兵"}, {CharactorType::Infantry, "枪兵"},  {CharactorType::Cavalry, "骑兵"},
-    {CharactorType::Hypaspist, "盾兵"}, {CharactorType::Artillery, "炮兵"}, {CharactorType::Archers, "弩兵"},
-    {CharactorType::Balloon, "气球兵"}, {CharactorType::Tunnel, "地道兵"},  {CharactorType::Drumming, "鼓兵"},
-    {CharactorType::Ballista, "弩车"},  {CharactorType::Leader, "首领"},
-};
+namespace {
 
-const OrderedTable<CharactorType, std::string> Define::SuggestMap{
-    {CharactorType::Ancient, "pugong"},   {CharactorType::Infantry, "pugong"},
-    {CharactorType::Cavalry, "feng"},     {CharactorType::Hypaspist, "lei"},
-    {CharactorType::Artillery, "pugong"}, {CharactorType::Archers, "huo"},
-    {CharactorType::Balloon, "feng"},     {CharactorType::Tunnel, "pugong"},
-    {CharactorType::Drumming, "lei"},     {CharactorType::Ballista, "tu"},
-    {CharactorType::Leader, "pugong"},
-};
+// One of the texts of every troop type, in the catalogue's order.
+OrderedTable<CharactorType, std::string> TroopTexts(std::string_view TroopDescription::*text) {
+    OrderedTable<CharactorType, std::string> table;
+    for (const TroopDescription* troop : TroopCatalogue::All())
+        table.Add(troop->type, std::string(troop->*text));
+    return table;
+}
 
-const OrderedTable<CharactorType, std::string> Define::PropertiesMap{
-    {CharactorType::Ancient, "手中的旗帜似乎由特殊的材料做成，可以使他免疫魔法.."},
-    {CharactorType::Infantry,
-     "作为最底层的士兵，经常被充当炮灰，好在属性均衡，任何魔法攻击对其最多只能是100%"},
-    {CharactorType::Cavalry,
-     "骑马冲锋的士兵，移动速度很快，鼓兵无法为其治疗，任何攻击对其伤害均为100%，"
-     "不刮东南风时，暴风可以将其冻住"},
-    {CharactorType::Hypaspist,
-     "肉盾型的士兵，拥有自身一半生命值的盾牌，不过好在移动速度很慢，雷击伤害：200%，普攻伤害：50%，"
-     "滚石伤害：100%，火焰伤害：150%"},
-    {CharactorType::Artillery, "移动速度非常快，免疫除了冰魔法外的一切法术，普攻伤害：100%，冰冻伤害：200%"},
-    {CharactorType::Archers,
-     "弩兵具有700射程的远程攻击单位，攻击很高，生命极低，火焰伤害：200%，其余伤害：100%"},
-    {CharactorType::Balloon, "气球兵飞在空中的单位，普攻伤害：20%，暴风伤害：200%，免疫其他魔法"},
-    {CharactorType::Tunnel, "地道兵遁地时处于无敌状态，露头时才可以进行攻击，任何攻击均只能造成50%的伤害"},
-    {CharactorType::Drumming, "鼓兵辅助性兵种，只能给队友增加移速，最喜欢和盾兵一起配合，本身没有攻击力"},
-    {CharactorType::Ballista, "弩车木头制成的由于不导电雷击免疫，普攻免疫，滚石伤害：200%，火焰伤害：150%"},
-    {CharactorType::Leader, "谁叫人家是首领呢，所有魔法对其伤害减免20%，普攻伤害减免30%"},
-};
+}  // namespace
+
+const OrderedTable<CharactorType, std::string> Define::NameMap = TroopTexts(&TroopDescription::name);
+const OrderedTable<CharactorType, std::string> Define::SuggestMap =
+    TroopTexts(&TroopDescription::suggestedSkill);
+const OrderedTable<CharactorType, std::string> Define::PropertiesMap =
+    TroopTexts(&TroopDescription::properties);
 
 const std::array<std::string, 6> Define::tips{
     "小贴士：普攻在没有足够的攻击力，建议手动操作", "小贴士：雷击魔法对盾兵的伤害很高，如果是下雨天就..",

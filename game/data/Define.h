@@ -59,7 +59,8 @@ public:
     static inline const std::string Msg_GemstoneAdded{"宝石增加:{0}"};
     static inline const std::string Msg_DataDamaged{"游戏数据已损坏，请重新安装游戏。"};
 
-    // Troop display names, recommended skill icons and descriptions (the enemy introduction panel).
+    // Troop display names, recommended skill icons and descriptions (the enemy introduction panel),
+    // one entry per troop type in the troop catalogue's order; each troop states its own.
     static const OrderedTable<CharactorType, std::string> NameMap;
     static const OrderedTable<CharactorType, std::string> SuggestMap;
     static const OrderedTable<CharactorType, std::string> PropertiesMap;

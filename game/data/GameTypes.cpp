@@ -1,5 +1,7 @@
 #include "game/data/GameTypes.h"
 
+#include "game/enemies/TroopCatalogue.h"
+
 namespace {
 
 // The name of each member, in the order of the member list.
@@ -98,19 +100,8 @@ std::optional<WeatherState> WeatherStateFromInt(int value) {
 }
 
 bool HasTroopBehaviour(CharactorType type) {
-    switch (type) {
-        case CharactorType::Infantry:
-        case CharactorType::Cavalry:
-        case CharactorType::Hypaspist:
-        case CharactorType::Artillery:
-        case CharactorType::Archers:
-        case CharactorType::Drumming:
-        case CharactorType::Ballista:
-        case CharactorType::Leader:
-            return true;
-        default:
-            return false;
-    }
+    const TroopDescription* troop = TroopCatalogue::Find(type);
+    return troop && troop->classes;
 }
 
 bool HasTroopBehaviour(int type) {

@@ -46,8 +46,12 @@ void GiftMgr::Check(const std::string& cdkey, const std::function<void()>& cb) {
         MsgMgr::Instance().ShowMsg(Define::Msg_GiftNotFound);
         return;
     }
-    store.SetInt(cdkey, 1);
-    AnalysisData(*reward);
+    {
+        // The code is spent together with its reward, in one write.
+        eng::SettingsStore::Batch redeem(store);
+        store.SetInt(cdkey, 1);
+        AnalysisData(*reward);
+    }
     if (cb) cb();
 }
 

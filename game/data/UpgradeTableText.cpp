@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "game/data/ConfigTableReader.h"
@@ -74,11 +76,19 @@ bool UpgradeTableText::Read(std::string_view text, UpgradeTable& table, std::str
             return false;
         if (record.contains("_value")) {
             const Json& v = record["_value"];
-            if (!v.is_number()) {
+            // A value beyond single precision (written as null by older saves) is kept unusable
+            // here, and the load's checks replace that record alone.
+            if (v.is_null()) {
+                d._value = std::numeric_limits<float>::quiet_NaN();
+            } else if (!v.is_number()) {
                 error = where + ", member \"_value\": expected a number, found " + v.dump();
                 return false;
+            } else {
+                double x = v.get<double>();
+                d._value = std::fabs(x) <= std::numeric_limits<float>::max()
+                               ? static_cast<float>(x)
+                               : std::numeric_limits<float>::quiet_NaN();
             }
-            d._value = v.get<float>();
         }
         d.id = static_cast<int>(id);
         d.skillType = static_cast<int16_t>(skillType);

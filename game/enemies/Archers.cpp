@@ -22,6 +22,18 @@ constexpr FootSoldierTable kArchersTable{.huoFactor = 2};
 
 }  // namespace
 
+// Frail, but every arrow hurts; one every 2 seconds from 700 units out.
+constinit const TroopDescription Archers::kDescription{
+    .type = CharactorType::Archers,
+    .name = "弩兵",
+    .suggestedSkill = "huo",
+    .properties = "弩兵具有700射程的远程攻击单位，攻击很高，生命极低，火焰伤害：200%，其余伤害：100%",
+    .classes = TroopDescription::ClassesOf<Archers, ArchersAttri>(),
+    .statistics =
+        {.hp = 0.5f, .att = 5, .runSpeed = ArchersAttri::origRunSpeed, .attInterval = 2, .attRange = 700},
+    .poolSize = 20,
+};
+
 Archers::Archers() : StandardTroop(kArchersStyle, Heals::Taken) {}
 
 Reaction Archers::ReactionTo(SkillType element, WeatherState weather, float d) const {

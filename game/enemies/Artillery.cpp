@@ -28,6 +28,17 @@ constexpr float kBoomLife = 0.5f;
 
 }  // namespace
 
+// Its one blast is worth fifteen strikes.
+constinit const TroopDescription Artillery::kDescription{
+    .type = CharactorType::Artillery,
+    .name = "炮兵",
+    .suggestedSkill = "pugong",
+    .properties = "移动速度非常快，免疫除了冰魔法外的一切法术，普攻伤害：100%，冰冻伤害：200%",
+    .classes = TroopDescription::ClassesOf<Artillery, ArtilleryAttri>(),
+    .statistics = {.hp = 0.8f, .att = 15, .runSpeed = ArtilleryAttri::origRunSpeed},
+    .poolSize = 10,
+};
+
 Artillery::Artillery() : StandardTroop(kArtilleryStyle, Heals::Taken) {}
 
 // No weather changes anything. The basic attack's number shows in the ice colour.

@@ -22,6 +22,18 @@ constexpr float kHuoFactor = 1.5f;
 
 }  // namespace
 
+// A bolt worth ten strikes every 3 seconds, from 800 units out.
+constinit const TroopDescription Ballista::kDescription{
+    .type = CharactorType::Ballista,
+    .name = "弩车",
+    .suggestedSkill = "tu",
+    .properties = "弩车木头制成的由于不导电雷击免疫，普攻免疫，滚石伤害：200%，火焰伤害：150%",
+    .classes = TroopDescription::ClassesOf<Ballista, BallistaAttri>(),
+    .statistics =
+        {.hp = 1, .att = 10, .runSpeed = BallistaAttri::origRunSpeed, .attInterval = 3, .attRange = 800},
+    .poolSize = 10,
+};
+
 Ballista::Ballista() : StandardTroop(kBallistaStyle, Heals::Taken) {}
 
 // The element's factor first, then the weather's. No weather gets past its immunities.

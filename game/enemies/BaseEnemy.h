@@ -10,6 +10,7 @@
 #include "game/data/GameTypes.h"
 #include "game/enemies/Reaction.h"
 #include "game/enemies/ReactionStyle.h"
+#include "game/framework/MsgOwner.h"
 
 namespace eng {
 class Node;
@@ -28,7 +29,7 @@ struct SkillData;
 // routine and asset callback it starts holds it too, so a routine that outlives the enemy's time
 // in the list (a burn tick after the kill) never touches freed memory. Such a routine still works
 // on the enemy's own statistics; the scene node it reaches only through a weak handle.
-class BaseEnemy : public std::enable_shared_from_this<BaseEnemy> {
+class BaseEnemy : public MsgOwner, public std::enable_shared_from_this<BaseEnemy> {
 public:
     // The wall line's y in the enemy root's frame: arrows hit and bombers stop there.
     static constexpr float kWallLineY = 377;

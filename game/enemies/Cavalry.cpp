@@ -24,6 +24,19 @@ constexpr float kFreezeSeconds = 2;
 
 }  // namespace
 
+// A little tougher and harder-hitting than the foot soldier.
+constinit const TroopDescription Cavalry::kDescription{
+    .type = CharactorType::Cavalry,
+    .name = "骑兵",
+    .suggestedSkill = "feng",
+    .properties =
+        "骑马冲锋的士兵，移动速度很快，鼓兵无法为其治疗，任何攻击对其伤害均为100%，"
+        "不刮东南风时，暴风可以将其冻住",
+    .classes = TroopDescription::ClassesOf<Cavalry, CavalryAttri>(),
+    .statistics = {.hp = 1.1f, .att = 1.2f, .runSpeed = CavalryAttri::origRunSpeed},
+    .poolSize = 20,
+};
+
 // A drummer's heal passes the horseman by: it listens to the six hits only.
 Cavalry::Cavalry() : StandardTroop(kCavalryStyle, Heals::Passed) {}
 

@@ -37,6 +37,18 @@ constexpr FootSoldierTable kDrummingTable{.fengColor = Define::Color_Bing};
 
 }  // namespace
 
+// Frail; its attack is the heal of each beat, one every 3 seconds within 100 units of the line.
+constinit const TroopDescription Drumming::kDescription{
+    .type = CharactorType::Drumming,
+    .name = "鼓兵",
+    .suggestedSkill = "lei",
+    .properties = "鼓兵辅助性兵种，只能给队友增加移速，最喜欢和盾兵一起配合，本身没有攻击力",
+    .classes = TroopDescription::ClassesOf<Drumming, DrummingAttri>(),
+    .statistics =
+        {.hp = 0.2f, .att = 5, .runSpeed = DrummingAttri::origRunSpeed, .attInterval = 3, .attRange = 100},
+    .poolSize = 10,
+};
+
 // A drummer heals others, never itself: it listens to the six hits only and keeps no heal lock.
 Drumming::Drumming() : StandardTroop(kDrummingStyle, Heals::Passed) {}
 
@@ -60,9 +72,7 @@ void Drumming::DoBuff() {
 
 // The drummer beats while it walks too: walking and standing share the beat's timer. After the
 // first beat the walk animation is not set again; the loop just goes on.
-void Drumming::Move() {
-    BaseEnemy::Move();
-    StepDown();
+void Drumming::WhileWalking() {
     if (_animationType == AnimationType::Move && !ismoveing) {
         ismoveing = true;
         if (eng::Skeleton* skeleton = m_skeleton()) skeleton->SetAnimation(0, "1", true);
@@ -77,8 +87,7 @@ void Drumming::Move() {
 }
 
 // The first walking step starts the walk animation. The animation speed is left as it is.
-void Drumming::onReset() {
-    BaseEnemy::onReset();
+void Drumming::ResetPose() {
     if (eng::Skeleton* skeleton = m_skeleton()) skeleton->color = kWhite;
     _animationType = AnimationType::Move;
 }

@@ -1,7 +1,6 @@
 #include "game/enemies/EnemyReactions.h"
 
 #include <cmath>
-#include <optional>
 #include <vector>
 
 #include "engine/anim/Skeleton.h"
@@ -67,8 +66,9 @@ std::string Digits(float damage) {
     return eng::FormatGeneral(static_cast<int64_t>(whole));
 }
 
-// A "Hud" node where `at` stands, showing `text`, in `color` when there is one.
-void ShowHud(const eng::NodeRef& at, const std::string& text, std::optional<eng::Color> color) {
+// A "Hud" node where `at` stands, showing `text` in `color`. The colour is always set: a reused
+// node would otherwise keep the colour of the number it showed last.
+void ShowHud(const eng::NodeRef& at, const std::string& text, eng::Color color) {
     eng::NodeRef where = at;
     ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_Hud, [where, text, color](ResMgr::TemplatePtr templ) {
         eng::Node* root = EffectRoot();
@@ -80,7 +80,7 @@ void ShowHud(const eng::NodeRef& at, const std::string& text, std::optional<eng:
         hud->SetLocalPosition(target->LocalPosition());
         if (auto* label = hud->GetComponentInChildren<eng::Label>(true)) {
             label->SetText(text);
-            if (color) label->SetColor(*color);
+            label->SetColor(color);
         }
         pool->CollectObject(hud, kHudLife);
     });
@@ -91,13 +91,13 @@ void ShowHud(const eng::NodeRef& at, const std::string& text, std::optional<eng:
 void EnemyReactions::ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, eng::NodeRef target, float damage,
                                    eng::Color color, std::string str) {
     if (who && who->Style().plainNumbers)
-        ShowHud(target, Digits(damage), std::nullopt);
+        ShowHud(target, Digits(damage), eng::Color::White());
     else
         ShowHud(target, str + Digits(damage), color);
 }
 
 void EnemyReactions::ShowImmune(std::shared_ptr<BaseEnemy> self) {
-    ShowHud(self->SelfRef(), kTextImmune, std::nullopt);
+    ShowHud(self->SelfRef(), kTextImmune, eng::Color::White());
 }
 
 void EnemyReactions::FlashGrey(BaseEnemy& enemy) {
@@ -232,7 +232,8 @@ eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self,
 
 void EnemyReactions::FlyingDeath(std::shared_ptr<BaseEnemy> self) {
     ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_FlyDeath, [self](ResMgr::TemplatePtr templ) {
-        if (eng::Node* picture = PlaceEffect(templ, BattleKeys::Pool_ArcherFly, *self, kFlyDeathLife)) {
+        // Taken under the name it goes back under, so that the next wind kill reuses it.
+        if (eng::Node* picture = PlaceEffect(templ, BattleKeys::Template_FlyDeath, *self, kFlyDeathLife)) {
             if (FlyDeath* fly = picture->GetComponent<FlyDeath>())
                 fly->Init(std::string(self->Style().troopName));
             else

@@ -27,6 +27,19 @@ constexpr FootSoldierTable kHypaspistTable{.leiFactor = 2, .huoFactor = 1.5f, .t
 
 }  // namespace
 
+// Sturdy behind the shield, but its blows are light.
+constinit const TroopDescription Hypaspist::kDescription{
+    .type = CharactorType::Hypaspist,
+    .name = "盾兵",
+    .suggestedSkill = "lei",
+    .properties =
+        "肉盾型的士兵，拥有自身一半生命值的盾牌，不过好在移动速度很慢，雷击伤害：200%，普攻伤害：50%，"
+        "滚石伤害：100%，火焰伤害：150%",
+    .classes = TroopDescription::ClassesOf<Hypaspist, HypaspistAttri>(),
+    .statistics = {.hp = 1.3f, .att = 0.3f, .runSpeed = HypaspistAttri::origRunSpeed},
+    .poolSize = 20,
+};
+
 Hypaspist::Hypaspist() : StandardTroop(kHypaspistStyle, Heals::Taken) {}
 
 Reaction Hypaspist::ReactionTo(SkillType element, WeatherState weather, float d) const {
@@ -54,8 +67,6 @@ void Hypaspist::DoAttack() {
     Strike(hasShield() ? "2" : "4");
 }
 
-void Hypaspist::Move() {
-    BaseEnemy::Move();
-    StepDown();
+void Hypaspist::WhileWalking() {
     StartWalkAnimation(hasShield() ? "1" : "3", false);
 }

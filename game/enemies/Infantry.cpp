@@ -21,6 +21,17 @@ constexpr FootSoldierTable kInfantryTable{};
 
 }  // namespace
 
+// The foot soldier fights at its table row as it stands.
+constinit const TroopDescription Infantry::kDescription{
+    .type = CharactorType::Infantry,
+    .name = "枪兵",
+    .suggestedSkill = "pugong",
+    .properties = "作为最底层的士兵，经常被充当炮灰，好在属性均衡，任何魔法攻击对其最多只能是100%",
+    .classes = TroopDescription::ClassesOf<Infantry, InfantryAttri>(),
+    .statistics = {.hp = 1, .att = 1, .runSpeed = InfantryAttri::origRunSpeed},
+    .poolSize = 20,
+};
+
 Infantry::Infantry() : StandardTroop(kInfantryStyle, Heals::Taken) {}
 
 Reaction Infantry::ReactionTo(SkillType element, WeatherState weather, float d) const {

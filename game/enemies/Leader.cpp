@@ -29,6 +29,17 @@ constexpr float kFreezeSeconds = 2;
 
 }  // namespace
 
+// Ten times the row's hit points and attack; a strike every 1.5 seconds.
+constinit const TroopDescription Leader::kDescription{
+    .type = CharactorType::Leader,
+    .name = "首领",
+    .suggestedSkill = "pugong",
+    .properties = "谁叫人家是首领呢，所有魔法对其伤害减免20%，普攻伤害减免30%",
+    .classes = TroopDescription::ClassesOf<Leader, LeaderAttri>(),
+    .statistics = {.hp = 10, .att = 10, .runSpeed = LeaderAttri::origRunSpeed, .attInterval = 1.5f},
+    .poolSize = 5,
+};
+
 Leader::Leader() : StandardTroop(kLeaderStyle, Heals::Taken) {}
 
 // No weather changes anything, not even the wind on a windy day.

@@ -26,6 +26,10 @@ void StandardTroop::OnUpdate() {
 void StandardTroop::Move() {
     BaseEnemy::Move();
     StepDown();
+    WhileWalking();
+}
+
+void StandardTroop::WhileWalking() {
     StartWalkAnimation("1", true);
 }
 
@@ -35,11 +39,15 @@ void StandardTroop::OnHitByHeroSkill(const SkillData& data) {
 
 void StandardTroop::onReset() {
     BaseEnemy::onReset();
+    ResetPose();
+    if (m_heals == Heals::Taken) ResetHealLock();
+}
+
+void StandardTroop::ResetPose() {
     if (eng::Skeleton* skeleton = m_skeleton()) {
         skeleton->color = kWhite;
         skeleton->timeScale = 1;
     }
-    if (m_heals == Heals::Taken) ResetHealLock();
 }
 
 void StandardTroop::OnDeathHandler() {

@@ -14,12 +14,12 @@ public:
     void Reister() override;
     // The common frame, then the heal lock's clock when the troop takes heals.
     void OnUpdate() override;
-    // The draw-order step, one step down, and the walk "1" when switching into walking.
+    // The draw-order step, one step down, then the troop's own walking step (WhileWalking).
     void Move() override;
     // A red hit flash for the skill's attack.
     void OnHitByHeroSkill(const SkillData& data) override;
-    // Finds those in front, puts back the white tint and the normal animation speed, and lifts the
-    // heal lock when the troop takes heals.
+    // Finds those in front, resets the troop's looks (ResetPose) and lifts the heal lock when the
+    // troop takes heals.
     void onReset() override;
     // Dies now; the body goes back to the pool half a second later.
     void OnDeathHandler() override;
@@ -29,6 +29,11 @@ protected:
     void Attack() override;
     // Within Att_Range of the target line.
     bool IsInRange() override;
+    // What the troop does on each walking step once it has moved down: here the looping walk "1"
+    // when switching into walking (with a log line if the skeleton is missing).
+    virtual void WhileWalking();
+    // The troop's looks for a new life: here the white tint and the normal animation speed.
+    virtual void ResetPose();
 
 private:
     Heals m_heals;

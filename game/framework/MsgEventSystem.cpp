@@ -54,10 +54,25 @@ void MsgEventSystem::Remove(std::string_view key, const Listener& probe) {
     auto it = table.lists.find(key);
     if (it == table.lists.end()) return;
     ListenerList& list = *it->second;
-    auto found =
-        std::find_if(list.begin(), list.end(), [&probe](const Listener& l) { return l.SameAs(probe); });
+    // A listener whose owner is gone is not the one asked for, even where a new owner took its address.
+    auto found = std::find_if(list.begin(), list.end(),
+                              [&probe](const Listener& l) { return l.Alive() && l.SameAs(probe); });
     if (found != list.end()) list.erase(found);
     if (list.empty()) table.Drop(key);
+}
+
+void MsgEventSystem::ForgetAt(std::string_view key, ListenerList& list, size_t index) {
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!list.empty()) return;
+    // Only the table's own list for the key: a running dispatch may hold one already dropped.
+    EventTable& table = Table();
+    auto it = table.lists.find(key);
+    if (it != table.lists.end() && it->second.get() == &list) table.Drop(key);
+}
+
+void MsgEventSystem::WarnUnheard(std::string_view key) {
+    eng::Log::Warning("event \"" + std::string(key) +
+                      "\" reached nobody: none of its listeners takes the arguments it was sent with");
 }
 
 void MsgEventSystem::RemoveAllListener() {
@@ -73,12 +88,14 @@ std::shared_ptr<ListenerList> MsgEventSystem::Find(std::string_view key) {
 }
 
 bool MsgEventSystem::HasKey(std::string_view key) {
-    return Table().lists.contains(key);
+    return ListenerCount(key) > 0;
 }
 
 int MsgEventSystem::ListenerCount(std::string_view key) {
     auto list = Find(key);
-    return list ? static_cast<int>(list->size()) : 0;
+    if (!list) return 0;
+    return static_cast<int>(
+        std::count_if(list->begin(), list->end(), [](const Listener& l) { return l.Alive(); }));
 }
 
 void MsgEventSystem::Log() {
@@ -86,9 +103,12 @@ void MsgEventSystem::Log() {
     std::string text = "----------输出所有注册事件------------\n";
     for (const std::string& key : table.order) {
         const ListenerList& list = *table.lists.at(key);
+        int live = ListenerCount(key);
+        if (live == 0) continue;  // only listeners whose owners are gone
         text += "key = " + key + "\n";
-        text += eng::FormatText("event = {0}", static_cast<int>(list.size())) + "\n";
+        text += eng::FormatText("event = {0}", live) + "\n";
         for (const Listener& l : list) {
+            if (!l.Alive()) continue;
             std::string owner = l.ownerType ? DemangledTypeName(*l.ownerType) : std::string();
             text += eng::FormatText("cs : {0} , event name : {1}", owner, l.handlerName) + "\n";
         }

@@ -12,6 +12,7 @@
 
 #include "engine/base/Object.h"
 #include "game/framework/MsgHandler.h"
+#include "game/framework/MsgOwner.h"
 
 // The game's publish/subscribe hub: objects that hold no reference to each other talk through
 // string keys ("GameStart", "EnemyDeath", "PuGong", ...). Static, no instances.
@@ -28,6 +29,14 @@
 // std::string_view is sent as std::string) and scene nodes as eng::NodeRef (an eng::Node* is sent
 // as eng::NodeRef); handlers take these types by value or by const reference.
 //
+// Every registration is tied to its owner's life: the owner is a scene node or component, or a plain
+// object deriving from MsgOwner, and once it is destroyed its listeners are never called again (they
+// are dropped when their key is next dispatched, and no longer counted or dumped). Removing them
+// when the owner closes is still the owner's job; this only makes forgetting it harmless.
+//
+// A dispatch that reaches nobody although the key has listeners (an int sent where they take a
+// float) logs a warning naming the key.
+//
 // The bus catches nothing: what a listener throws reaches the dispatching caller and the rest of
 // that dispatch is not run.
 class MsgEventSystem {
@@ -40,11 +49,13 @@ public:
         const void* handlerId = nullptr;  // a member handler's identity; null for a named callable
         std::string handlerName;          // shown in the dump; the identity of a named callable
         const std::type_info* ownerType = nullptr;
+        std::shared_ptr<eng::LifeToken> life;   // the owner's; false once the owner is destroyed
         std::type_index params = typeid(void);  // the decayed parameter type list, as one type
         void* target = nullptr;
         void (*invoke)(void* target, const void* packedArgs) = nullptr;
         std::shared_ptr<void> callable;  // keeps a named callable alive while it runs
 
+        bool Alive() const { return life && life->alive; }
         bool SameAs(const Listener& other) const {
             return owner == other.owner && handlerId == other.handlerId &&
                    (handlerId != nullptr || handlerName == other.handlerName);
@@ -160,6 +171,21 @@ private:
     template <class C, class R, class... P>
     struct Signature<R (C::*)(P...) const noexcept> : Signature<R (C::*)(P...)> {};
 
+    template <class O>
+    static constexpr bool kHasLife = std::is_base_of_v<MsgOwner, O> || std::is_base_of_v<eng::Object, O>;
+
+    // The owner's life, which every registration carries.
+    template <class O>
+    static std::shared_ptr<eng::LifeToken> LifeOf(const O* owner) {
+        static_assert(kHasLife<O>,
+                      "an event listener's owner is a scene node or component, or derives from MsgOwner, "
+                      "so that the bus knows when it is gone");
+        if constexpr (std::is_base_of_v<MsgOwner, O>)
+            return owner->MsgLife();
+        else
+            return owner->Life();
+    }
+
     template <class Sig>
     static void CheckSignature() {
         static_assert(Sig::kArity <= 5, "an event handler takes at most five parameters");
@@ -180,6 +206,7 @@ private:
         l.handlerId = &kHandlerTag<F>;
         l.handlerName = std::string(handler.name);
         l.ownerType = &typeid(*owner);
+        l.life = LifeOf(owner);
         l.params = typeid(typename Sig::Tag);
         l.target = self;
         l.invoke = [](void* target, const void* packed) {
@@ -199,6 +226,7 @@ private:
         l.owner = owner;
         l.handlerName = std::move(handlerName);
         l.ownerType = &typeid(*owner);
+        l.life = LifeOf(owner);
         l.params = typeid(typename Sig::Tag);
         l.target = stored.get();
         l.callable = std::move(stored);
@@ -231,19 +259,39 @@ private:
         if (!list) return;
         const std::type_index params = typeid(Params<D...>);
         const std::tuple<const D&...> packed(args...);
-        for (size_t i = 0; i < list->size(); ++i) {
+        bool listened = false;  // the key has a live listener
+        bool heard = false;     // one of them takes these arguments
+        for (size_t i = 0; i < list->size();) {
             const Listener& l = (*list)[i];
-            if (l.params != params) continue;
+            if (l.params != params) {
+                // Never called from here, so its owner's life only matters for the warning.
+                listened = listened || l.Alive();
+                ++i;
+                continue;
+            }
+            if (!l.Alive()) {
+                // Its owner is gone: forget it here, and the entry after it moves into its place.
+                ForgetAt(key, *list, i);
+                continue;
+            }
+            listened = true;
+            heard = true;
             // The call may add or remove listeners (and so move or drop this entry): keep what it needs.
             auto invoke = l.invoke;
             void* target = l.target;
             std::shared_ptr<void> keep = l.callable;
             invoke(target, &packed);
+            ++i;
         }
+        if (listened && !heard) WarnUnheard(key);
     }
 
     static void Add(std::string_view key, Listener listener);
     static void Remove(std::string_view key, const Listener& probe);
+    // Drops the entry at `index` of the key's list (a listener whose owner is gone), and the key
+    // with it when that leaves the list empty.
+    static void ForgetAt(std::string_view key, std::vector<Listener>& list, size_t index);
+    static void WarnUnheard(std::string_view key);
     // The list under the key, kept alive for a running dispatch even if the key is dropped.
     static std::shared_ptr<std::vector<Listener>> Find(std::string_view key);
 

@@ -9,15 +9,24 @@
 
 namespace {
 const std::string kToastTemplate = "MsgText";
-}
+const std::string kLongToastTemplate = "MsgTextLong";  // the same toast, staying on screen longer
+}  // namespace
 
 void MsgMgr::ShowMsg(const std::string& msg) {
     ShowMsgFor(msg, kToastLife);
 }
 
 void MsgMgr::ShowMsgFor(const std::string& msg, float life) {
+    Show(msg, life, kToastTemplate);
+}
+
+void MsgMgr::ShowLongMsg(const std::string& msg) {
+    Show(msg, kLongToastLife, kLongToastTemplate);
+}
+
+void MsgMgr::Show(const std::string& msg, float life, const std::string& key) {
     m_shown.push_back(msg);
-    ResMgr::Instance().GetNodeAsyc(kToastTemplate, [msg, life](std::shared_ptr<eng::Template> templ) {
+    ResMgr::Instance().GetNodeAsyc(key, [msg, life, key](std::shared_ptr<eng::Template> templ) {
         if (!templ) return;
         GameLogic* logic = GameLogic::Instance();
         eng::Node* root = logic ? logic->messgeRoot.get() : nullptr;
@@ -26,7 +35,7 @@ void MsgMgr::ShowMsgFor(const std::string& msg, float life) {
             return;
         }
         NodePool* pool = NodePool::Instance();
-        eng::Node* node = pool->CreateObject(kToastTemplate, templ, root);
+        eng::Node* node = pool->CreateObject(key, templ, root);
         if (!node) return;
         if (MsgItem* item = node->GetComponent<MsgItem>()) item->ShowMsg(msg);
         pool->CollectObject(node, life);

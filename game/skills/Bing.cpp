@@ -4,7 +4,7 @@
 
 namespace {
 
-// How ice differs from the other elements (ready flag: _canAtt, private).
+// How ice differs from the other elements.
 constexpr ElementSkill::Traits kBing{
     .type = SkillType::Bing,
     .targets = ElementSkill::Targets::AroundRandomEnemy,

@@ -39,6 +39,8 @@ void Bullet::Update() {
         std::shared_ptr<BaseEnemy> enemy = Targets[i];  // held through the dispatch
         eng::Node* body = enemy ? enemy->Self() : nullptr;
         if (!body || std::find(temp.begin(), temp.end(), enemy.get()) != temp.end()) continue;
+        // Killed while the bullet was on its way: its node lingers a moment, but it takes no hit.
+        if (enemy->CurrHp() <= 0) continue;
         if (eng::Vec3::Distance(node->Position(), body->Position()) > kReach) continue;
         count += 1;
         temp.push_back(enemy.get());

@@ -4,7 +4,7 @@
 
 namespace {
 
-// How wind differs from the other elements (ready flag: isAtt, public).
+// How wind differs from the other elements.
 constexpr ElementSkill::Traits kFeng{
     .type = SkillType::Feng,
     .targets = ElementSkill::Targets::AroundRandomEnemy,

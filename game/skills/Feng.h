@@ -11,7 +11,7 @@ public:
 
     void CreateFengEffect();
 
-    // The ready flag (the game calls it isAtt for this element).
+    // The shared ready flag, under the name the game gives it for this element.
     bool isAtt() const { return Ready(); }
     void SetisAtt(bool value) { SetReady(value); }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-// How fire differs from the other elements (ready flag: _canAtt, private).
+// How fire differs from the other elements.
 constexpr ElementSkill::Traits kHuo{
     .type = SkillType::Huo,
     .targets = ElementSkill::Targets::AroundRandomEnemy,

@@ -4,7 +4,7 @@
 
 namespace {
 
-// How thunder differs from the other elements (ready flag: _canAtt, private).
+// How thunder differs from the other elements.
 constexpr ElementSkill::Traits kLei{
     .type = SkillType::Lei,
     .targets = ElementSkill::Targets::AroundRandomEnemy,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "game/framework/MsgOwner.h"
 #include "game/skills/ISkill.h"
 
 namespace eng {
@@ -25,7 +26,7 @@ class Template;
 //
 // It listens to "ClickScreen" and "autoAttack" for as long as it lives: the skill manager drops it
 // at the end of the battle, so a basic attack of an earlier battle never reacts again.
-class PuGong : public ISkill, public std::enable_shared_from_this<PuGong> {
+class PuGong : public ISkill, public MsgOwner, public std::enable_shared_from_this<PuGong> {
 public:
     static constexpr float kAutoPeriod = 0.5f;  // seconds between automatic shots
     static constexpr float kAimCone = 15;       // degrees either side of the aim

@@ -4,7 +4,7 @@
 
 namespace {
 
-// How earth differs from the other elements (ready flag: isAtt, public).
+// How earth differs from the other elements.
 constexpr ElementSkill::Traits kTu{
     .type = SkillType::Tu,
     .targets = ElementSkill::Targets::BandAroundRandomEnemy,

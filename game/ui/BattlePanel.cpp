@@ -8,6 +8,7 @@
 #include "engine/scene/Template.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "game/battle/Agent.h"
 #include "game/battle/BattleKeys.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
@@ -190,6 +191,7 @@ void BattlePanel::OnUpdateKillText(int num) {
 }
 
 void BattlePanel::OnClickSkillBtn() {
+    if (BattleDecided()) return;  // the rage is kept for the next battle
     if (DataSave::power >= BattleScreenKeys::kMaxPower) {
         SetFill(process, 0);
         DataSave::power = 0;
@@ -273,6 +275,7 @@ void BattlePanel::OnJiaSuBtnClick() {
 }
 
 void BattlePanel::OnClickGuWuBtn() {
+    if (BattleDecided()) return;  // no rally is sold for a battle already won or lost
     DataSave::_state = GameState::OpenUI;
     EnemyMgr::Instance().PauseSpawn();
     if (UIManager* ui = UIManager::Instance()) ui->ShowPanel(BattleScreenKeys::Panel_Hearten);
@@ -292,6 +295,11 @@ void BattlePanel::SetPlayerBuff(bool b) {
     eng::Skeleton* hero = m_skeleton.get();
     eng::Node* buff = hero ? hero->GetNode()->FindChild(kBuff) : nullptr;
     if (buff) buff->SetActive(b);
+}
+
+bool BattlePanel::BattleDecided() {
+    GameLogic* logic = GameLogic::Instance();
+    return logic && logic->agent && logic->agent->IsBattleOver();
 }
 
 eng::Node* BattlePanel::IconRoot() const {

@@ -76,4 +76,6 @@ private:
     void ShowFireMode();
     void ShowWeather();
     void Subscribe(bool on);
+    // The battle's last kill is in or its wall has fallen: the rally and hero-skill buttons do nothing.
+    static bool BattleDecided();
 };

@@ -6,6 +6,7 @@
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "game/data/DataMgr.h"
 #include "game/framework/ResMgr.h"
 
@@ -38,23 +39,32 @@ float LoadingPanel::Progress() const {
 void LoadingPanel::Update() {
     if (m_damaged) return;
     float dt = eng::Time::unscaledDt;
-    m_elapsed += dt;
     DataMgr& data = DataMgr::Instance();
     if (data.IsCompleteLoad() && data.IsDataDamaged()) {
         ShowDamage();
         return;
     }
     float target = Progress();
-    m_shown = std::min(target, m_shown + kBarSpeed * dt);
+    // The bar eases while loads come in; nothing waits for it once they are all in.
+    m_shown = target >= 1 ? 1.0f : std::min(target, m_shown + kBarSpeed * dt);
     if (progressBar) progressBar->SetFillAmount(m_shown);
     if (progressText)
         progressText->SetText(eng::FormatText(kProgressText, static_cast<int>(m_shown * 100 + 0.5f)));
-    bool done = target >= 1 && m_shown >= 1 && m_elapsed >= minShowTime;
-    if (!done) return;
-    if (m_fading < 0) m_fading = 0;
+    if (target < 1) return;
+    if (m_fading < 0) {
+        StartFade();
+        return;
+    }
     m_fading += dt;
     if (fade) fade->alpha = std::max(0.0f, 1 - m_fading / std::max(fadeTime, 0.001f));
     if (eng::Node* n = GetNode(); n && m_fading >= fadeTime) n->SetActive(false);
+}
+
+void LoadingPanel::StartFade() {
+    m_fading = 0;
+    // From here on the menu under the fading screen takes the player's taps.
+    if (eng::Node* n = GetNode())
+        if (auto* rect = n->GetComponent<eng::RectTransform>()) rect->SetRaycast(false);
 }
 
 void LoadingPanel::ShowDamage() {
@@ -74,6 +84,5 @@ void LoadingPanel::Read(eng::FieldReader& r) {
     r.NodeRefField("progressGroup", progressGroup);
     r.ComponentRef("fade", fade);
     r.Read("preload", preload);
-    r.Read("minShowTime", minShowTime);
     r.Read("fadeTime", fadeTime);
 }

@@ -7,7 +7,8 @@
 #include "engine/ui/Label.h"
 
 // The loading screen: the game's name and a progress bar while the configuration tables and the
-// menus' first templates load, then it fades away over the main panel. When the tables arrive
+// menus' first templates load. Once everything is in it fades away over the main panel at once,
+// and lets taps through to the menu from the moment it starts fading. When the tables arrive
 // damaged it stays, covering the menu, and says so plainly.
 class LoadingPanel : public eng::Component {
 public:
@@ -19,8 +20,7 @@ public:
     eng::NodeRef progressGroup;         // the bar and its text, hidden when the data is damaged
     eng::Ref<eng::CanvasGroup> fade;    // the whole screen's opacity while it goes
     std::vector<std::string> preload;   // node templates loaded (and cached) before the menu shows
-    float minShowTime = 0.8f;           // seconds the screen stays at least
-    float fadeTime = 0.3f;
+    float fadeTime = 0.15f;             // seconds the fade takes once everything is in
 
     // What has arrived, from 0 to 1: the three tables and the preloaded templates.
     float Progress() const;
@@ -33,10 +33,10 @@ public:
 
 private:
     void ShowDamage();
+    void StartFade();
 
     int m_templatesIn = 0;
-    float m_shown = 0;  // the bar's value, easing towards Progress()
-    float m_elapsed = 0;
+    float m_shown = 0;    // the bar's value, easing towards Progress()
     float m_fading = -1;  // seconds into the fade, or -1 before it
     bool m_damaged = false;
 };

@@ -1,6 +1,7 @@
 #include "game/ui/MainPanel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Format.h"
@@ -27,6 +28,7 @@ const std::string kNoVideosLeftText = "今日观看次数不足";
 const std::string kVideoFailedText = "未获得奖励，请重试";
 const std::string kCoinRewardToast = "金币+500";
 const std::string kGemstoneRewardToast = "宝石+5";
+const std::string kSaveDamagedText = "存档数据已损坏，已备份原文件，进度已重置。";
 constexpr float kWallHp = 5000;
 
 }  // namespace
@@ -57,6 +59,8 @@ void MainPanel::Rigister() {
     ShowTotals();
     CheckBtnState();
     DataSave::Save();
+    // Told once, on the first showing after the damaged save was found.
+    if (DataSave::TakeDamageNotice()) MsgMgr::Instance().ShowLongMsg(kSaveDamagedText);
 }
 
 void MainPanel::ShowTotals() {
@@ -76,16 +80,18 @@ void MainPanel::CheckBtnState() {
     SetLevelText();
 }
 
+// The steps are taken in 64 bits, so that no level, however far off, wraps around.
 void MainPanel::OnLastLevel() {
-    int level = DataSave::CurrenWave - 1;
-    level = std::max(level, DataSave::wave - 1);
-    level = std::max(level, 1);
-    DataSave::CurrenWave = level;
+    int64_t level = static_cast<int64_t>(DataSave::CurrenWave) - 1;
+    level = std::max(level, static_cast<int64_t>(DataSave::wave) - 1);
+    level = std::max<int64_t>(level, 1);
+    DataSave::CurrenWave = static_cast<int>(level);
     CheckBtnState();
 }
 
 void MainPanel::OnNextLevel() {
-    DataSave::CurrenWave = std::min(DataSave::CurrenWave + 1, DataSave::wave);
+    int64_t level = static_cast<int64_t>(DataSave::CurrenWave) + 1;
+    DataSave::CurrenWave = static_cast<int>(std::min(level, static_cast<int64_t>(DataSave::wave)));
     CheckBtnState();
 }
 

@@ -4,7 +4,6 @@
 #include "engine/store/SettingsStore.h"
 #include "game/battle/BattleKeys.h"
 #include "game/battle/EnemyMgr.h"
-#include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/Rebind.h"
@@ -30,7 +29,9 @@ std::string SettlementPanel::PerfectTipKey(int level) {
     return std::to_string(level);
 }
 
-void SettlementPanel::UpdateText(const SettlementData& data, bool win, bool isPerfect, float gemstoneCount) {
+void SettlementPanel::UpdateText(const SettlementData& data, bool win, bool isPerfect, float gemstoneCount,
+                                 int level) {
+    m_level = level;
     if (lifeCoin) lifeCoin->SetText(Whole(data.lifeCoin));
     if (hpCoin) hpCoin->SetText(Whole(data.hpCoin));
     if (killCoin) killCoin->SetText(Whole(data.killCoin));
@@ -66,7 +67,7 @@ void SettlementPanel::OnBack() {
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
     eng::SettingsStore& store = eng::SettingsStore::Current();
-    const std::string key = PerfectTipKey(DataSave::CurrenWave);
+    const std::string key = PerfectTipKey(m_level);
     if (m_isPerfect && isWin && store.GetInt(key, 0) == 0) {
         store.SetInt(key, 1);
         ui->ShowPanel(MenuKeys::Panel_Tip);

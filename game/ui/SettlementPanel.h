@@ -22,12 +22,14 @@ public:
     bool m_isPerfect = false;
     float m_gemstoneCount = 0;
     bool isWin = false;
+    int m_level = 0;  // the level the battle was fought on: its perfect-victory flag is the one kept
 
     // The settings-store key of a level's perfect-victory flag: the level's number as text.
     static std::string PerfectTipKey(int level);
 
-    // Called by the battle controller right after it shows the panel.
-    void UpdateText(const SettlementData& data, bool win, bool isPerfect, float gemstoneCount);
+    // Called by the battle controller right after it shows the panel. `level` is the level that was
+    // played (a victory has already advanced the selected one).
+    void UpdateText(const SettlementData& data, bool win, bool isPerfect, float gemstoneCount, int level);
     void Rigister() override;
     void UnRigister() override {}
 

@@ -6,6 +6,7 @@
 #include "engine/base/Format.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
+#include "engine/store/SettingsStore.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/framework/MsgMgr.h"
@@ -169,6 +170,8 @@ void ShopItem::OnSkillItemClick() {
     if (data->isMaxLevel()) {
         msg = kMsgMaxLevel;
     } else if (_coin <= DataSave::Coin()) {
+        // The price and the upgrade reach the store together, or neither does.
+        eng::SettingsStore::Batch purchase;
         DataSave::SetCoin(DataSave::Coin() - _coin);
         UIManager* ui = UIManager::Instance();
         ShopPanel* shop = ui ? ui->GetPanelComponent<ShopPanel>(Define::Panel_Shop) : nullptr;

@@ -11,6 +11,7 @@ import json
 import os
 import queue
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -300,6 +301,27 @@ class MainPanelTest(GameCase):
         self.assertTrue(panels["BattlePanel"])
         self.assertFalse(panels["MainPanel"])
 
+    def test_time_start_reports_the_first_tap_the_start_button_took(self):
+        """--time-start taps the start button in every frame and reports the first tap that started
+        a battle; taps the loading screen still covers do not count, so with damaged tables (the
+        loading screen stays) nothing is reported."""
+        def run(*extra):
+            return subprocess.run([GAME, "--offscreen", "--time-start", "--data-dir", self.folder()] + list(extra),
+                                  capture_output=True, text=True, timeout=ANSWER_TIMEOUT)
+        done = run()
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        taken = [l for l in done.stdout.splitlines() if l.startswith("start button took a tap in frame")]
+        self.assertEqual(len(taken), 1, done.stdout)
+        self.assertGreaterEqual(int(taken[0].split()[7].rstrip(",")), 2, "the tables load before the menu shows")
+
+        damaged = self.folder()
+        os.makedirs(os.path.join(damaged, "config"))
+        with open(os.path.join(damaged, "config", "waveInfo.json"), "w") as f:
+            f.write('[{"id": 1, "count": ')
+        covered = run("--assets-overlay", damaged, "--frames", "90")
+        self.assertEqual(covered.returncode, 0, covered.stderr[-2000:])
+        self.assertNotIn("start button took a tap", covered.stdout)
+
     def test_a_tap_reports_the_node_it_landed_on(self):
         g = self.game()
         g.wait_for_main_panel()
@@ -417,6 +439,8 @@ class DebugCommandTest(GameCase):
         usage = g.send("debug", line="coins lots")
         self.assertFalse(usage["ok"])
         self.assertIn("usage: coins <n>", usage["error"])
+        self.assertFalse(g.send("debug", line="level 2147483647")["ok"], "no level a save could not hold")
+        self.assertEqual(g.state("DataSave")["wave"], 3)
         self.assertIn("weather <Sun|Fog|Snow|Wind|Rain>", g.debug("help"))
 
     def test_enemies_are_spawned_hit_and_killed_through_the_game(self):
@@ -572,6 +596,31 @@ class ReplayTest(GameCase):
 
 
 class BattleLoopTest(GameCase):
+    def test_a_bomber_breaking_the_wall_as_the_last_enemy_loses_the_battle_once(self):
+        """The level's one enemy is a bomber whose blast breaks the wall as it dies: the battle is
+        lost, and the victory its death would have brought never comes."""
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            json.dump([{"id": 1, "level": 1, "type": 4, "count": 1}], f)
+        with open(os.path.join(overlay, "config", "enemyInfo.json"), "w") as f:
+            json.dump([{"id": 1, "att": 1000, "hp": 100000}], f)  # a blast of 15000, out of the wall's reach
+        g = self.game("--assets-overlay", overlay)
+        g.start_battle()
+        before = g.state("DataSave")
+        g.wait_until(lambda: g.state("panels").get("SettlementPanel"), frames=900, what="the settlement")
+        g.ok("step", frames=240)  # well past the moment a victory would have come
+        after = g.state("DataSave")
+        self.assertEqual((after["wave"], after["CurrenWave"]), (1, 1))
+        self.assertEqual(after["Coin"], before["Coin"], "a defeat without kills pays nothing")
+        self.assertEqual(after["Gemstone"], before["Gemstone"])
+        agent = g.state("agent")
+        self.assertTrue(agent["settled"])
+        self.assertLessEqual(agent["currHp"], 0)
+        result = g.ok("tree", path="panelRoot/SettlementPanel/result")["tree"]
+        self.assertEqual(component(result, "Label")["text"], "失败")
+        self.assertFalse(g.state("panels").get("BattlePanel"))
+
     def test_a_level_is_won_from_the_main_panel_to_the_settlement(self):
         """Start level 1 by clicks, fight with taps, take a card, win, see the settlement, go back,
         buy an upgrade in the shop, restart the game and find everything kept."""
@@ -640,6 +689,288 @@ class BattleLoopTest(GameCase):
         self.assertEqual(kept["Coin"], bought["Coin"])
         self.assertEqual(kept["Gemstone"], bought["Gemstone"])
         self.assertEqual(kept["BaseAttDatas"], bought["BaseAttDatas"])
+
+
+SAVE_DAMAGED = "存档数据已损坏，已备份原文件，进度已重置。"
+ONE_ENEMY_LEVELS = '[{"id": 1, "count": 1, "type": 1, "level": 1}, {"id": 2, "count": 1, "type": 1, "level": 1}]'
+
+
+def gift_codes():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "assets", "config", "giftCodes.json"), encoding="utf-8") as f:
+        return [(e["code"], e["reward"]) for e in json.load(f)]
+
+
+class KillTest(GameCase):
+    """The game killed without warning (as a phone does) right after the player saw a gift code
+    paid, a purchase made or a settlement, restarts with all of it."""
+
+    def short_levels(self):
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            f.write(ONE_ENEMY_LEVELS)
+        return overlay
+
+    @staticmethod
+    def seen(g):
+        s = g.state("DataSave")
+        return {"Coin": s["Coin"], "Gemstone": s["Gemstone"], "wave": s["wave"],
+                "BaseAttDatas": s["BaseAttDatas"]}
+
+    @staticmethod
+    def kill(g, frames):
+        if frames:
+            g.ok("step", frames=frames)
+        g.proc.send_signal(signal.SIGKILL)
+        g.proc.wait(timeout=ANSWER_TIMEOUT)
+
+    def redeem(self, g, code):
+        g.ok("type", path=GIFT_CODE, text=code)
+        g.ok("click", path=REDEEM)
+        return g.ok("toasts")["toasts"]
+
+    def buy(self, g):
+        self.assertTrue(g.ok("click", path="panelRoot/MainPanel/openShop")["reached"])
+        g.wait_until(lambda: g.state("panels").get("ShopPanel"), what="the shop")
+        g.ok("step", frames=3)
+        content = g.ok("tree", path="panelRoot/ShopPanel/skillItemRoot/Viewport/Content")["tree"]
+        entries = [c for c in content["children"] if c["activeInHierarchy"]]
+        first = min(entries, key=lambda c: -c["localPosition"][1])
+        self.assertTrue(g.ok("click", path=first["path"] + "/btn")["reached"])
+        return g.ok("toasts")["toasts"]
+
+    def win(self, g):
+        g.wait_until(lambda: g.state("enemies"), frames=600, what="the enemy")
+        g.debug("kill all")
+        g.wait_until(lambda: g.state("panels").get("SettlementPanel"), frames=600, what="the settlement")
+
+    def test_a_kill_right_after_what_the_player_saw_loses_none_of_it(self):
+        folder, overlay = self.folder(), self.short_levels()
+        codes = gift_codes()
+        spent = []
+        expected = None
+        kills = 0
+        for round_ in range(30):
+            action = ("gift", "purchase", "settlement")[round_ % 3]
+            delay = (0, 0, 1, 2, 5)[round_ % 5]  # frames between what was seen and the kill
+            # The newest level, until both are won: a finished player stands on the last level plus one.
+            level = min(expected["wave"] if expected else 1, 2)
+            args = ["--assets-overlay", overlay] + (["--battle", str(level)] if action == "settlement" else [])
+            g = self.game(*args, seed=round_ + 1, data_dir=folder)
+            if action != "settlement":
+                g.wait_for_main_panel()
+            else:
+                g.ok("step", frames=2)
+            if expected is not None:
+                self.assertEqual(self.seen(g), expected, "round %d (%s) after a kill" % (round_, action))
+            if action == "gift":
+                if len(spent) < len(codes):
+                    code, reward = codes[len(spent)]
+                    before = g.state("DataSave")["Coin"]
+                    toasts = self.redeem(g, code)
+                    self.assertNotIn("未查询到相关礼包！", toasts)
+                    kind, amount = reward.split("|")
+                    if kind == "coin":
+                        self.assertEqual(g.state("DataSave")["Coin"], before + float(amount))
+                    spent.append(code)
+                else:
+                    # Every code was spent before a kill: each stays spent.
+                    self.assertEqual(self.redeem(g, spent[round_ % len(spent)]), ["未查询到相关礼包！"])
+            elif action == "purchase":
+                self.assertIn("兑换成功", self.buy(g))
+            else:
+                self.win(g)
+            expected = self.seen(g)
+            self.kill(g, delay)
+            kills += 1
+        self.assertGreaterEqual(kills, 24)
+        last = self.game("--assets-overlay", overlay, data_dir=folder)
+        last.wait_for_main_panel()
+        self.assertEqual(self.seen(last), expected)
+        self.assertEqual(last.ok("store")["damagedCopy"], None, "no kill damaged the store")
+        self.assertEqual(len(spent), len(codes))
+        self.assertGreaterEqual(expected["wave"], 3)
+
+
+class DamagedStoreTest(GameCase):
+    def start_on(self, folder, data):
+        with open(os.path.join(folder, "settings.db"), "wb") as f:
+            f.write(data)
+        g = self.game(data_dir=folder)
+        g.wait_for_main_panel()
+        return g
+
+    def test_a_damaged_store_is_kept_and_the_player_told_once(self):
+        folder = self.folder()
+        g = self.game(data_dir=folder)
+        g.wait_for_main_panel()
+        g.debug("coins 4321")
+        _, code = g.quit()
+        self.assertEqual(code, 0)
+        with open(os.path.join(folder, "settings.db"), "rb") as f:
+            sound = f.read()
+        for name, data in (("cut by one byte", sound[:-1]), ("not a database", b"coin=4321\n" * 50)):
+            g = self.start_on(folder, data)
+            store = g.ok("store")
+            self.assertTrue(store["startedFresh"], name)
+            with open(store["damagedCopy"], "rb") as f:
+                self.assertEqual(f.read(), data, name + ": kept as it was")
+            self.assertIn(SAVE_DAMAGED, g.ok("toasts")["toasts"], name)
+            lines = [l["text"] for l in g.ok("log")["lines"] if l["level"] == "error"]
+            self.assertTrue(any(l.startswith("kept the damaged settings store as " + store["damagedCopy"])
+                                for l in lines), lines)
+            g.ok("advance", seconds=3)  # the toast stays a few seconds after the loading screen has gone
+            toast = g.ok("tree", path="Canvas/GameLogic/messgeRoot")["tree"]
+            self.assertTrue(any(c["activeInHierarchy"] for c in toast["children"]), name + ": still shown")
+            # Back from the shop, the main panel does not tell it again.
+            g.ok("click", path="panelRoot/MainPanel/openShop")
+            g.ok("step", frames=2)
+            g.ok("click", path="panelRoot/ShopPanel/back")
+            g.ok("step", frames=2)
+            self.assertNotIn(SAVE_DAMAGED, g.ok("toasts")["toasts"], name)
+            self.assertEqual(g.state("DataSave")["Coin"], 100, name)
+            _, code = g.quit()
+            self.assertEqual(code, 0)
+            again = self.game(data_dir=folder)
+            again.wait_for_main_panel()
+            self.assertFalse(again.ok("store")["startedFresh"], name + ": the fresh store is sound")
+            self.assertNotIn(SAVE_DAMAGED, again.ok("toasts")["toasts"])
+            again.ok("quit")
+            again.finish()
+def font_characters(path):
+    """The characters a TrueType font maps to glyphs (its Unicode cmap, formats 4 and 12)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    tables = {}
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        tag, _, offset, _ = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = offset
+    cmap = tables[b"cmap"]
+    chars = set()
+    for i in range(struct.unpack(">H", data[cmap + 2:cmap + 4])[0]):
+        platform, encoding, offset = struct.unpack(">HHI", data[cmap + 4 + 8 * i:cmap + 12 + 8 * i])
+        if (platform, encoding) not in ((3, 1), (3, 10), (0, 3), (0, 4)):
+            continue
+        at = cmap + offset
+        kind = struct.unpack(">H", data[at:at + 2])[0]
+        if kind == 4:
+            pairs = struct.unpack(">H", data[at + 6:at + 8])[0] // 2
+            ends = struct.unpack(">%dH" % pairs, data[at + 14:at + 14 + 2 * pairs])
+            starts_at = at + 16 + 2 * pairs
+            starts = struct.unpack(">%dH" % pairs, data[starts_at:starts_at + 2 * pairs])
+            deltas = struct.unpack(">%dh" % pairs, data[starts_at + 2 * pairs:starts_at + 4 * pairs])
+            ranges_at = starts_at + 4 * pairs
+            ranges = struct.unpack(">%dH" % pairs, data[ranges_at:ranges_at + 2 * pairs])
+            for k in range(pairs):
+                for c in range(starts[k], ends[k] + 1):
+                    if c == 0xFFFF:
+                        continue
+                    if ranges[k] == 0:
+                        glyph = (c + deltas[k]) & 0xFFFF
+                    else:
+                        where = ranges_at + 2 * k + ranges[k] + 2 * (c - starts[k])
+                        glyph = struct.unpack(">H", data[where:where + 2])[0]
+                        glyph = (glyph + deltas[k]) & 0xFFFF if glyph else 0
+                    if glyph:
+                        chars.add(chr(c))
+        elif kind == 12:
+            groups = struct.unpack(">I", data[at + 12:at + 16])[0]
+            for k in range(groups):
+                first, last, glyph = struct.unpack(">III", data[at + 16 + 12 * k:at + 28 + 12 * k])
+                for c in range(first, last + 1):
+                    if glyph + (c - first):
+                        chars.add(chr(c))
+    return chars
+
+
+def label_texts(node):
+    """Every label's text in a tree answer, shown or not."""
+    for c in node["components"]:
+        if c["type"] == "Label" and c.get("text"):
+            yield c["text"]
+    for child in node["children"]:
+        yield from label_texts(child)
+
+
+class ShownTextTest(GameCase):
+    def test_every_screen_draws_its_texts_with_the_games_own_font(self):
+        """Walk the menus, a battle with its cards, weathers and settlement, and check that the
+        font the build cut down has every character of every label and toast on the way, and
+        that nothing drawn fell back on the missing-glyph box."""
+        font = os.path.join(os.path.dirname(os.path.abspath(GAME)), "assets", "fonts", "text.ttf")
+        self.assertTrue(os.path.exists(font), "the build makes the game's font at %s" % font)
+        glyphs = font_characters(font)
+        self.assertLess(len(glyphs), 2000, "the font holds the game's characters, not all of Chinese")
+        g = self.game(seed=5)
+        seen = {}
+
+        def look(where):
+            g.ok("screenshot", file=os.path.join(g.data_dir, where + ".png"))  # draws every shown text
+            for text in label_texts(g.ok("tree")["tree"]):
+                seen.setdefault(text, where)
+            for text in g.ok("toasts")["toasts"]:
+                seen.setdefault(text, where)
+
+        g.wait_for_main_panel()
+        look("main panel")
+        for button in (PLUS_COIN, "panelRoot/MainPanel/hud/plusGemstoneBtn"):
+            g.ok("click", path=button)
+            g.ok("click", path=WATCH_VIDEO)  # no video is ready yet: a toast says so
+            g.ok("step", frames=2)
+            look("video offer")
+        g.ok("type", path=GIFT_CODE, text="NOSUCHCODE")
+        g.ok("click", path=REDEEM)
+        g.ok("step", frames=2)
+        look("gift code")
+        for opener, closer in (("panelRoot/MainPanel/hud/openSet", "panelRoot/SettingPanel/window/okBtn"),
+                               ("panelRoot/MainPanel/promptBtn", "panelRoot/PromptPanel/closeBtn")):
+            g.ok("click", path=opener)
+            g.ok("step", frames=3)
+            look(opener)
+            g.ok("click", path=closer)
+            g.ok("step", frames=2)
+        g.ok("click", path="panelRoot/MainPanel/openShop")
+        g.ok("step", frames=3)
+        look("shop")
+        g.ok("toggle", path="panelRoot/ShopPanel/tabs/heroSkill", on=True)
+        g.ok("step", frames=3)
+        look("shop, hero skill")
+        g.ok("click", path="panelRoot/ShopPanel/back")
+        g.start_battle()
+        g.ok("step", frames=10)
+        look("battle")
+        for weather in ("Sun", "Fog", "Snow", "Wind", "Rain"):
+            g.debug("weather " + weather)
+            g.ok("step", frames=3)
+            look("weather " + weather)
+        for skill in ("Lei", "Feng", "Tu", "Bing", "Huo"):
+            g.debug("grant " + skill)
+        g.ok("click", path="panelRoot/BattlePanel/autoBtn")
+        g.ok("step", frames=2)
+        look("battle with skills")
+        for _ in range(200):
+            panels = g.state("panels")
+            if panels.get("SettlementPanel"):
+                break
+            if panels.get("SkillSelectPanel"):
+                look("upgrade cards")
+                cards = g.ok("tree", path="panelRoot/SkillSelectPanel/cards")["tree"]["children"]
+                shown = [c for c in cards if c["activeInHierarchy"]]
+                g.ok("click", path=shown[0]["path"])
+            g.debug("kill all")
+            g.ok("step", frames=30)
+        look("settlement")
+        self.assertTrue(g.state("panels").get("SettlementPanel"), "the battle was won")
+
+        missing = {}
+        for text, where in seen.items():
+            for c in text:
+                if c >= " " and c not in glyphs:
+                    missing.setdefault(c, (text, where))
+        self.assertEqual(missing, {}, "characters the game's font lacks, with a text and screen showing each")
+        self.assertEqual([l for l in g.ok("log")["lines"] if "has no glyph" in l["text"]], [])
+        self.assertGreater(len(seen), 50)
 
 
 def main():

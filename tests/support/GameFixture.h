@@ -8,8 +8,8 @@
 
 // The engine fixture plus clean game services: no singleton instances and no event listeners left
 // over from an earlier test, an empty settings store in memory, the player state at its start
-// values, and the framework components known to templates.
-class GameFixture : public EngineFixture {
+// values, and the framework components known to templates. A test may listen on the bus as itself.
+class GameFixture : public EngineFixture, public MsgOwner {
 protected:
     void SetUp() override {
         ClearGameServices();

@@ -73,7 +73,7 @@ protected:
 struct TapCase {
     const char* name;
     Vec2 canvas;
-    bool touch;
+    const char* how;       // "mouse", "touch", or "queued" (the host's own QueueTap)
     const char* expected;  // "" when nothing takes the tap
 };
 
@@ -93,10 +93,12 @@ TEST_P(HostTapTest, TapReachesTheButtonDrawnOnTopThere) {
     sdl->Frame();
 
     Vec2 pixel = sdl->CanvasToPixel(c.canvas);
-    if (c.touch) {
+    if (std::string(c.how) == "touch") {
         Vec2 fraction{pixel.x / 1000, pixel.y / 1000};
         PushFinger(SDL_FINGERDOWN, fraction);
         PushFinger(SDL_FINGERUP, fraction);
+    } else if (std::string(c.how) == "queued") {
+        sdl->QueueTap(c.canvas);
     } else {
         PushMouse(SDL_MOUSEBUTTONDOWN, pixel);
         PushMouse(SDL_MOUSEBUTTONUP, pixel);
@@ -110,12 +112,14 @@ TEST_P(HostTapTest, TapReachesTheButtonDrawnOnTopThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Taps, HostTapTest,
-    ::testing::Values(TapCase{"overlapGoesToTheLaterSibling", {100, 600}, false, "over"},
-                      TapCase{"uncoveredPartOfTheEarlierSibling", {-100, 680}, false, "under"},
-                      TapCase{"higherLayerWinsOverTreeOrder", {-120, 600}, false, "badge"},
-                      TapCase{"decorationTakesNoTap", {0, 300}, false, ""},
-                      TapCase{"touchOverlap", {100, 600}, true, "over"},
-                      TapCase{"touchHigherLayer", {-120, 600}, true, "badge"}),
+    ::testing::Values(TapCase{"overlapGoesToTheLaterSibling", {100, 600}, "mouse", "over"},
+                      TapCase{"uncoveredPartOfTheEarlierSibling", {-100, 680}, "mouse", "under"},
+                      TapCase{"higherLayerWinsOverTreeOrder", {-120, 600}, "mouse", "badge"},
+                      TapCase{"decorationTakesNoTap", {0, 300}, "mouse", ""},
+                      TapCase{"touchOverlap", {100, 600}, "touch", "over"},
+                      TapCase{"touchHigherLayer", {-120, 600}, "touch", "badge"},
+                      TapCase{"queuedTapOverlap", {100, 600}, "queued", "over"},
+                      TapCase{"queuedTapUncoveredPart", {-100, 680}, "queued", "under"}),
     [](const ::testing::TestParamInfo<TapCase>& p) { return std::string(p.param.name); });
 
 TEST_F(HostInputTest, PressAndReleaseOnDifferentButtonsIsNoClick) {
@@ -233,6 +237,23 @@ TEST_F(HostInputTest, SlowFrameIsCappedAndFixedStepIsExact) {
     SDL_Delay(60);
     sdl->Frame();
     EXPECT_FLOAT_EQ(eng::Time::unscaledDt, eng::Time::kFixedStep);
+}
+
+TEST_F(HostInputTest, TheSoundDeviceOpensWhileTheFirstFrameIsMadeAndIsInUseAfterIt) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Open(0, 0, "", true);
+    EXPECT_TRUE(sdl->Frame());
+    EXPECT_TRUE(sdl->AudioOpen());
+    EXPECT_EQ(std::string(eng::AudioBackend::Current().Name()), "SDL_mixer");
+    sdl.reset();
+    EXPECT_NE(std::string(eng::AudioBackend::Current().Name()), "SDL_mixer")
+        << "closing the host gives the device back";
+    if (before)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(HostInputTest, WithoutASoundDeviceTheGameStaysSilentAndRuns) {

@@ -1,17 +1,24 @@
-// synth RECIPE.txt OUT.wav: renders one sound recipe to a 16-bit PCM WAVE file.
+// synth RECIPE.txt OUT.ogg: renders one sound recipe to an Ogg Vorbis file (what the game
+// ships), or to a 16-bit PCM WAVE file when OUT ends in .wav.
 
 #include <exception>
 #include <filesystem>
 #include <iostream>
 
+#include "OggVorbisFile.h"
 #include "RecipeError.h"
 #include "RecipeParser.h"
 #include "Renderer.h"
 #include "WavFile.h"
 
+namespace {
+// Vorbis quality of every clip: the music and the effects keep what is heard in them.
+constexpr float kQuality = 0.4f;
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: synth RECIPE.txt OUT.wav\n";
+        std::cerr << "usage: synth RECIPE.txt OUT.ogg|OUT.wav\n";
         return 2;
     }
     try {
@@ -19,7 +26,10 @@ int main(int argc, char** argv) {
         const synth::Pcm pcm = synth::Renderer::Render(recipe);
         const std::filesystem::path out(argv[2]);
         if (out.has_parent_path()) std::filesystem::create_directories(out.parent_path());
-        synth::WavFile::Write(out, pcm);
+        if (out.extension() == ".wav")
+            synth::WavFile::Write(out, pcm);
+        else
+            synth::OggVorbisFile::Write(out, pcm, kQuality);
     } catch (const synth::RecipeError& error) {
         std::cerr << error.what() << "\n";
         return 1;

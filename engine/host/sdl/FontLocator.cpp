@@ -8,16 +8,13 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include "engine/assets/AssetSystem.h"
 #include "engine/base/Log.h"
 
 namespace eng {
+namespace {
 
-std::string LocateFont() {
-    if (const char* setting = std::getenv("SC_FONT"); setting && *setting) {
-        if (std::filesystem::exists(setting)) return setting;
-        Log::Warning(std::string("SC_FONT names ") + setting +
-                     ", which does not exist; looking for the usual font");
-    }
+std::string SystemFont() {
 #ifdef SC_HAVE_FONTCONFIG
     if (FcInit()) {
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("WenQuanYi Micro Hei"));
@@ -43,6 +40,22 @@ std::string LocateFont() {
          {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"})
         if (std::filesystem::exists(p)) return p;
     return "";
+}
+
+}  // namespace
+
+std::string LocateFont() {
+    if (const char* setting = std::getenv("SC_FONT"); setting && *setting) {
+        if (std::filesystem::exists(setting)) return setting;
+        Log::Warning(std::string("SC_FONT names ") + setting +
+                     ", which does not exist; looking for the game's own font");
+    }
+    if (std::optional<std::string> own = AssetSystem::Instance().Resolve(kGameFont)) return *own;
+    std::string system = SystemFont();
+    if (!system.empty())
+        Log::Warning(std::string("the game's font ") + kGameFont +
+                     " is not among its assets (build the game); using " + system);
+    return system;
 }
 
 }  // namespace eng

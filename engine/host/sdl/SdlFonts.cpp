@@ -8,6 +8,9 @@
 #include "engine/host/sdl/FontLocator.h"
 
 namespace eng {
+namespace {
+constexpr int kBodySize = 28;  // the body text size, opened first
+}  // namespace
 
 SdlFonts::SdlFonts(std::string path) : m_path(path.empty() ? LocateFont() : std::move(path)) {
     if (TTF_Init() != 0) {
@@ -20,12 +23,12 @@ SdlFonts::SdlFonts(std::string path) : m_path(path.empty() ? LocateFont() : std:
         return;
     }
     // Open the body text size now, so that a missing or broken file is reported here, once.
-    TTF_Font* probe = Open(28, false);
+    TTF_Font* probe = Open(kBodySize, false);
     if (!probe) {
         Log::Error("cannot read the font " + m_path + ", text is drawn as boxes: " + TTF_GetError());
         return;
     }
-    m_fonts[{28, false}] = {probe, 0};
+    m_fonts[{kBodySize, false}] = {probe, 0};
     m_available = true;
 }
 
@@ -42,6 +45,11 @@ SdlFonts::~SdlFonts() {
         if (entry.font) TTF_CloseFont(entry.font);
     m_fonts.clear();
     if (m_ttfReady) TTF_Quit();
+}
+
+bool SdlFonts::HasGlyph(char32_t c) {
+    TTF_Font* font = Get(kBodySize, false);
+    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) != 0;
 }
 
 TTF_Font* SdlFonts::Get(int pixelSize, bool bold) {

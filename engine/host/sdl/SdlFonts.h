@@ -17,7 +17,7 @@ public:
     static constexpr int kMaxPixelSize = 512;
     static constexpr size_t kMaxOpen = 48;
 
-    // `path` empty: the font is located as the game always does (SC_FONT, fontconfig, usual path).
+    // `path` empty: the font is located as the game always does (SC_FONT, the game's own font).
     explicit SdlFonts(std::string path = "");
     ~SdlFonts();
     SdlFonts(const SdlFonts&) = delete;
@@ -27,6 +27,8 @@ public:
     // until the next call: use it at once.
     TTF_Font* Get(int pixelSize, bool bold);
     bool Available() const { return m_available; }
+    // Whether the font draws the character, rather than its box for a missing one.
+    bool HasGlyph(char32_t c);
     const std::string& Path() const { return m_path; }
 
 private:

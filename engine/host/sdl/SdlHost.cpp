@@ -178,12 +178,14 @@ bool SdlHost::Open(const Settings& settings) {
     m_measurerInstalled = true;
     SDL_SetEventFilter(&SdlHost::EventFilter, this);
 
-    if (settings.audio) {
-        if (std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::Open()) {
-            AudioBackend::Install(std::move(audio));
-            m_audioOpen = true;
-        }
-    }
+    // Opening the sound device can take a tenth of a second (longer when it fails); the first frame
+    // is made meanwhile.
+    if (settings.audio)
+        m_audioOpening = std::async(std::launch::async, [] {
+            OpenedAudio opened;
+            opened.backend = SdlAudioBackend::Open(opened.problems);
+            return opened;
+        });
 
     m_open = true;
     UpdateViewport();
@@ -192,8 +194,18 @@ bool SdlHost::Open(const Settings& settings) {
     std::string rendererName = SDL_GetRendererInfo(m_sdlRenderer, &info) == 0 ? info.name : "?";
     Log::Info(std::string(HostName()) + (m_offscreen ? " offscreen, " : " window, ") +
               Describe(m_outputW, m_outputH) + " pixels, " + rendererName + (m_vsync ? ", vsync" : "") +
-              (m_audioOpen ? ", sound on" : ", silent") + (m_renderer->HasFont() ? "" : ", no font"));
+              (settings.audio ? "" : ", silent") + (m_renderer->HasFont() ? "" : ", no font"));
     return true;
+}
+
+void SdlHost::FinishOpeningAudio() {
+    if (!m_audioOpening.valid()) return;
+    OpenedAudio opened = m_audioOpening.get();
+    if (!opened.problems.empty()) Log::Warning(opened.problems);
+    if (!opened.backend) return;
+    AudioBackend::Install(std::move(opened.backend));
+    m_audioOpen = true;
+    Log::Info("sound on");
 }
 
 void SdlHost::Close() {
@@ -205,6 +217,7 @@ void SdlHost::Close() {
     if (SDL_GetEventFilter(&filter, &data) && data == this) SDL_SetEventFilter(nullptr, nullptr);
     if (m_textInputOn) SDL_StopTextInput();
     m_textInputOn = false;
+    FinishOpeningAudio();
     if (m_audioOpen) AudioBackend::Install(nullptr);
     m_audioOpen = false;
     m_renderer.reset();
@@ -249,6 +262,7 @@ bool SdlHost::Frame() {
     auto real = static_cast<float>(static_cast<double>(start - m_lastCounter) / frequency);
     m_lastCounter = start;
     m_loop->Frame(real);
+    FinishOpeningAudio();
 #ifndef __EMSCRIPTEN__
     // Vsync paces the frames; without it (or while the window is hidden, when presenting may not
     // wait), wait out the rest of the display's frame time. (A page's frames come when the browser
@@ -324,6 +338,22 @@ Vec2 SdlHost::CanvasToPixel(Vec2 canvas) const {
     float ry = m_outputH > 0 ? static_cast<float>(m_windowH) / static_cast<float>(m_outputH) : 1;
     return {(m_viewX + (canvas.x + Camera::kCanvasWidth / 2) * m_scale) * rx,
             (m_viewY + (Camera::kCanvasHeight - canvas.y) * m_scale) * ry};
+}
+
+void SdlHost::QueueTap(Vec2 canvas) const {
+    Vec2 pixel = CanvasToPixel(canvas);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = m_window ? SDL_GetWindowID(m_window) : 0;
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<Sint32>(std::lround(pixel.x));
+        e.button.y = static_cast<Sint32>(std::lround(pixel.y));
+        SDL_PushEvent(&e);
+    }
 }
 
 void SdlHost::PumpEvents() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ namespace eng {
 
 class HeadlessHost;
 class PointerInput;
+class SdlAudioBackend;
 class SdlRenderer;
 
 // The window host: a portrait window (or an offscreen surface) showing the 750 x 1334 canvas
@@ -32,7 +34,7 @@ public:
         std::string title = "守城";
         // Opens the sound device when there is one; without it the game stays silent either way.
         bool audio = true;
-        // The font file; empty finds the game's CJK font as usual (the SC_FONT setting first).
+        // The font file; empty finds the game's own font as usual (the SC_FONT setting first).
         std::string font;
     };
     // Hooks the game decides: quitting (window close, Escape, the phone's terminate event) and
@@ -78,6 +80,9 @@ public:
     // centre, y up), and back.
     Vec2 PixelToCanvas(float px, float py) const;
     Vec2 CanvasToPixel(Vec2 canvas) const;
+    // Puts a left-button press and release at a canvas point into SDL's event queue, as the
+    // player's mouse would; the next frame's input step routes them like any other tap.
+    void QueueTap(Vec2 canvas) const;
 
     // The router the host feeds pointer and text events into; automation may feed it too.
     PointerInput& Input() {
@@ -94,6 +99,8 @@ public:
     void SetDrawOffscreenFrames(bool on) {
         m_drawFrames = on;
     }
+    // The sound device opens in the background while the first frame is made, and is in use from the
+    // end of that frame on; music begun before then goes on in it.
     bool AudioOpen() const {
         return m_audioOpen;
     }
@@ -114,6 +121,13 @@ private:
     void SyncTextInput();
     void Draw(bool present);
     void Close();
+    // Waits for the sound device opening in the background and puts it in use.
+    void FinishOpeningAudio();
+
+    struct OpenedAudio {
+        std::unique_ptr<SdlAudioBackend> backend;
+        std::string problems;
+    };
 
     Scene& m_scene;
     std::unique_ptr<HeadlessHost> m_loop;
@@ -122,6 +136,7 @@ private:
     SDL_Renderer* m_sdlRenderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // offscreen target
     std::unique_ptr<SdlRenderer> m_renderer;
+    std::future<OpenedAudio> m_audioOpening;
     DrawList m_drawList;
     uint32_t m_subsystems = 0;
     bool m_open = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "engine/base/Log.h"
@@ -110,6 +111,13 @@ void SdlRenderer::Draw(const DrawList& list) {
     SetClip(whole);
     SDL_RenderFillRect(m_renderer, nullptr);
 
+    // The pictures this frame draws, made together before any is drawn.
+    std::vector<SdlTextureCache::Wanted> wanted;
+    for (const DrawCommand& cmd : list.Commands())
+        if (cmd.kind != DrawKind::Text && !cmd.texture.empty() && !cmd.indices.empty())
+            wanted.push_back({cmd.texture, cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd)});
+    m_textures->Prepare(wanted);
+
     for (const DrawCommand& cmd : list.Commands()) {
         if (!SetClip(cmd)) continue;  // clipped away entirely
         if (cmd.kind == DrawKind::Text)
@@ -141,15 +149,18 @@ bool SdlRenderer::SetClip(const DrawCommand& cmd) {
     return true;
 }
 
+float SdlRenderer::TextureScale(const DrawCommand& cmd) const {
+    Vec2 drawn = DrawnSize(cmd);
+    if (cmd.textureSize.x > 0 && cmd.textureSize.y > 0 && drawn.x > 0)
+        return std::max(drawn.x / cmd.textureSize.x, drawn.y / cmd.textureSize.y) * m_scale;
+    return m_scale;
+}
+
 void SdlRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (cmd.indices.empty()) return;
     SDL_Texture* texture = nullptr;
     if (!cmd.texture.empty()) {
-        Vec2 drawn = DrawnSize(cmd);
-        float scale = m_scale;
-        if (cmd.textureSize.x > 0 && cmd.textureSize.y > 0 && drawn.x > 0)
-            scale = std::max(drawn.x / cmd.textureSize.x, drawn.y / cmd.textureSize.y) * m_scale;
-        texture = m_textures->Get(cmd.texture, cmd.textureSize.x, cmd.textureSize.y, scale);
+        texture = m_textures->Get(cmd.texture, cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
         if (!texture) return;  // a missing picture draws nothing; the cache said so once
     }
     SDL_Color color = ToSdl(cmd.color);
@@ -313,6 +324,7 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) 
     entry.lines = m_measurer->Lines(run.text, run.fontSize, run.bold, run.wrapWidth);
     TTF_Font* font = m_fonts->Get(pixelSize, run.bold);
     if (!font) return entry;
+    ReportMissingGlyphs(run.text);
     for (const std::string& line : entry.lines) {
         TextLine out;
         bool blank = std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -334,6 +346,18 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) 
         entry.rendered.push_back(out);
     }
     return entry;
+}
+
+void SdlRenderer::ReportMissingGlyphs(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = utf8::Next(text, i);
+        if (c < 0x20 || m_missingGlyphs.count(c) || m_fonts->HasGlyph(c)) continue;
+        m_missingGlyphs.insert(c);
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        Log::Warning("the font has no glyph for " + std::string(code) + ", drawn as a box, in the text \"" +
+                     text + "\" (the build cuts the font down to the texts of the code and the content)");
+    }
 }
 
 void SdlRenderer::DrawText(const DrawCommand& cmd) {

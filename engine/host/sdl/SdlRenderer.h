@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -67,6 +68,8 @@ private:
     using TextKey = std::tuple<std::string, int, float, bool>;  // text, pixel size, wrap width, bold
 
     void DrawGeometry(const DrawCommand& cmd);
+    // Screen pixels per native unit of the command's picture.
+    float TextureScale(const DrawCommand& cmd) const;
     // Triangles in output pixels: geometry, except where the software renderer needs another way.
     void Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                 const std::vector<int>& indices);
@@ -77,6 +80,8 @@ private:
     void DrawPlaceholderText(const DrawCommand& cmd, const std::vector<std::string>& lines);
     void FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color);
     TextEntry& TextFor(const TextRun& run, int pixelSize);
+    // Warns, once for each character, of one the font would draw as a box.
+    void ReportMissingGlyphs(const std::string& text);
     // Clips to the canvas (and the command's own clip); false when nothing of it can show.
     bool SetClip(const DrawCommand& cmd);
     void DropStaleText();
@@ -87,7 +92,8 @@ private:
     std::unique_ptr<SdlTextMeasurer> m_measurer;
     std::unique_ptr<SdlTextureCache> m_textures;
     std::map<TextKey, TextEntry> m_text;
-    bool m_software = false;  // SDL's software renderer (offscreen, or a machine without a GPU)
+    std::set<char32_t> m_missingGlyphs;  // characters already reported
+    bool m_software = false;             // SDL's software renderer (offscreen, or a machine without a GPU)
     float m_x = 0, m_y = 0, m_scale = 1;
     uint64_t m_frame = 0;
 };

@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <thread>
 
 #include "engine/base/Log.h"
 
@@ -48,26 +50,112 @@ void SdlTextureCache::Clear() {
     m_textures.clear();
 }
 
-SDL_Texture* SdlTextureCache::Get(const std::string& path, float nativeWidth, float nativeHeight,
-                                  float scale) {
-    if (m_failed.count(path)) return nullptr;
+bool SdlTextureCache::Needs(const std::string& path, float nativeWidth, float nativeHeight, float scale,
+                            float& bucket) {
+    if (m_failed.count(path)) return false;
     bool svg = IsSvg(path) && nativeWidth > 0 && nativeHeight > 0;
-    float bucket = svg ? Bucket(scale) : 0;
+    bucket = svg ? Bucket(scale) : 0;
     // Keep the largest raster within the texture limit.
     if (svg) {
         float limit = static_cast<float>(m_maxTextureSize) / std::max(nativeWidth, nativeHeight);
         bucket = std::min(bucket, limit);
     }
     auto it = m_textures.find(path);
-    if (it != m_textures.end()) {
-        Entry& e = it->second;
-        // Within one pixel scale a picture only grows, so that copies drawn at different sizes
-        // share one raster; after a resize one that is two steps too large is made again.
-        bool shrink = e.epoch != m_epoch && e.scale > bucket * 1.9f;
-        e.epoch = m_epoch;
-        if (!svg || (e.scale >= bucket && !shrink)) return e.texture;
+    if (it == m_textures.end()) return true;
+    Entry& e = it->second;
+    // Within one pixel scale a picture only grows, so that copies drawn at different sizes
+    // share one raster; after a resize one that is two steps too large is made again.
+    bool shrink = e.epoch != m_epoch && e.scale > bucket * 1.9f;
+    e.epoch = m_epoch;
+    return svg && (e.scale < bucket || shrink);
+}
+
+SDL_Texture* SdlTextureCache::Get(const std::string& path, float nativeWidth, float nativeHeight,
+                                  float scale) {
+    float bucket = 0;
+    if (!Needs(path, nativeWidth, nativeHeight, scale, bucket)) {
+        auto it = m_textures.find(path);
+        return it == m_textures.end() ? nullptr : it->second.texture;
     }
-    SDL_Texture* texture = Load(path, nativeWidth, nativeHeight, bucket);
+    std::string error;
+    SDL_Surface* surface = Rasterise(path, nativeWidth, nativeHeight, bucket, error);
+    return Keep(path, surface, error, bucket);
+}
+
+void SdlTextureCache::Prepare(const std::vector<Wanted>& wanted) {
+    struct Job {
+        std::string path;
+        float nativeWidth, nativeHeight, bucket;
+        SDL_Surface* surface = nullptr;
+        std::string error;
+    };
+    std::vector<Job> jobs;
+    std::map<std::string, size_t> jobOf;
+    for (const Wanted& w : wanted) {
+        float bucket = 0;
+        if (!Needs(w.path, w.nativeWidth, w.nativeHeight, w.scale, bucket)) continue;
+        auto [it, added] = jobOf.emplace(w.path, jobs.size());
+        if (added)
+            jobs.push_back({w.path, w.nativeWidth, w.nativeHeight, bucket, nullptr, {}});
+        else
+            jobs[it->second].bucket = std::max(jobs[it->second].bucket, bucket);
+    }
+    if (jobs.size() < 2) return;  // Get makes a single one as well
+    // Each worker takes the next picture not yet taken; the biggest go first.
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return a.nativeWidth * a.nativeHeight > b.nativeWidth * b.nativeHeight;
+    });
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            jobs[i].surface = Rasterise(jobs[i].path, jobs[i].nativeWidth, jobs[i].nativeHeight,
+                                        jobs[i].bucket, jobs[i].error);
+    };
+    size_t workers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    for (Job& job : jobs)
+        Keep(job.path, job.surface, job.error, job.bucket);
+}
+
+SDL_Surface* SdlTextureCache::Rasterise(const std::string& path, float nativeWidth, float nativeHeight,
+                                        float scale, std::string& error) {
+    SDL_Surface* surface = nullptr;
+    if (scale > 0) {
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        if (rw) {
+            int w = std::max(1, static_cast<int>(std::ceil(nativeWidth * scale)));
+            int h = std::max(1, static_cast<int>(std::ceil(nativeHeight * scale)));
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surface = IMG_Load(path.c_str());
+    }
+    if (!surface) error = IMG_GetError();
+    return surface;
+}
+
+SDL_Texture* SdlTextureCache::Keep(const std::string& path, SDL_Surface* surface, const std::string& error,
+                                   float bucket) {
+    SDL_Texture* texture = nullptr;
+    if (!surface) {
+        Log::Error("cannot load sprite " + path + ": " + error);
+    } else {
+        texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+        SDL_FreeSurface(surface);
+        if (!texture) {
+            Log::Error("cannot make a texture of sprite " + path + ": " + SDL_GetError());
+        } else {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        }
+    }
+    auto it = m_textures.find(path);
     if (!texture) {
         m_failed.insert(path);
         if (it != m_textures.end()) {
@@ -82,35 +170,6 @@ SDL_Texture* SdlTextureCache::Get(const std::string& path, float nativeWidth, fl
     } else {
         m_textures[path] = {texture, bucket, m_epoch};
     }
-    return texture;
-}
-
-SDL_Texture* SdlTextureCache::Load(const std::string& path, float nativeWidth, float nativeHeight,
-                                   float scale) {
-    SDL_Surface* surface = nullptr;
-    if (scale > 0) {
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        if (rw) {
-            int w = std::max(1, static_cast<int>(std::ceil(nativeWidth * scale)));
-            int h = std::max(1, static_cast<int>(std::ceil(nativeHeight * scale)));
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-        }
-    } else {
-        surface = IMG_Load(path.c_str());
-    }
-    if (!surface) {
-        Log::Error("cannot load sprite " + path + ": " + IMG_GetError());
-        return nullptr;
-    }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-    SDL_FreeSurface(surface);
-    if (!texture) {
-        Log::Error("cannot make a texture of sprite " + path + ": " + SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
 }
 

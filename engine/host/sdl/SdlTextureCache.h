@@ -2,8 +2,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace eng {
@@ -23,6 +25,15 @@ public:
     // The texture of `path` for drawing `scale` screen pixels per native unit (the native size being
     // the sprite's size in canvas units); null when the file cannot be loaded.
     SDL_Texture* Get(const std::string& path, float nativeWidth, float nativeHeight, float scale);
+
+    struct Wanted {
+        std::string path;
+        float nativeWidth = 0, nativeHeight = 0, scale = 1;
+    };
+    // Makes the textures a frame is about to Get, rasterising the missing pictures side by side on
+    // worker threads (the first frame of a screen wants many at once); textures are made here, on
+    // the calling thread.
+    void Prepare(const std::vector<Wanted>& wanted);
     // The window's pixel scale changed: pictures far larger than needed may be rasterised smaller.
     void NewPixelScale() { ++m_epoch; }
     // Forgets every texture (the renderer lost them).
@@ -35,7 +46,13 @@ private:
         float scale = 0;  // the scale it was rasterised at (0 for pictures loaded as they are)
         unsigned epoch = 0;
     };
-    SDL_Texture* Load(const std::string& path, float nativeWidth, float nativeHeight, float scale);
+    // The raster scale `path` needs for drawing at `scale`, or nothing when the cached one serves.
+    bool Needs(const std::string& path, float nativeWidth, float nativeHeight, float scale, float& bucket);
+    // Reads (and for an SVG rasterises) a picture; safe on any thread. Null with `error` set when it fails.
+    static SDL_Surface* Rasterise(const std::string& path, float nativeWidth, float nativeHeight, float scale,
+                                  std::string& error);
+    // Makes the texture of a rasterised picture and files it, or reports the failure.
+    SDL_Texture* Keep(const std::string& path, SDL_Surface* surface, const std::string& error, float bucket);
 
     SDL_Renderer* m_renderer;
     int m_maxTextureSize = 4096;

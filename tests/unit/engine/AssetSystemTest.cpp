@@ -115,6 +115,8 @@ TEST_F(AssetSystemTest, OverlayReplacesShippedFiles) {
     Write(overlay / "config/enemyInfo.json", "modded enemies");
     Write(shipped / "audio/hit.wav", "RIFF");
     Write(shipped / "audio/att.wav", "RIFF");
+    Write(shipped / "audio/tu.wav", "RIFF");
+    Write(shipped / "audio/tu.ogg", "OggS");
     Write(overlay / "audio/hit.ogg", "OggS");
     Write(shipped / "atlases/ui/coin.svg", Svg("width=\"100\" height=\"100\""));
     Write(shipped / "atlases/ui/gemstone.svg", Svg("width=\"80\" height=\"90\""));
@@ -136,6 +138,8 @@ TEST_F(AssetSystemTest, OverlayReplacesShippedFiles) {
     ASSERT_NE(att, nullptr);
     EXPECT_EQ(hit->path, (overlay / "audio/hit.ogg").string());
     EXPECT_EQ(att->path, (shipped / "audio/att.wav").string());
+    EXPECT_EQ(Assets().LoadNow<AudioClip>("tu")->path, (shipped / "audio/tu.ogg").string())
+        << "the shipped Ogg Vorbis clip before a WAVE file of the same key";
 
     auto ui = Assets().LoadNow<SpriteAtlas>("ui");
     ASSERT_NE(ui, nullptr);
@@ -175,7 +179,7 @@ TEST_F(AssetSystemTest, MissingKeyDeliversNothingWithAnErrorNamingIt) {
          loader(std::shared_ptr<TextAsset>(), "noSuchTable")},
         {"noSuchAtlas", (shipped / "atlases/noSuchAtlas").string(),
          loader(std::shared_ptr<SpriteAtlas>(), "noSuchAtlas")},
-        {"noSuchClip", (shipped / "audio/noSuchClip.wav").string(),
+        {"noSuchClip", (shipped / "audio/noSuchClip.ogg").string(),
          loader(std::shared_ptr<AudioClip>(), "noSuchClip")},
         {"../../config/enemyInfo", "../../config/enemyInfo",
          loader(std::shared_ptr<TextAsset>(), "../../config/enemyInfo")},

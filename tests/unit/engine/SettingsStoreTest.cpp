@@ -203,7 +203,8 @@ TEST_F(SettingsStoreTest, KeysWithQuotesAndSqlAreStoredAsPlainKeys) {
 
 TEST_F(SettingsStoreTest, BatchCommitsAllItsWritesAtOnce) {
     auto store = OpenFile();
-    auto reader = OpenFile();  // a second connection sees only committed writes
+    // A store opened now sees only what is committed.
+    auto reader = [&] { return OpenFile(); };
     store->SetInt("wave", 1);
     {
         SettingsStore::Batch save(*store);
@@ -214,13 +215,13 @@ TEST_F(SettingsStoreTest, BatchCommitsAllItsWritesAtOnce) {
             store->SetString("baseAtt", "{\"Att\":{}}");
         }
         EXPECT_EQ(store->GetInt("wave"), 3) << "a batch reads its own writes";
-        EXPECT_FALSE(reader->HasKey("coin"));
-        EXPECT_FALSE(reader->HasKey("baseAtt")) << "an inner batch commits with the outermost";
-        EXPECT_EQ(reader->GetInt("wave"), 1);
+        EXPECT_FALSE(reader()->HasKey("coin"));
+        EXPECT_FALSE(reader()->HasKey("baseAtt")) << "an inner batch commits with the outermost";
+        EXPECT_EQ(reader()->GetInt("wave"), 1);
     }
-    EXPECT_EQ(reader->GetFloat("coin"), 250.0f);
-    EXPECT_EQ(reader->GetInt("wave"), 3);
-    EXPECT_EQ(reader->GetString("baseAtt"), "{\"Att\":{}}");
+    EXPECT_EQ(reader()->GetFloat("coin"), 250.0f);
+    EXPECT_EQ(reader()->GetInt("wave"), 3);
+    EXPECT_EQ(reader()->GetString("baseAtt"), "{\"Att\":{}}");
 }
 
 TEST_F(SettingsStoreTest, FailedBatchLeavesNothingWritten) {
@@ -329,6 +330,16 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
                  bytes[i] = static_cast<char>(0xA5);
              WriteBytes(file, bytes);
          }},
+        {"cut short by one byte",
+         [&] {
+             {
+                 auto store = OpenFile();
+                 for (int i = 0; i < 40; ++i)
+                     store->SetString("key" + std::to_string(i), std::string(200, 'v'));
+             }
+             std::string bytes = ReadBytes(file);
+             WriteBytes(file, bytes.substr(0, bytes.size() - 1));
+         }},
         {"another program's database",
          [&] { RawSql(file, "CREATE TABLE scores (name TEXT, points INTEGER);"); }},
         {"settings table of another shape",
@@ -367,6 +378,91 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
         EXPECT_EQ(reopened->GetInt("wave", 1), 4) << c.name;
         EXPECT_EQ(DamagedCopies(dir).size(), 1u) << c.name << ": the fresh store is not damaged";
     }
+}
+
+// A file that goes bad while the game runs is kept aside at the first write that finds it so, and
+// everything the run has (the values from before, the failing write, an open batch) goes on in a
+// fresh file at the same path.
+TEST_F(SettingsStoreTest, AFileThatGoesBadDuringTheRunIsReplacedAndNothingIsLost) {
+    struct Case {
+        const char* name;
+        std::function<void(SettingsStore&)> writes;
+    };
+    const Case cases[] = {
+        {"a single write", [](SettingsStore& s) { EXPECT_TRUE(s.SetFloat("coin", 5100)); }},
+        {"a batch",
+         [](SettingsStore& s) {
+             SettingsStore::Batch save(s);
+             EXPECT_TRUE(s.SetFloat("coin", 5100));
+             EXPECT_TRUE(s.SetString("cdkey", "1"));
+         }},
+        {"a frame",
+         [](SettingsStore& s) {
+             SettingsStore::BeginFrame();
+             s.SetFloat("coin", 5100);
+             s.DeleteKey("gone");
+             SettingsStore::EndFrame();
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        auto owned = OpenFile();
+        SettingsStore& store = *owned;
+        auto previous = SettingsStore::SetCurrent(std::move(owned));
+        store.SetInt("wave", 7);
+        store.SetString("gone", "x");
+        // Something scribbles over the file while the game runs.
+        std::string bytes = ReadBytes(file);
+        for (size_t i = 0; i < 100; ++i)
+            bytes[i] = 'X';
+        WriteBytes(file, bytes);
+        const std::string scribbled = ReadBytes(file);
+        eng::Log::TakeRecent();
+        c.writes(store);
+        bool told = false;
+        for (const auto& line : eng::Log::TakeRecent())
+            told |=
+                line.level == eng::LogLevel::Error &&
+                line.text.starts_with("kept the damaged settings store as " + file.string() + ".damaged-");
+        EXPECT_TRUE(told) << c.name << ": the log line names the kept file first";
+        std::vector<fs::path> copies = DamagedCopies(dir);
+        ASSERT_EQ(copies.size(), 1u) << c.name;
+        EXPECT_EQ(ReadBytes(copies[0]), scribbled) << c.name << ": kept as it was found";
+        EXPECT_EQ(store.DamagedCopy(), copies[0].string()) << c.name;
+        EXPECT_TRUE(store.IsPersistent()) << c.name;
+        SettingsStore::SetCurrent(std::move(previous));  // ends the store
+
+        auto reopened = OpenFile();
+        EXPECT_FALSE(reopened->StartedFresh()) << c.name << ": the fresh file is sound";
+        EXPECT_EQ(reopened->GetInt("wave"), 7) << c.name;
+        EXPECT_EQ(reopened->GetFloat("coin"), 5100) << c.name;
+        if (std::string(c.name) == "a frame") {
+            EXPECT_FALSE(reopened->HasKey("gone"));
+        }
+    }
+}
+
+// The writes of a frame reach the file together at its end, after its frame writers have run.
+TEST_F(SettingsStoreTest, AFrameCommitsItsWritesOnceAtItsEnd) {
+    auto previous = SettingsStore::SetCurrent(OpenFile());
+    SettingsStore& store = SettingsStore::Current();
+    int wave = 1;
+    int writer = SettingsStore::AddFrameWriter([&] { store.SetInt("wave", wave); });
+    SettingsStore::BeginFrame();
+    store.SetFloat("coin", 250);
+    wave = 3;
+    EXPECT_FALSE(OpenFile()->HasKey("coin")) << "nothing before the frame ends";
+    SettingsStore::EndFrame();
+    auto onDisk = OpenFile();
+    EXPECT_EQ(onDisk->GetFloat("coin"), 250);
+    EXPECT_EQ(onDisk->GetInt("wave"), 3) << "the frame writer wrote with the frame";
+    SettingsStore::RemoveFrameWriter(writer);
+    wave = 9;
+    SettingsStore::BeginFrame();
+    SettingsStore::EndFrame();
+    EXPECT_EQ(OpenFile()->GetInt("wave"), 3) << "a removed writer no longer runs";
+    SettingsStore::SetCurrent(std::move(previous));
 }
 
 TEST_F(SettingsStoreTest, DamagedCopiesAreNeverOverwritten) {

@@ -7,7 +7,6 @@
 #include "BattleFixture.h"
 #include "game/data/SkillData.h"
 #include "game/enemies/Infantry.h"
-#include "game/enemies/InfantryAttri.h"
 #include "game/enemies/PlayerAttri.h"
 #include "game/framework/ADMgr.h"
 #include "game/framework/NodePool.h"
@@ -47,6 +46,17 @@ protected:
         DataSave::_state = GameState::Battle;
         MsgEventSystem::Dispatch(BattleKeys::Event_GameStart);
     }
+    // The battle scene made anew with fresh managers, so the tables load again and are not in yet.
+    void RebuildSceneWithTheTablesStillToCome() {
+        SingletonRegistry::TearDownAll();
+        MsgEventSystem::RemoveAllListener();
+        canvas->Destroy();
+        Frames(1);
+        std::string error;
+        auto templ = eng::Template::Parse(kScene, "battle-scene.json", error);
+        ASSERT_TRUE(templ) << error;
+        templ->InstantiateNamed(scene->Root());
+    }
 };
 
 TEST_F(AgentTest, TheEntryFindsItsRootsAndTheControllerListensOnlyOnceTheTablesAreIn) {
@@ -67,14 +77,7 @@ TEST_F(AgentTest, TheEntryFindsItsRootsAndTheControllerListensOnlyOnceTheTablesA
         EXPECT_EQ(MsgEventSystem::ListenerCount(key), 1) << key;
 
     // A second entry in a scene whose tables have not arrived yet waits for them.
-    SingletonRegistry::TearDownAll();
-    MsgEventSystem::RemoveAllListener();
-    canvas->Destroy();
-    Frames(1);
-    std::string error;
-    auto templ = eng::Template::Parse(kScene, "battle-scene.json", error);
-    ASSERT_TRUE(templ) << error;
-    templ->InstantiateNamed(scene->Root());
+    ASSERT_NO_FATAL_FAILURE(RebuildSceneWithTheTablesStillToCome());
     EXPECT_EQ(MsgEventSystem::ListenerCount(BattleKeys::Event_GameStart), 0);
     EXPECT_FALSE(Shown(Define::Panel_Main));
     Frames(2);
@@ -274,6 +277,7 @@ TEST_F(AgentTest, TheRewardsPayForLifeAnUntouchedWallAndEveryKill) {
         {"a win that lost one hit point", true, 4, 4999, 30, {30, 20, 50, 100}},
         {"a defeat with 12 kills", false, 4, -3, 12, {0, 0, 12, 12}},
         {"a defeat at exactly zero", false, 1, 0, 5, {0, 0, 5, 5}},
+        {"a wall beaten far below zero pays as one at zero", false, 1, -12000, 5, {0, 0, 5, 5}},
     };
     for (const Case& c : cases) {
         DataSave::CurrenWave = c.wave;
@@ -388,14 +392,7 @@ TEST_F(AgentTest, TheDeveloperQuickStartDoesWhatTheStartButtonDoes) {
 }
 
 TEST_F(AgentTest, AQuickStartAskedForBeforeTheTablesAreInWaitsForThem) {
-    SingletonRegistry::TearDownAll();
-    MsgEventSystem::RemoveAllListener();
-    canvas->Destroy();
-    Frames(1);
-    std::string error;
-    auto templ = eng::Template::Parse(kScene, "battle-scene.json", error);
-    ASSERT_TRUE(templ) << error;
-    templ->InstantiateNamed(scene->Root());
+    ASSERT_NO_FATAL_FAILURE(RebuildSceneWithTheTablesStillToCome());
     EXPECT_TRUE(TheAgent().QuickStart(1));
     EXPECT_EQ(Mgr().GetCount(), 0);
     Frames(3);
@@ -404,4 +401,15 @@ TEST_F(AgentTest, AQuickStartAskedForBeforeTheTablesAreInWaitsForThem) {
     EXPECT_TRUE(Shown(Define::Panel_Battle));
     EXPECT_FALSE(Shown(Define::Panel_Main));
     EXPECT_EQ(Mgr().GetCount(), 1);
+}
+
+TEST_F(AgentTest, AControllerGoneBeforeTheTablesAreInLeavesTheirArrivalWithNothingToDo) {
+    ASSERT_NO_FATAL_FAILURE(RebuildSceneWithTheTablesStillToCome());
+    EXPECT_TRUE(TheAgent().QuickStart(1));
+    Logic()->agent.reset();
+    Frames(3);
+    EXPECT_EQ(MsgEventSystem::ListenerCount(BattleKeys::Event_GameStart), 0);
+    EXPECT_FALSE(Shown(Define::Panel_Main));
+    EXPECT_FALSE(Shown(Define::Panel_Battle));
+    EXPECT_EQ(Mgr().GetCount(), 0);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 
 #include "game/data/BaseAttData.h"
@@ -56,6 +58,8 @@ TEST(BaseAttData, ThePriceIsTheLevelTimesTheUnitPriceOfTheQuantity) {
     // The worked case: range at level 3.
     EXPECT_EQ(Upgrade(0, UpgradeType::Range, 3).cost(), 150);
     EXPECT_EQ(Upgrade(1, UpgradeType::Range, 3).cost(), 450);
+    // The highest level a record can hold prices without wrapping around to a payment.
+    EXPECT_EQ(Upgrade(1, UpgradeType::MaxPeople, INT_MAX).cost(), static_cast<float>(INT_MAX) * 200);
 }
 
 TEST(BaseAttData, BuyingStopsAtTheBoundOfEachQuantity) {

@@ -70,7 +70,8 @@ TEST_F(BattlePanelTest, TheTwentiethKillFillsTheRageAndLightsTheGlow) {
 
 // The hero skill empties the bar and plays animation "2", after which "1" loops again.
 TEST_F(BattlePanelTest, TheHeroSkillEmptiesTheRageAndPlaysItsAnimationThenIdles) {
-    ShowBattlePanel();
+    DataSave::CurrenWave = 2;  // forty enemies: the 39 kills below do not end the level
+    ShowBattlePanel(40);
     Kills(20);
     ASSERT_TRUE(Tap(kBattle, "skillBtn"));
     EXPECT_EQ(events.Count(BattleKeys::Event_ReleaseHeroSkill), 1);

@@ -42,7 +42,7 @@
 
 // Counts the dispatches of the events the battle screens send, as the battle controller and the
 // skills would hear them.
-class ScreenEvents {
+class ScreenEvents : public MsgOwner {
 public:
     void Listen() {
         for (const std::string* key : {&BattleKeys::Event_GetBackBattle, &BattleKeys::Event_ReleaseHeroSkill,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -59,6 +61,13 @@ TEST_F(DataMgrTest, ALevelWithoutRowsHasNoEnemies) {
     EXPECT_EQ(mgr.GetAssigWaveCount(8), 0);
     EXPECT_TRUE(mgr.GetAssignWaveListById(8).empty());
     EXPECT_TRUE(mgr.GetWaveEnemyType(8).empty());
+}
+
+TEST_F(DataMgrTest, ALevelsEnemyCountDoesNotWrapAround) {
+    DataMgr& mgr = WithWaves(R"([
+        {"id": 3, "count": 2147483647, "type": 1, "level": 2},
+        {"id": 3, "count": 2147483647, "type": 4, "level": 7}])");
+    EXPECT_EQ(mgr.GetAssigWaveCount(3), INT_MAX);
 }
 
 TEST_F(DataMgrTest, TheTypeTableKeepsTheFirstRowOfEachType) {

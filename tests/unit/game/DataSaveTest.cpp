@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +118,132 @@ TEST_F(DataSaveTest, ADamagedStoredTableIsKeptAsideAndTheDefaultsAreUsed) {
     EXPECT_EQ(Store().GetString(DataSave::kHeroAttDamagedKey), R"({"Att": {"id": "two"}})");
     EXPECT_TRUE(eng::Log::Contains("saved upgrades \"baseAtt\" cannot be read"));
     EXPECT_TRUE(eng::Log::Contains("member \"id\""));
+}
+
+// Values read back from the store are checked before anything uses them: a bad one is replaced by its
+// default with a warning, its text kept aside, and the player is to be told.
+TEST_F(DataSaveTest, StoredValuesOutOfBoundsAreReplacedByTheirDefaultsAndKeptAside) {
+    const std::string sound = R"({"Range": {"id": 4, "skillType": 0, "type": 1, "_value": 850}, )";
+    auto upgrades = [&](const std::string& att) { return sound + R"("Att": {"id": )" + att + "}}"; };
+    struct Case {
+        const char* name;
+        std::function<void(eng::SettingsStore&)> store;
+        const char* kept;  // the key the bad text is kept under; null for a sound value
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"negative coins", [](auto& s) { s.SetFloat(DataSave::kCoinKey, -5); }, "coin.damaged",
+         [] { EXPECT_EQ(DataSave::Coin(), 100); }},
+        {"infinite coins", [](auto& s) { s.SetFloat(DataSave::kCoinKey, INFINITY); }, "coin.damaged",
+         [] { EXPECT_EQ(DataSave::Coin(), 100); }},
+        {"negative gemstones", [](auto& s) { s.SetFloat(DataSave::kGemstoneKey, -1); }, "gemstone.damaged",
+         [] { EXPECT_EQ(DataSave::Gemstone(), 5); }},
+        {"level 0", [](auto& s) { s.SetInt(DataSave::kWaveKey, 0); }, "wave.damaged",
+         [] { EXPECT_EQ(DataSave::wave, 1); }},
+        {"the lowest level", [](auto& s) { s.SetInt(DataSave::kWaveKey, INT_MIN); }, "wave.damaged",
+         [] { EXPECT_EQ(DataSave::CurrenWave, 1); }},
+        {"a level past the ceiling", [](auto& s) { s.SetInt(DataSave::kWaveKey, DataSave::kMaxWave + 1); },
+         "wave.damaged", [] { EXPECT_EQ(DataSave::wave, 1); }},
+        {"the ceiling itself", [](auto& s) { s.SetInt(DataSave::kWaveKey, DataSave::kMaxWave); }, nullptr,
+         [] { EXPECT_EQ(DataSave::CurrenWave, DataSave::kMaxWave); }},
+        {"no money at all", [](auto& s) { s.SetFloat(DataSave::kCoinKey, 0); }, nullptr,
+         [] { EXPECT_EQ(DataSave::Coin(), 0); }},
+        {"an upgrade of level -1000",
+         [&](auto& s) { s.SetString(DataSave::kBaseAttKey, upgrades(R"(-1000, "type": 0, "_value": 82)")); },
+         "baseAtt.damaged", [] { EXPECT_GT(DataSave::GetBaseAttData(UpgradeType::Att)->cost(), 0); }},
+        {"an upgrade past the level ceiling",
+         [&](auto& s) {
+             s.SetString(DataSave::kBaseAttKey, upgrades(R"(2147483647, "type": 0, "_value": 82)"));
+         },
+         "baseAtt.damaged", [] { EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->id, 1); }},
+        {"a value beyond single precision",
+         [&](auto& s) { s.SetString(DataSave::kBaseAttKey, upgrades(R"(2, "type": 0, "_value": 1e39)")); },
+         "baseAtt.damaged", [] { EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->_value, 75); }},
+        {"a value saved as null",
+         [&](auto& s) { s.SetString(DataSave::kBaseAttKey, upgrades(R"(2, "type": 0, "_value": null)")); },
+         "baseAtt.damaged", [] { EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->_value, 75); }},
+        {"a hero upgrade of level 0",
+         [](auto& s) {
+             s.SetString(DataSave::kHeroAttKey,
+                         R"({"Att": {"id": 0, "skillType": 1, "type": 0, "_value": 250}})");
+         },
+         "heroAtt.damaged", [] { EXPECT_EQ(DataSave::GetHeroSkillData(UpgradeType::Att)->_value, 200); }},
+    };
+    for (const Case& c : cases) {
+        DataSave::Reset();
+        eng::SettingsStore::SetCurrent(eng::SettingsStore::OpenInMemory());
+        eng::Log::TakeRecent();
+        c.store(Store());
+        DataSave::Load();
+        SCOPED_TRACE(c.name);
+        c.check();
+        EXPECT_EQ(DataSave::HasDamageNotice(), c.kept != nullptr);
+        if (!c.kept) continue;
+        EXPECT_TRUE(Store().HasKey(c.kept));
+        bool warned = false;
+        for (const auto& line : eng::Log::TakeRecent())
+            warned |= line.level == eng::LogLevel::Warning && line.text.find(c.kept) != std::string::npos;
+        EXPECT_TRUE(warned) << "a warning names where the bad value is kept";
+        if (std::string(c.kept) == "baseAtt.damaged") {
+            const BaseAttData* range = DataSave::GetBaseAttData(UpgradeType::Range);
+            ASSERT_TRUE(range);
+            EXPECT_EQ(range->id, 4) << "the sound records of the table are kept";
+            EXPECT_EQ(DataSave::BaseAttDatas.size(), 3u) << "with the wall added";
+        }
+    }
+}
+
+TEST_F(DataSaveTest, AnUpgradeBeyondSinglePrecisionDoesNotCostTheTableAtTheNextStart) {
+    Store().SetString(DataSave::kBaseAttKey,
+                      R"({"Att": {"id": 2, "skillType": 0, "type": 0, "_value": 1e39},
+                          "Range": {"id": 4, "skillType": 0, "type": 1, "_value": 850}})");
+    DataSave::Load();
+    DataSave::Save();
+    DataSave::Reset();
+    DataSave::Load();
+    EXPECT_FALSE(DataSave::HasDamageNotice()) << "what was saved back reads as sound";
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Range)->id, 4);
+    EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->_value, 75);
+    EXPECT_FALSE(Store().HasKey("baseAtt.damaged.2"));
+}
+
+TEST_F(DataSaveTest, ASecondDamagedTableIsKeptBesideTheFirst) {
+    for (const char* damaged : {"{\"Att\": first", "{\"Att\": second", "{\"Att\": third"}) {
+        DataSave::Reset();
+        Store().SetString(DataSave::kBaseAttKey, damaged);
+        DataSave::Load();
+    }
+    EXPECT_EQ(Store().GetString(DataSave::kBaseAttDamagedKey), "{\"Att\": first");
+    EXPECT_EQ(Store().GetString("baseAtt.damaged.2"), "{\"Att\": second");
+    EXPECT_EQ(Store().GetString("baseAtt.damaged.3"), "{\"Att\": third");
+}
+
+// Each change reaches the file as it happens: the setters at once, plain assignments with the frame.
+TEST_F(DataSaveTest, EveryChangeIsInTheFileWhenItHappens) {
+    const std::filesystem::path file = overlay / "settings.db";
+    eng::SettingsStore::SetCurrent(eng::SettingsStore::Open(file.string()));
+    DataSave::Load();
+    auto onDisk = [&] { return eng::SettingsStore::Open(file.string()); };
+
+    DataSave::SetCoin(777);
+    EXPECT_EQ(onDisk()->GetFloat(DataSave::kCoinKey), 777);
+    DataSave::SetGemstone(12);
+    EXPECT_EQ(onDisk()->GetFloat(DataSave::kGemstoneKey), 12);
+    DataSave::SetBaseAttData(UpgradeType::Att);
+    DataSave::SetHeroSkillData(UpgradeType::Range);
+    UpgradeTable base, hero;
+    std::string error;
+    ASSERT_TRUE(UpgradeTableText::Read(onDisk()->GetString(DataSave::kBaseAttKey), base, error)) << error;
+    ASSERT_TRUE(UpgradeTableText::Read(onDisk()->GetString(DataSave::kHeroAttKey), hero, error)) << error;
+    EXPECT_EQ(base.Find("Att")->id, 2);
+    EXPECT_EQ(hero.Find("Range")->_value, 5);
+
+    // A victory unlocks the next level by plain assignment; the frame it happens in writes it.
+    DataSave::wave = 4;
+    DataSave::RewardAdvCount = 3;
+    Frames(1);
+    EXPECT_EQ(onDisk()->GetInt(DataSave::kWaveKey), 4);
+    EXPECT_EQ(onDisk()->GetInt(DataSave::kRewardAdvCountKey), 3);
 }
 
 TEST_F(DataSaveTest, TheBasicAttackRangeTakesFourteenLevelsToItsBound) {

@@ -54,7 +54,7 @@ TEST_F(EnemyEffectsTest, AnArrowFliesStraightDownAndHurtsTheWallOnceWhenItFirstR
 }
 
 TEST_F(EnemyEffectsTest, AFlyingDeathTakenAgainWaitsForItsPictureBeforeItPlays) {
-    eng::Node* fly = Make(BattleKeys::Template_FlyDeath, BattleKeys::Pool_ArcherFly, EnemyRoot());
+    eng::Node* fly = Make(BattleKeys::Template_FlyDeath, BattleKeys::Template_FlyDeath, EnemyRoot());
     FlyDeath& death = Need(fly->GetComponent<FlyDeath>());
     eng::FrameAnimation& anima = Need(death.anima.get());
     EXPECT_FALSE(anima.Enabled());

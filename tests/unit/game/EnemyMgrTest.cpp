@@ -61,7 +61,7 @@ TEST_F(EnemyMgrTest, TheFirstEnemyIsAskedForAtOnceAndTheNextOnesOneOrTwoSecondsA
     EXPECT_EQ(SpawnTasks(), 0u) << "the task ends at its step after the queue ran dry";
 }
 
-TEST_F(EnemyMgrTest, APauseEndsTheTaskAtItsNextStepAndAQuickResumeLeavesTwoTasksSharingTheQueue) {
+TEST_F(EnemyMgrTest, APauseEndsTheTaskAtItsNextStepAndAResumeWithinTheWaitLetsItGoOn) {
     auto queue = QueueOf(8);
     Mgr().ResumeSpawn(queue);
     Mgr().PauseSpawn();
@@ -69,19 +69,41 @@ TEST_F(EnemyMgrTest, APauseEndsTheTaskAtItsNextStepAndAQuickResumeLeavesTwoTasks
     EXPECT_EQ(SpawnTasks(), 0u);
     EXPECT_EQ(Mgr().GetCount(), 1);
     Mgr().ResumeSpawn(queue);
-    EXPECT_EQ(SpawnTasks(), 1u) << "after a long pause only the new task runs";
+    EXPECT_EQ(SpawnTasks(), 1u) << "after a long pause a new task runs";
     EXPECT_EQ(Mgr().GetCount(), 2);
 
     Mgr().PauseSpawn();
-    Mgr().ResumeSpawn(queue);  // within the wait: the old task is still waiting
-    EXPECT_EQ(SpawnTasks(), 2u);
-    EXPECT_EQ(Mgr().GetCount(), 3);
-    // Two tasks take entries from one queue: the five left are gone within six seconds.
-    Seconds(6.1f);
+    Mgr().ResumeSpawn(queue);  // within the wait: the waiting task goes on, no second one starts
+    EXPECT_EQ(SpawnTasks(), 1u);
+    EXPECT_EQ(Mgr().GetCount(), 2);
+    Seconds(14.1f);
     EXPECT_EQ(Mgr().GetCount(), 8);
     EXPECT_TRUE(queue->empty());
-    Seconds(2.1f);
     EXPECT_EQ(SpawnTasks(), 0u);
+}
+
+// A card or a rally pauses and resumes the battle; however often that happens, the enemies keep
+// coming one every 1 or 2 seconds.
+TEST_F(EnemyMgrTest, RepeatedShortPausesLeaveTheGapsBetweenEnemiesAsTheyWere) {
+    auto queue = QueueOf(10);
+    double previous = eng::Time::time;
+    Mgr().ResumeSpawn(queue);
+    std::vector<double> gaps;
+    int seen = Mgr().GetCount();
+    // Paused for one frame in every sixteen, frame by frame so that each enemy is timed exactly.
+    for (int frame = 0; frame < 60 * 30 && !queue->empty(); ++frame) {
+        if (frame % 16 == 15) Mgr().PauseSpawn();
+        Frames(1);
+        if (frame % 16 == 15) Mgr().ResumeSpawn(queue);
+        for (; seen < Mgr().GetCount(); ++seen) {
+            gaps.push_back(eng::Time::time - previous);
+            previous = eng::Time::time;
+        }
+        EXPECT_LE(SpawnTasks(), 1u);
+    }
+    ASSERT_EQ(gaps.size(), 9u);
+    for (double gap : gaps)
+        EXPECT_GT(gap, 0.99) << "a resume must not spawn on its own: " << ::testing::PrintToString(gaps);
 }
 
 TEST_F(EnemyMgrTest, AddAndRemoveIgnoreWhatIsAbsentOrAlreadyThereAndRemovingRecyclesTheBehaviour) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,29 @@ TEST_F(GiftMgrTest, ACoinCodeAddsToTheCoins) {
     GiftMgr::Instance().Check(CodeFor("coin|3000"), nullptr);
     EXPECT_EQ(DataSave::Coin(), 3100);
     EXPECT_EQ(Toasts(), Texts{"金币增加:3000"});
+}
+
+// The code is spent with its reward or not at all: a store that refuses the coins keeps the code too.
+TEST_F(GiftMgrTest, ACodeAndItsCoinsReachTheFileTogether) {
+    const std::filesystem::path file = overlay / "settings.db";
+    eng::SettingsStore::SetCurrent(eng::SettingsStore::Open(file.string()));
+    DataSave::Reset();
+    DataSave::Load();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'coin' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    std::string code = CodeFor("coin|3000");
+    GiftMgr::Instance().Check(code, nullptr);
+    auto onDisk = eng::SettingsStore::Open(file.string());
+    EXPECT_FALSE(onDisk->HasKey(code)) << "the code is not spent without its coins";
+    EXPECT_NE(onDisk->GetFloat(DataSave::kCoinKey), 3100);
 }
 
 TEST_F(GiftMgrTest, ACodeNotInTheListPaysNothingAndIsNotStored) {

@@ -11,7 +11,6 @@
 #include "game/data/SkillData.h"
 #include "game/enemies/FlyDeath.h"
 #include "game/enemies/Infantry.h"
-#include "game/enemies/InfantryAttri.h"
 #include "game/framework/NodePool.h"
 
 namespace {
@@ -284,6 +283,15 @@ TEST_F(InfantryReactionTest, InWindAnyWindHitBlowsTheSoldierAwayWhateverItsHitPo
     EXPECT_TRUE(picture->ActiveSelf());
     Seconds(0.5f);
     EXPECT_FALSE(picture->ActiveSelf());
+
+    // The next soldier blown away reuses the picture that went back to the pool.
+    EnemyPtr next = Soldier(40, 1200);
+    Hit(next, SkillType::Feng, 1);
+    EXPECT_TRUE(picture->ActiveSelf());
+    int pictures = 0;
+    for (const auto& child : EnemyRoot()->Children())
+        if (child->Name() == "flyDeath(Clone)") ++pictures;
+    EXPECT_EQ(pictures, 1);
 }
 
 TEST_F(InfantryReactionTest, AHealIsTakenAtMostOnceInThreeSecondsAndMayPassTheMaximum) {

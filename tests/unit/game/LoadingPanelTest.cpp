@@ -12,25 +12,33 @@ protected:
     eng::Node* Loading() const { return canvas->FindChild("LoadingPanel"); }
     LoadingPanel* Screen() const { return Loading()->GetComponent<LoadingPanel>(); }
     eng::Node* Part(const std::string& path) const { return Loading()->Find(path); }
+    // Whether a tap on the main panel's control would reach it (nothing is pressed).
+    bool TakesTaps(const std::string& path) const {
+        eng::Node* n = At("MainPanel", path);
+        eng::Node* hit = n ? input->RaycastAt(input->CanvasCenterOf(n)) : nullptr;
+        return hit && (hit == n || n->IsAncestorOf(hit));
+    }
 };
 
-TEST_F(LoadingPanelTest, FillsAsTheTablesAndTemplatesArriveThenGivesWayToTheMenu) {
-    BuildScene(true);
+TEST_F(LoadingPanelTest, CoversTheMenuOnlyWhileSomethingIsStillLoading) {
+    BuildScene(true, /*letLoadsArrive=*/false);
     ASSERT_TRUE(Loading());
-    Ui().ShowPanel("MainPanel");  // what the battle controller does once the tables are in
-    EXPECT_TRUE(Loading()->ActiveSelf());
-    EXPECT_NE(input->Click(At("MainPanel", "startGame")), At("MainPanel", "startGame"))
-        << "the loading screen covers the menu";
-    float bar = Part("progressGroup/barFill")->GetComponent<eng::Image>()->FillAmount();
-    EXPECT_GT(bar, 0);
-    Seconds(0.3f);
-    EXPECT_FLOAT_EQ(Screen()->Progress(), 1);
-    EXPECT_GE(Part("progressGroup/barFill")->GetComponent<eng::Image>()->FillAmount(), bar);
-    EXPECT_TRUE(Loading()->ActiveSelf()) << "it stays a moment";
-    Seconds(1.2f);
-    EXPECT_FALSE(Loading()->ActiveSelf());
+    Ui().ShowPanel("MainPanel");
+    EXPECT_LT(Screen()->Progress(), 1);
+    EXPECT_FALSE(TakesTaps("startGame")) << "the loading screen covers the menu while the tables load";
+
+    Frames(2);  // the tables and the preloaded templates arrive
+    ASSERT_FLOAT_EQ(Screen()->Progress(), 1);
+    Frames(1);
+    EXPECT_EQ(Part("progressGroup/barFill")->GetComponent<eng::Image>()->FillAmount(), 1);
     EXPECT_EQ(Part("progressGroup/progressText")->GetComponent<eng::Label>()->Text(), "正在加载 100%");
-    EXPECT_EQ(input->Click(At("MainPanel", "startGame")), At("MainPanel", "startGame"));
+    EXPECT_TRUE(TakesTaps("startGame"))
+        << "no wait once everything is in: the menu takes taps while the screen fades";
+    EXPECT_TRUE(Loading()->ActiveSelf()) << "it fades rather than vanishing";
+
+    Seconds(Screen()->fadeTime);
+    EXPECT_FALSE(Loading()->ActiveSelf());
+    EXPECT_TRUE(TakesTaps("startGame"));
 }
 
 TEST_F(LoadingPanelTest, DamagedTablesKeepTheScreenWithAPlainMessage) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,48 @@ TEST_F(MainPanelTest, WithOneLevelUnlockedTheFirstLevelStaysSelected) {
         EXPECT_TRUE(Pressable(kMain, "levelBar/nextBtn"));
         EXPECT_FALSE(Pressable(kMain, "levelBar/lastBtn"));
     }
+}
+
+// However far off the levels are (set by hand here: a load never lets them in), a step never wraps.
+TEST_F(MainPanelTest, LevelStepsFromTheFarEndsOfTheRangeDoNotWrap) {
+    struct Case {
+        int wave, current;
+        const char* button;
+        int selected;
+    };
+    const Case cases[] = {
+        {INT_MIN, INT_MIN, "levelBar/lastBtn", 1},
+        {INT_MAX, INT_MAX, "levelBar/lastBtn", INT_MAX - 1},
+        {INT_MAX, INT_MAX - 1, "levelBar/nextBtn", INT_MAX},
+    };
+    ShowMain();
+    for (const Case& c : cases) {
+        DataSave::wave = c.wave;
+        DataSave::CurrenWave = c.current;
+        Ui().ShowPanel(kMain);
+        ASSERT_TRUE(Pressable(kMain, c.button)) << c.wave << " " << c.button;
+        Tap(kMain, c.button);
+        EXPECT_EQ(DataSave::CurrenWave, c.selected) << c.wave << " " << c.button;
+    }
+}
+
+// A save found damaged is told once, on the main panel.
+TEST_F(MainPanelTest, ADamagedSaveIsToldOnceOnTheMainPanel) {
+    const std::string told = "存档数据已损坏，已备份原文件，进度已重置。";
+    Store().SetFloat(DataSave::kCoinKey, -300);
+    BuildScene();
+    Ui().ShowPanel(kMain);
+    EXPECT_TRUE(Has(Toasts(), told));
+    Ui().HidePanel(kMain);
+    Ui().ShowPanel(kMain);
+    EXPECT_FALSE(Has(Toasts(), told)) << "told once";
+}
+
+TEST_F(MainPanelTest, ASoundSaveIsNotToldAsDamaged) {
+    ShowMain();
+    Ui().HidePanel(kMain);
+    Ui().ShowPanel(kMain);
+    EXPECT_TRUE(Toasts().empty());
 }
 
 TEST_F(MainPanelTest, EveryShowingShowsTheTotalsAndSavesTheirState) {

@@ -47,8 +47,8 @@ protected:
         DataFixture::TearDown();
     }
 
-    // Builds the scene, loads the player's state and lets the tables arrive.
-    void BuildScene(bool withLoadingScreen = false) {
+    // Builds the scene, loads the player's state and (unless told not to) lets the tables arrive.
+    void BuildScene(bool withLoadingScreen = false, bool letLoadsArrive = true) {
         DataSave::Load();
         std::string panels;
         for (const std::string& name : UIManager::PanelNames())
@@ -66,6 +66,7 @@ protected:
         ASSERT_TRUE(canvas) << error;
         input = std::make_unique<eng::PointerInput>(*scene);
         DataMgr::Instance();
+        if (!letLoadsArrive) return;
         Frames(2);
         ASSERT_TRUE(DataMgr::Instance().IsCompleteLoad());
     }

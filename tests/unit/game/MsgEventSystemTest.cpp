@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 #include "game/data/GameTypes.h"
 #include "game/framework/MsgEventSystem.h"
 #include "support/GameFixture.h"
 
 // A listener that writes what it heard into a shared call log.
-class BusRecorder {
+class BusRecorder : public MsgOwner {
 public:
     BusRecorder(std::string name, std::vector<std::string>* calls)
         : m_name(std::move(name)), m_calls(calls) {}
@@ -215,6 +219,71 @@ TEST_F(MsgEventSystemTest, NamedCallablesAreKnownByOwnerAndName) {
     heard = 0;
     MsgEventSystem::Dispatch("autoAttack", false);
     EXPECT_EQ(heard, 100);
+}
+
+// A panel that listens to deaths, as the battle panel does, destroyed without removing itself.
+class DeathCounter : public eng::Component {
+public:
+    ENG_COMPONENT(DeathCounter)
+    void Listen() { MsgEventSystem::AddListener("EnemyDeath", this, MSG_HANDLER(DeathCounter::OnDeath)); }
+    void OnDeath(int n) { *heard += n; }
+    int* heard = nullptr;
+};
+
+// Under AddressSanitizer a call into a destroyed listener is a use after free: these must hear nothing.
+TEST_F(MsgEventSystemTest, AListenerIsNeverCalledOnceItsOwnerIsDestroyed) {
+    int heard = 0;
+    eng::Node* panel = scene->CreateNode("BattlePanel");
+    auto* counter = panel->AddComponent<DeathCounter>();
+    counter->heard = &heard;
+    counter->Listen();
+    auto enemy = std::make_unique<BusRecorder>("enemy", &calls);
+    MsgEventSystem::AddListener("EnemyDeath", enemy.get(), MSG_HANDLER(BusRecorder::OnCount));
+    MsgEventSystem::AddListener("EnemyDeath", &a, MSG_HANDLER(BusRecorder::OnCount));
+    MsgEventSystem::Dispatch("EnemyDeath", 1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"enemy:int1", "a:int1"}));
+
+    panel->Destroy();
+    Frames(1);
+    enemy.reset();
+    EXPECT_EQ(MsgEventSystem::ListenerCount("EnemyDeath"), 1) << "only the one still alive counts";
+    calls.clear();
+    MsgEventSystem::Dispatch("EnemyDeath", 1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:int1"}));
+
+    // A new owner at a dead one's address is a listener of its own: removing it leaves nothing behind.
+    MsgEventSystem::RemoveListener("EnemyDeath", &a, MSG_HANDLER(BusRecorder::OnCount));
+    EXPECT_FALSE(MsgEventSystem::HasKey("EnemyDeath"));
+    {
+        BusRecorder gone("gone", &calls);
+        MsgEventSystem::AddListener("Ping", &gone, MSG_HANDLER(BusRecorder::OnPing));
+    }
+    BusRecorder next("next", &calls);
+    MsgEventSystem::AddListener("Ping", &next, MSG_HANDLER(BusRecorder::OnPing));
+    MsgEventSystem::RemoveListener("Ping", &next, MSG_HANDLER(BusRecorder::OnPing));
+    calls.clear();
+    MsgEventSystem::Dispatch("Ping");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(MsgEventSystem::HasKey("Ping"));
+}
+
+TEST_F(MsgEventSystemTest, ADispatchThatNoListenerTakesIsWarnedAboutByKey) {
+    MsgEventSystem::AddListener("OnEnemyDoAttack", &a, MSG_HANDLER(BusRecorder::OnDamage));
+    eng::Log::TakeRecent();
+    MsgEventSystem::Dispatch("OnEnemyDoAttack", 5);  // an int, where the listener takes a float
+    EXPECT_TRUE(calls.empty());
+    std::vector<eng::Log::Line> lines = eng::Log::TakeRecent();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, eng::LogLevel::Warning);
+    EXPECT_NE(lines[0].text.find("\"OnEnemyDoAttack\""), std::string::npos) << lines[0].text;
+
+    // Heard by someone, or by nobody at all: no warning.
+    MsgEventSystem::AddListener("OnEnemyDoAttack", &b, MSG_HANDLER(BusRecorder::OnCount));
+    MsgEventSystem::Dispatch("OnEnemyDoAttack", 5);
+    MsgEventSystem::Dispatch("GemstoneChange", 5.0f);
+    EXPECT_TRUE(eng::Log::TakeRecent().empty());
 }
 
 TEST_F(MsgEventSystemTest, DispatchWithoutListenersIsHarmless) {

@@ -22,9 +22,10 @@ protected:
                                     [this] { ++backToMain; });
     }
     SettlementPanel* Settlement() const { return Panel(kSettlement)->GetComponent<SettlementPanel>(); }
-    // The end of a battle on `level`, as the battle controller shows it.
+    // The end of a battle on `level`, as the battle controller shows it: a first victory there has
+    // already selected the next level.
     void Settle(int level, bool win, bool perfect, float gems = 2) {
-        DataSave::CurrenWave = level;
+        DataSave::CurrenWave = win ? level + 1 : level;
         Ui().ShowPanel("BattlePanel");
         Ui().HidePanel("BattlePanel");
         Ui().ShowPanel(kSettlement);
@@ -33,7 +34,7 @@ protected:
         data.hpCoin = 80;
         data.killCoin = 260;
         data.allCoin = 460;
-        Settlement()->UpdateText(data, win, perfect, perfect ? gems : 0);
+        Settlement()->UpdateText(data, win, perfect, perfect ? gems : 0, level);
         Frames(2);
     }
     int backToMain = 0;
@@ -46,7 +47,7 @@ TEST_F(SettlementPanelTest, FiguresAreShownWithoutTheirFractions) {
     data.hpCoin = 80.5f;
     data.killCoin = 0.99f;
     data.allCoin = 93;
-    Settlement()->UpdateText(data, true, false, 0);
+    Settlement()->UpdateText(data, true, false, 0, 1);
     EXPECT_EQ(Text(kSettlement, "board/lifeCoin"), "12");
     EXPECT_EQ(Text(kSettlement, "board/hpCoin"), "80");
     EXPECT_EQ(Text(kSettlement, "board/killCoin"), "0");

@@ -165,7 +165,12 @@ TEST_F(ShopTest, BuyingWithExactlyThePriceLeavesNoCoins) {
     EXPECT_EQ(TitleOf(att), "提升攻击(等级:2)");
     EXPECT_EQ(att->cost->Text(), "金币:" + std::to_string(static_cast<int>(record->cost())));
     EXPECT_EQ(Text(kShop, "coinBar/coinText"), "0") << "the coin text follows the purchase";
-    EXPECT_FALSE(Store().HasKey(DataSave::kBaseAttKey)) << "a purchase is saved with the main panel";
+    // The purchase is in the store at once: the price together with the level it bought.
+    UpgradeTable saved;
+    std::string error;
+    ASSERT_TRUE(UpgradeTableText::Read(Store().GetString(DataSave::kBaseAttKey), saved, error)) << error;
+    EXPECT_EQ(saved.Find("Att")->id, 2);
+    EXPECT_EQ(Store().GetFloat(DataSave::kCoinKey, -1), 0);
 
     EXPECT_TRUE(Buy(att));
     EXPECT_EQ(Toasts(), std::vector<std::string>{"金币不足"});

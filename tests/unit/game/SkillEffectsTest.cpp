@@ -91,6 +91,20 @@ TEST_F(SkillEffectsTest, ABulletThatTouchesThreeEnemiesInOneFrameSendsFullHalfAn
     EXPECT_TRUE(log->TakeHits().empty());
 }
 
+// An enemy killed while the bullet was on its way still stands there for a moment: the bullet
+// passes it and spends its one hit on the living one behind.
+TEST_F(SkillEffectsTest, ABulletPassesAnEnemyThatDiedInFlight) {
+    EnemyPtr dead = Place({0, 500});
+    EnemyPtr alive = Place({0, 520});
+    Bullet& bullet = FireUp({dead, alive}, 1);
+    dead->SetCurrHp(0);
+    Seconds(0.5f);
+    std::vector<SkillEventLog::HitEvent> hits = log->TakeHits();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].node, alive->SelfRef());
+    EXPECT_FLOAT_EQ(hits[0].damage, bullet.damage);
+}
+
 TEST_F(SkillEffectsTest, AReusedBulletStartsAtTheFiringPointWithNothingStruck) {
     EnemyPtr e = Place({0, 400});
     Bullet& first = FireUp({e}, 1);

@@ -14,7 +14,7 @@
 #include "game/skills/SkillMgr.h"
 
 // Everything the skills send, in the order it was sent.
-class SkillEventLog {
+class SkillEventLog : public MsgOwner {
 public:
     struct HitEvent {
         SkillType element;

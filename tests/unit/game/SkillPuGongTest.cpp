@@ -215,7 +215,7 @@ TEST_F(PuGongTest, ATapOnTheBattlefieldAreaBecomesOneClickScreenAtTheWorldPoint)
     rect->SetRaycast(true);
     area->AddComponent<ClickEvent>();
     std::vector<eng::Vec3> heard;
-    int owner = 0;
+    MsgOwner owner;
     MsgEventSystem::AddListener(SkillKeys::Event_ClickScreen, &owner, "Heard",
                                 [&](eng::Vec3 p) { heard.push_back(p); });
     eng::PointerInput input(*scene);

@@ -9,6 +9,7 @@
 #include "game/data/SkillData.h"
 #include "game/enemies/FlyDeath.h"
 #include "game/enemies/Hypaspist.h"
+#include "game/framework/NodePool.h"
 
 // How the seven troop types beside the foot soldier take every element in every weather.
 class TroopReactionTest : public TroopFixture {
@@ -459,17 +460,30 @@ TEST_F(TroopReactionTest, OnlyTheHorsemanAndTheDrummerTurnADrummersHealAway) {
     }
 }
 
-TEST_F(TroopReactionTest, AHorsemansNumbersAreBareDigitsInWhateverColourTheLabelHad) {
-    EnemyPtr soldier = Troop(T::Infantry, {-200, 1300});
-    Hit(soldier, S::Huo, 100);  // an orange number
-    Seconds(0.6f);              // back in the pool
-    TakeHuds();
-    EnemyPtr horseman = Troop(T::Cavalry, {200, 1300});
-    Hit(horseman, S::Lei, 100);
-    std::vector<ShownHud> huds = TakeHuds();
-    ASSERT_EQ(huds.size(), 1u);
-    EXPECT_EQ(huds[0].text, "100");
-    EXPECT_EQ(huds[0].color, kOrange) << "the number's colour is not set";
+// A floating number is a reused node: the horseman's bare digits and the "免疫" notice are shown in
+// white, not in the colour of the number the label showed last.
+TEST_F(TroopReactionTest, AHorsemansNumbersAndTheImmuneNoticeAreWhiteOnAReusedLabel) {
+    struct Case {
+        T troop;
+        S element;
+        std::string shown;
+    };
+    for (const Case& c : {Case{T::Cavalry, S::Lei, "100"}, Case{T::Ballista, S::PuGong, kImmune}}) {
+        SCOPED_TRACE(c.shown);
+        Seconds(0.6f);
+        NodePool::Instance()->ClearAll();  // the orange number's node is the only one to reuse
+        EnemyPtr soldier = Troop(T::Infantry, {-200, 1300});
+        Hit(soldier, S::Huo, 100);  // an orange number
+        Seconds(0.6f);              // back in the pool
+        TakeHuds();
+        EnemyPtr e = Troop(c.troop, {200, 1300});
+        Hit(e, c.element, 100);
+        std::vector<ShownHud> huds = TakeHuds();
+        ASSERT_EQ(huds.size(), 1u);
+        EXPECT_EQ(huds[0].text, c.shown);
+        EXPECT_EQ(huds[0].color, kWhite);
+        NextCase();
+    }
 }
 
 TEST_F(TroopReactionTest, ForTheHorsemanRainMakesNoChainAndSunshineNoBurn) {

@@ -1,5 +1,6 @@
 // The sound synthesiser: recipe errors, rendered lengths and rates, normalisation, the sequencer,
-// WAVE files, and the shipped clips (effects of the right length, a level music that loops).
+// WAVE and Ogg Vorbis files, and the shipped clips (effects of the right length, a level music that
+// loops, both as rendered and as shipped in Ogg Vorbis).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/synth/OggVorbisFile.h"
 #include "tools/synth/Pitch.h"
 #include "tools/synth/RecipeError.h"
 #include "tools/synth/RecipeParser.h"
@@ -31,6 +33,11 @@ std::filesystem::path AudioAssets() {
     const char* root = std::getenv("SC_TEST_ASSETS");
     if (root != nullptr) return std::filesystem::path(root) / "audio";
     return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "assets" / "audio";
+}
+
+// The clips the build made from the shipped recipes.
+std::filesystem::path BuiltAudio() {
+    return std::filesystem::path(SC_BUILD_ASSETS) / "audio";
 }
 
 int PeakOf(const Pcm& pcm) {
@@ -374,12 +381,13 @@ TEST_F(ShippedMusic, IsAWholeNumberOfBarsAndAtLeastAMinute) {
     EXPECT_GE(s_pcm->Seconds(), 60.0);
 }
 
-TEST_F(ShippedMusic, JoinsItsEndToItsStartWithoutAClick) {
-    const Pcm& pcm = *s_pcm;
+// The seam of a loop may jump no more than the music itself does from one sample to the next, almost
+// always, and the loop neither starts nor ends in silence, which would be heard as a gap.
+void ExpectSeamlessLoop(const Pcm& pcm) {
     const auto channels = static_cast<std::size_t>(pcm.channels);
     const std::size_t frames = pcm.Frames();
+    ASSERT_GT(frames, 8820u);
     for (std::size_t c = 0; c < channels; ++c) {
-        // The seam may jump no more than the music itself does from one sample to the next, almost always.
         std::vector<int> steps;
         for (std::size_t f = 1; f < frames; f += 3)
             steps.push_back(std::abs(pcm.samples[f * channels + c] - pcm.samples[(f - 1) * channels + c]));
@@ -388,9 +396,27 @@ TEST_F(ShippedMusic, JoinsItsEndToItsStartWithoutAClick) {
         const int seam = std::abs(pcm.samples[c] - pcm.samples[(frames - 1) * channels + c]);
         EXPECT_LE(seam, usual) << "channel " << c;
     }
-    // And the loop does not start or end in silence, which would be heard as a gap.
     EXPECT_GT(Rms(pcm, 0, 4410), 100.0);
     EXPECT_GT(Rms(pcm, frames - 4410, 4410), 100.0);
+}
+
+TEST_F(ShippedMusic, JoinsItsEndToItsStartWithoutAClick) {
+    ExpectSeamlessLoop(*s_pcm);
+}
+
+TEST_F(ShippedMusic, ShipsAsOggVorbisOfTheSameLengthThatStillLoopsWithoutAClick) {
+    const Pcm shipped = synth::OggVorbisFile::Read(BuiltAudio() / "guanqia.ogg");
+    EXPECT_EQ(shipped.sampleRate, s_pcm->sampleRate);
+    EXPECT_EQ(shipped.channels, s_pcm->channels);
+    ASSERT_EQ(shipped.Frames(), s_pcm->Frames()) << "a loop a sample too long or too short is heard";
+    ExpectSeamlessLoop(shipped);
+    // It is the same music: the level over every second stays within a few per cent of the rendering.
+    const auto second = static_cast<std::size_t>(shipped.sampleRate);
+    for (std::size_t first = 0; first + second <= shipped.Frames(); first += 10 * second) {
+        SCOPED_TRACE("second " + std::to_string(first / second));
+        EXPECT_NEAR(Rms(shipped, first, second), Rms(*s_pcm, first, second),
+                    0.05 * Rms(*s_pcm, first, second) + 20);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -414,11 +440,17 @@ TEST(ShippedEffects, AreShortAudibleClipsAtTheGameRate) {
         EXPECT_EQ(pcm.Frames(), static_cast<std::size_t>(std::llround(recipe.length * 44100)));
         EXPECT_GT(Rms(pcm, 0, pcm.Frames()), 1000.0);
         EXPECT_EQ(pcm.samples.back(), 0) << "an effect fades out rather than stopping on a click";
+
+        const Pcm shipped = synth::OggVorbisFile::Read(BuiltAudio() / (std::string(clip.key) + ".ogg"));
+        EXPECT_EQ(shipped.sampleRate, pcm.sampleRate);
+        EXPECT_EQ(shipped.Frames(), pcm.Frames());
+        EXPECT_NEAR(Rms(shipped, 0, shipped.Frames()), Rms(pcm, 0, pcm.Frames()),
+                    0.05 * Rms(pcm, 0, pcm.Frames()));
     }
 }
 
 // ---------------------------------------------------------------------------------------------
-// WAVE files.
+// WAVE and Ogg Vorbis files.
 
 TEST(WavFile, WritesWhatItReadsBack) {
     Pcm pcm;
@@ -432,6 +464,57 @@ TEST(WavFile, WritesWhatItReadsBack) {
     EXPECT_EQ(back.sampleRate, 22050);
     EXPECT_EQ(back.channels, 2);
     EXPECT_EQ(back.samples, pcm.samples);
+    std::filesystem::remove(path);
+}
+
+TEST(OggVorbisFile, KeepsTheRateChannelsLengthAndSoundOfAClip) {
+    struct Case {
+        int rate;
+        int channels;
+        double seconds;
+    };
+    const Case cases[] = {{44100, 1, 0.16}, {44100, 2, 1.0}, {22050, 1, 0.5003}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");
+        Pcm pcm;
+        pcm.sampleRate = c.rate;
+        pcm.channels = c.channels;
+        const auto frames = static_cast<std::size_t>(std::llround(c.seconds * c.rate));
+        for (std::size_t f = 0; f < frames; ++f)
+            for (int ch = 0; ch < c.channels; ++ch)
+                pcm.samples.push_back(
+                    static_cast<std::int16_t>(12000 * std::sin(2 * std::numbers::pi * (440.0 + 110 * ch) *
+                                                               static_cast<double>(f) / c.rate)));
+        const auto path = std::filesystem::temp_directory_path() / "synth_test_roundtrip.ogg";
+        synth::OggVorbisFile::Write(path, pcm, 0.4f);
+        const Pcm back = synth::OggVorbisFile::Read(path);
+        EXPECT_EQ(back.sampleRate, c.rate);
+        EXPECT_EQ(back.channels, c.channels);
+        ASSERT_EQ(back.Frames(), frames);
+        // What comes back differs from the tone by far less than the tone itself.
+        double error = 0, signal = 0;
+        for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
+            const double d = back.samples[i] - pcm.samples[i];
+            error += d * d;
+            signal += static_cast<double>(pcm.samples[i]) * pcm.samples[i];
+        }
+        EXPECT_LT(error, signal / 100) << "at least 20 dB of signal over the coding noise";
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(OggVorbisFile, ReadingSomethingElseNamesTheFile) {
+    const auto path = std::filesystem::temp_directory_path() / "synth_test_not_vorbis.ogg";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "RIFF....WAVE";
+    }
+    try {
+        synth::OggVorbisFile::Read(path);
+        ADD_FAILURE() << "no error for a file that is not Ogg Vorbis";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
+    }
     std::filesystem::remove(path);
 }
 

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "game/battle/TroopPool.h"
+#include "game/enemies/BaseEnemy.h"
 #include "game/framework/ClassObjectPool.h"
 
 // The class pool of the troop class T.
@@ -15,7 +16,9 @@ public:
 
     std::shared_ptr<BaseEnemy> Spawn() override { return objects.Spawn(); }
     bool Recycle(const std::shared_ptr<BaseEnemy>& chara) override {
-        if (!chara || typeid(*chara) != typeid(T)) return false;
+        if (!chara) return false;
+        const BaseEnemy& enemy = *chara;
+        if (typeid(enemy) != typeid(T)) return false;
         objects.Recycle(std::static_pointer_cast<T>(chara));
         return true;
     }

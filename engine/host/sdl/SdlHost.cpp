@@ -17,6 +17,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/base/Threads.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/sdl/SdlAudioBackend.h"
 #include "engine/host/sdl/SdlRenderer.h"
@@ -179,9 +180,9 @@ bool SdlHost::Open(const Settings& settings) {
     SDL_SetEventFilter(&SdlHost::EventFilter, this);
 
     // Opening the sound device can take a tenth of a second (longer when it fails); the first frame
-    // is made meanwhile.
+    // is made meanwhile. Without threads it opens at the end of the first frame instead.
     if (settings.audio)
-        m_audioOpening = std::async(std::launch::async, [] {
+        m_audioOpening = std::async(kHasThreads ? std::launch::async : std::launch::deferred, [] {
             OpenedAudio opened;
             opened.backend = SdlAudioBackend::Open(opened.problems);
             return opened;

@@ -99,8 +99,9 @@ public:
     void SetDrawOffscreenFrames(bool on) {
         m_drawFrames = on;
     }
-    // The sound device opens in the background while the first frame is made, and is in use from the
-    // end of that frame on; music begun before then goes on in it.
+    // The sound device opens in the background while the first frame is made (without threads, at
+    // the end of that frame), and is in use from the end of that frame on; music begun before then
+    // goes on in it.
     bool AudioOpen() const {
         return m_audioOpen;
     }

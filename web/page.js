@@ -1,10 +1,9 @@
 // The game's side of the page, run before the game starts: the player's data folder on IndexedDB
-// (read back before the game opens it), the font's place, and sound once the player first touches
-// the page, as browsers allow it only then.
+// (read back before the game opens it), and sound once the player first touches the page, as
+// browsers allow it only then.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   ENV['XDG_DATA_HOME'] = '/data';
-  if (Module['shouchengFont']) ENV['SC_FONT'] = Module['shouchengFont'];
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('shoucheng-data');

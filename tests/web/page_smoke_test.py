@@ -117,9 +117,14 @@ def wait_for_main_panel(driver, main_panel, loading, timeout, shots):
     """Waits until the page has started and its picture is the main panel's; returns the screenshot."""
     deadline = time.monotonic() + timeout
     shot = None
+    from selenium.common.exceptions import TimeoutException
     while True:
-        state = driver.execute_script(
-            "return [document.body.dataset.started || '', document.body.dataset.failed || '']")
+        try:
+            state = driver.execute_script(
+                "return [document.body.dataset.started || '', document.body.dataset.failed || '']")
+        except TimeoutException:
+            fail("the page stopped answering: its script runs on without returning to the browser "
+                 f"(a wait that never ends?):\n{browser_log(driver)}")
         if state[1]:
             fail(f"the page failed to start:\n{browser_log(driver)}")
         if state[0]:

@@ -7,6 +7,7 @@ Chromium with a phone's screen (390 x 844 points, touch).
 - Progress is kept: coins set through the debug console are shown when the page is loaded again
   after it went to the background and was then ended abruptly (going to the background saves, and
   the store is written through to the browser's IndexedDB).
+- A first visit downloads at most 12 MB: the page, the game's script and code, and its packed assets.
 
 Needs Debian's chromium, chromium-driver and python3-selenium (scripts/install-deps); the browser is
 found on PATH, or named by SC_CHROMIUM (and its driver by SC_CHROMEDRIVER)."""
@@ -25,6 +26,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "web"))
 import serve  # noqa: E402
 
 PHONE = {"width": 390, "height": 844, "pixelRatio": 3, "touch": True}
+# What a first visit downloads, and how much of it a phone's connection should be asked to take.
+FIRST_VISIT = ["index.html", "shoucheng.js", "shoucheng.wasm", "shoucheng.data"]
+FIRST_VISIT_LIMIT = 12_000_000
 PHONE_AGENT = ("Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) "
                "Chrome/120.0 Mobile Safari/537.36")
 
@@ -153,6 +157,11 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/"
     os.makedirs(args.shots, exist_ok=True)
+    download = sum(os.path.getsize(os.path.join(args.site, name)) for name in FIRST_VISIT)
+    if download > FIRST_VISIT_LIMIT:
+        fail(f"a first visit downloads {download / 1e6:.1f} MB ({', '.join(FIRST_VISIT)}), "
+             f"more than {FIRST_VISIT_LIMIT / 1e6:.0f} MB")
+    print(f"web smoke test: a first visit downloads {download / 1e6:.1f} MB", flush=True)
     work = tempfile.mkdtemp(prefix="shoucheng-web-test-")
     loading = phone_sized(desktop_picture(args.game, 1, work))
     main_panel = phone_sized(desktop_picture(args.game, 400, work))

@@ -7,7 +7,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
-.PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases
+.PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8040
+# Debian's python, which has the browser driver (python3-selenium).
+WEB_PYTHON ?= /usr/bin/python3
 
 deps:
 	@scripts/install-deps
@@ -19,13 +23,14 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Installs what is missing, builds (warnings are errors), and runs every test: the whole suite,
-# the gates, every test binary again under AddressSanitizer and UndefinedBehaviorSanitizer, then each
-# fuzz target over its kept cases.
+# the gates, every test binary again under AddressSanitizer and UndefinedBehaviorSanitizer, each
+# fuzz target over its kept cases, then the web page in a browser.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory gates
 	@$(MAKE) --no-print-directory sanitized
 	@$(MAKE) --no-print-directory fuzz-cases
+	@$(MAKE) --no-print-directory web-test
 
 # The habits kept by tools: formatting, the include directions, clang-tidy's findings.
 gates: configure
@@ -82,5 +87,30 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
 	@python3 tools/startbench/startbench.py --build $(BUILD)
 
+# The web version: one folder ($(WEB_BUILD)/site) for any static web server. The libraries it links are
+# built once from Debian's sources and cached outside the repository (scripts/build-web-deps).
+# Emscripten's tools need Debian's node modules, whichever node runs them.
+web web-test: export NODE_PATH = /usr/share/nodejs
+web: configure
+	@for t in audio_assets font_assets; do \
+	  if cmake --build $(BUILD) --target help | grep $$t >/dev/null; then \
+	    cmake --build $(BUILD) -j $(JOBS) --target $$t || exit 1; fi; done
+	@prefix=$$(scripts/build-web-deps | tail -n 1) && \
+	  emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DSC_WEB_PREFIX="$$prefix" \
+	    -DSC_WEB_BUILT_ASSETS=$(CURDIR)/$(BUILD)/assets >$(BUILD)/web-configure.log 2>&1 || \
+	  { cat $(BUILD)/web-configure.log; echo "web: configuring the web build failed"; exit 1; }
+	@cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "web: the page is in $(WEB_BUILD)/site"
+
+# Serves the page on this machine only, printing its address.
+web-serve: web
+	@python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
+
+# Opens the page in headless Chromium with a phone's screen: the main panel shows, progress is kept.
+web-test: web
+	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
+	@$(WEB_PYTHON) tests/web/page_smoke_test.py --site $(WEB_BUILD)/site --game $(BUILD)/shoucheng \
+	  --shots $(WEB_BUILD)/shots
+
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -225,6 +225,10 @@ int GameSession::Run() {
         m_host->RequestQuit();
     });
     m_host->onHidden = [] { SystemInput::EnteredBackground(); };  // the recorder notes it itself
+#ifdef __EMSCRIPTEN__
+    // In a page the browser runs the frames, and the page closing ends the game.
+    m_host->RunInPage([this] { BeforeFrame(); });
+#endif
     for (int n = 0; m_options.frames < 0 || n < m_options.frames; ++n) {
         BeforeFrame();
         if (!m_host->Frame()) break;

@@ -6,6 +6,10 @@
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/host/web/WebPage.h"
+#endif
+
 int main(int argc, char** argv) {
     std::string error;
     std::optional<AppOptions> options = AppOptions::Parse(argc, argv, error);
@@ -14,6 +18,9 @@ int main(int argc, char** argv) {
         std::fputs(AppOptions::Usage(), error.empty() ? stdout : stderr);
         return error.empty() ? 0 : 2;
     }
+#ifdef __EMSCRIPTEN__
+    eng::WebPage::Start();
+#endif
     GameSession session(*options);
     return session.Run();
 }

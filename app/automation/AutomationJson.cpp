@@ -7,13 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/CharConv.h"
+
 using nlohmann::json;
 
 json AutomationJson::Number(float v) {
     if (!std::isfinite(v)) return nullptr;
     // The shortest text that reads back as this float, read as a double: the double that prints so.
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text - 1, v);
+    auto [end, ec] = eng::ToChars(text, text + sizeof text - 1, v);
     if (ec != std::errc()) return static_cast<double>(v);
     *end = '\0';
     double d = std::strtod(text, nullptr);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/base/CharConv.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Time.h"
 #include "game/battle/BattleKeys.h"
@@ -38,7 +39,7 @@ bool ToInt(const std::string& s, int& out) {
 }
 
 bool ToFloat(const std::string& s, float& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [end, ec] = eng::FromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/assets/ImageSize.h"
 
+#include "engine/base/CharConv.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -77,7 +79,7 @@ bool ReadAttributes(std::string_view text, size_t pos, std::map<std::string, std
 bool ReadNumber(std::string_view s, size_t& pos, float& value) {
     pos = SkipSpace(s, pos);
     if (pos < s.size() && s[pos] == '+') ++pos;
-    auto [end, ec] = std::from_chars(s.data() + pos, s.data() + s.size(), value);
+    auto [end, ec] = FromChars(s.data() + pos, s.data() + s.size(), value);
     if (ec != std::errc() || !std::isfinite(value)) return false;
     pos = static_cast<size_t>(end - s.data());
     return true;

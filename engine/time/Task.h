@@ -1,7 +1,7 @@
 #pragma once
-#include <coroutine>
 #include <exception>
 #include <utility>
+#include "engine/time/Coroutine.h"
 
 namespace eng {
 

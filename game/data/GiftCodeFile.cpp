@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/assets/AssetSystem.h"
+#include "engine/base/CharConv.h"
 #include "engine/base/JsonText.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 bool ParsePositiveAmount(std::string_view text, float& out) {
     if (text.empty()) return false;
     float v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = eng::FromChars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
     if (!(v > 0)) return false;
     out = v;

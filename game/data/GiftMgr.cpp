@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/CharConv.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/store/SettingsStore.h"
@@ -32,7 +33,7 @@ bool ParseAmount(std::string_view text, float& out) {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
     if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [end, ec] = eng::FromChars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
 

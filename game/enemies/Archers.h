@@ -4,7 +4,7 @@
 #include "game/enemies/TroopDescription.h"
 
 // The bowman's statistics; it walks at 0.2 by default.
-using ArchersAttri = TroopAttri<CharactorType::Archers, 0.2f>;
+using ArchersAttri = TroopAttri<CharactorType::Archers, std::ratio<1, 5>>;
 
 // The bowmen: they stop 700 units short of the target line and shoot an arrow every 2 seconds;
 // they take the elements as the foot soldiers do, except that fire does double damage.

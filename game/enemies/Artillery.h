@@ -4,7 +4,7 @@
 #include "game/enemies/TroopDescription.h"
 
 // The bomber's statistics; it runs at the wall at 2.0 by default.
-using ArtilleryAttri = TroopAttri<CharactorType::Artillery, 2.0f>;
+using ArtilleryAttri = TroopAttri<CharactorType::Artillery, std::ratio<2>>;
 
 // The bomber: it runs at the wall far faster than the rest, stops on the wall line and, one full
 // second later, blows itself up against it. Only ice and the basic attack hurt it on the way.

@@ -4,7 +4,7 @@
 #include "game/enemies/TroopDescription.h"
 
 // The bolt thrower's statistics; it rolls at 0.5 by default.
-using BallistaAttri = TroopAttri<CharactorType::Ballista, 0.5f>;
+using BallistaAttri = TroopAttri<CharactorType::Ballista, std::ratio<1, 2>>;
 
 // The bolt thrower: it stops 800 units short of the target line and looses a bolt every 3 seconds.
 // Being a machine it shrugs off the basic attack, thunder, wind and ice (and the chain lightning

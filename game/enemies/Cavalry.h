@@ -4,7 +4,7 @@
 #include "game/enemies/TroopDescription.h"
 
 // The horseman's statistics; it rides at 0.5 by default.
-using CavalryAttri = TroopAttri<CharactorType::Cavalry, 0.5f>;
+using CavalryAttri = TroopAttri<CharactorType::Cavalry, std::ratio<1, 2>>;
 
 // The horseman: fast, and plain in its reactions. Weather changes nothing but the windy-day kill,
 // a wind hit in calm weather freezes it like ice, no drummer can heal it, it never moves itself in

@@ -4,7 +4,7 @@
 #include "game/enemies/TroopDescription.h"
 
 // The war drummer's statistics; it walks at 0.4 by default.
-using DrummingAttri = TroopAttri<CharactorType::Drumming, 0.4f>;
+using DrummingAttri = TroopAttri<CharactorType::Drumming, std::ratio<2, 5>>;
 
 // The war drummer: it never attacks the wall. Every 3 seconds, walking or standing, it beats its
 // drum and heals up to four enemies close to it (itself taking one of the places) by its attack

@@ -4,7 +4,7 @@
 #include "game/enemies/TroopDescription.h"
 
 // The shield bearer's statistics; it walks at 0.2 by default.
-using HypaspistAttri = TroopAttri<CharactorType::Hypaspist, 0.2f>;
+using HypaspistAttri = TroopAttri<CharactorType::Hypaspist, std::ratio<1, 5>>;
 
 // The shield bearer: a foot soldier whose shield, worth four fifths of its hit points, soaks up the
 // ordinary hit flashes until it breaks; thunder and fire hurt it more, the fog thrust bites less,

@@ -4,7 +4,7 @@
 #include "game/enemies/TroopDescription.h"
 
 // The foot soldier's statistics; it walks at 0.3 by default.
-using InfantryAttri = TroopAttri<CharactorType::Infantry, 0.3f>;
+using InfantryAttri = TroopAttri<CharactorType::Infantry, std::ratio<3, 10>>;
 
 // The plain foot soldier and the reference troop type: it takes every element, each weather
 // changes how some of them hurt it, a drummer can heal it, and it walks, strikes and dies in the

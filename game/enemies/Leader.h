@@ -4,7 +4,7 @@
 #include "game/enemies/TroopDescription.h"
 
 // The commander's statistics; it walks at 0.3 by default.
-using LeaderAttri = TroopAttri<CharactorType::Leader, 0.3f>;
+using LeaderAttri = TroopAttri<CharactorType::Leader, std::ratio<3, 10>>;
 
 // The enemy commander, the boss of a wave: armour takes a fifth off every element and three tenths
 // off the basic attack, no weather touches it, it strikes the wall at a slow steady beat, and the

@@ -9,8 +9,15 @@
 #include <cmath>
 #include <filesystem>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/host/web/WebPage.h"
+#endif
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/base/Threads.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/sdl/SdlAudioBackend.h"
 #include "engine/host/sdl/SdlRenderer.h"
@@ -101,6 +108,13 @@ bool SdlHost::Open(const Settings& settings) {
             return false;
         }
         int w = settings.width, h = settings.height;
+#ifdef __EMSCRIPTEN__
+        // The page sizes the canvas to fill it; SDL follows the canvas's size.
+        if (w <= 0 || h <= 0) {
+            w = EM_ASM_INT(return window.innerWidth);
+            h = EM_ASM_INT(return window.innerHeight);
+        }
+#endif
         if (w <= 0 || h <= 0) {
             SDL_Rect usable;
             if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
@@ -140,7 +154,14 @@ bool SdlHost::Open(const Settings& settings) {
             SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!m_sdlRenderer) {
             Log::Warning(std::string("no accelerated drawing, using software: ") + SDL_GetError());
-            m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+#ifdef __EMSCRIPTEN__
+            // In a page SDL's software drawing fills the canvas one pixel per window pixel; at the
+            // device's pixel density it would cover only a corner of it.
+            SDL_DestroyWindow(m_window);
+            m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+#endif
+            if (m_window) m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!m_sdlRenderer) {
             Log::Error(std::string("cannot draw in the window: ") + SDL_GetError());
@@ -164,9 +185,9 @@ bool SdlHost::Open(const Settings& settings) {
     SDL_SetEventFilter(&SdlHost::EventFilter, this);
 
     // Opening the sound device can take a tenth of a second (longer when it fails); the first frame
-    // is made meanwhile.
+    // is made meanwhile. Without threads it opens at the end of the first frame instead.
     if (settings.audio)
-        m_audioOpening = std::async(std::launch::async, [] {
+        m_audioOpening = std::async(kHasThreads ? std::launch::async : std::launch::deferred, [] {
             OpenedAudio opened;
             opened.backend = SdlAudioBackend::Open(opened.problems);
             return opened;
@@ -249,13 +270,16 @@ bool SdlHost::Frame() {
     m_loop->Frame(real);
     if (QuitRequest::Take()) Quit();
     FinishOpeningAudio();
+#ifndef __EMSCRIPTEN__
     // Vsync paces the frames; without it (or while the window is hidden, when presenting may not
-    // wait), wait out the rest of the display's frame time.
+    // wait), wait out the rest of the display's frame time. (A page's frames come when the browser
+    // draws; waiting there would only stall it.)
     bool hidden = m_window && (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
     if (!m_offscreen && (!m_vsync || hidden)) {
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
         if (spent < m_frameSeconds) SDL_Delay(static_cast<Uint32>((m_frameSeconds - spent) * 1000));
     }
+#endif
     return !m_quit;
 }
 
@@ -263,6 +287,24 @@ void SdlHost::Run(int frames) {
     for (int n = 0; frames < 0 || n < frames; ++n)
         if (!Frame()) break;
 }
+
+#ifdef __EMSCRIPTEN__
+void SdlHost::RunInPage(std::function<void()> beforeFrame) {
+    m_pageBeforeFrame = std::move(beforeFrame);
+    WebPage::WatchBackground([this] {
+        if (onBackground) onBackground();
+    });
+    m_lastCounter = SDL_GetPerformanceCounter();
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* host = static_cast<SdlHost*>(self);
+            if (host->m_pageBeforeFrame) host->m_pageBeforeFrame();
+            if (!host->Frame()) emscripten_cancel_main_loop();
+            WebPage::AfterFrame();
+        },
+        this, 0, 1);
+}
+#endif
 
 void SdlHost::UpdateViewport() {
     if (!m_sdlRenderer) return;
@@ -445,10 +487,16 @@ void SdlHost::SyncTextInput() {
             SDL_Rect area{static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX - minX),
                           static_cast<int>(maxY - minY)};
             SDL_SetTextInputRect(&area);
+#ifdef __EMSCRIPTEN__
+            WebPage::ShowKeyboard(area.x, area.y, area.w, area.h);
+#endif
         }
         SDL_StartTextInput();
     } else if (!want && m_textInputOn) {
         SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+        WebPage::HideKeyboard();
+#endif
     }
     m_textInputOn = want;
 }

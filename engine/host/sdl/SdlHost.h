@@ -65,8 +65,17 @@ public:
     bool Frame();
     // Runs frames until quit (or `frames` frames when not negative).
     void Run(int frames = -1);
-    void RequestQuit() { m_quit = true; }
-    bool QuitRequested() const { return m_quit; }
+#ifdef __EMSCRIPTEN__
+    // In a web page: frames run from the browser's animation frames, each after `beforeFrame`, and
+    // the page going to the background runs the background hook. Never returns.
+    void RunInPage(std::function<void()> beforeFrame);
+#endif
+    void RequestQuit() {
+        m_quit = true;
+    }
+    bool QuitRequested() const {
+        return m_quit;
+    }
 
     // Draws the scene as it is now and writes the picture as a PNG (creating its folder).
     bool Screenshot(const std::string& file);
@@ -79,18 +88,33 @@ public:
     void QueueTap(Vec2 canvas) const;
 
     // The router the host feeds pointer and text events into; automation may feed it too.
-    PointerInput& Input() { return *m_input; }
-    SdlRenderer& Renderer() { return *m_renderer; }
-    bool Offscreen() const { return m_offscreen; }
+    PointerInput& Input() {
+        return *m_input;
+    }
+    SdlRenderer& Renderer() {
+        return *m_renderer;
+    }
+    bool Offscreen() const {
+        return m_offscreen;
+    }
     // Offscreen, nobody sees a frame until a screenshot is taken, and Screenshot draws the scene as
     // it is then: a driver that only wants pictures can skip drawing the frames in between.
-    void SetDrawOffscreenFrames(bool on) { m_drawFrames = on; }
-    // The sound device opens in the background while the first frame is made, and is in use from the
-    // end of that frame on; music begun before then goes on in it.
-    bool AudioOpen() const { return m_audioOpen; }
+    void SetDrawOffscreenFrames(bool on) {
+        m_drawFrames = on;
+    }
+    // The sound device opens in the background while the first frame is made (without threads, at
+    // the end of that frame), and is in use from the end of that frame on; music begun before then
+    // goes on in it.
+    bool AudioOpen() const {
+        return m_audioOpen;
+    }
     // Output size in pixels (the drawable size, larger than the window on high-density screens).
-    int OutputWidth() const { return m_outputW; }
-    int OutputHeight() const { return m_outputH; }
+    int OutputWidth() const {
+        return m_outputW;
+    }
+    int OutputHeight() const {
+        return m_outputH;
+    }
 
 private:
     static int EventFilter(void* self, SDL_Event* event);
@@ -135,6 +159,7 @@ private:
     float m_viewX = 0, m_viewY = 0;    // canvas's top-left corner, drawable pixels
     float m_frameSeconds = 1.0f / 60;  // the display's frame time, for pacing without vsync
     uint64_t m_lastCounter = 0;
+    std::function<void()> m_pageBeforeFrame;
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/Threads.h"
 
 namespace eng {
 
@@ -127,7 +128,8 @@ void SdlTextureCache::Prepare(const std::vector<Wanted>& wanted) {
             jobs[it->second].bucket = std::max(jobs[it->second].bucket, bucket);
     }
     if (jobs.size() < 2) return;  // Get makes a single one as well
-    // Each worker takes the next picture not yet taken; the biggest go first.
+    // Each worker takes the next picture not yet taken; the biggest go first. (Without threads this
+    // thread alone makes them all.)
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return a.nativeWidth * a.nativeHeight > b.nativeWidth * b.nativeHeight;
     });
@@ -137,7 +139,8 @@ void SdlTextureCache::Prepare(const std::vector<Wanted>& wanted) {
             jobs[i].surface = Rasterise(jobs[i].path, jobs[i].nativeWidth, jobs[i].nativeHeight,
                                         jobs[i].bucket, jobs[i].error);
     };
-    size_t workers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    size_t workers =
+        kHasThreads ? std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency())) : 1;
     std::vector<std::thread> threads;
     for (size_t i = 1; i < workers; ++i)
         threads.emplace_back(work);

@@ -1,0 +1,180 @@
+#include "engine/host/web/WebPage.h"
+
+#include <emscripten.h>
+#include <sqlite3.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/ui/Utf8.h"
+
+// The page's side: its visibility, and IndexedDB behind the data folder.
+// clang-format off
+EM_JS(void, sc_page_watch_visibility, (), {
+    var hidden = function() { Module['_sc_page_background'](); };
+    document.addEventListener('visibilitychange', function() { if (document.hidden) hidden(); });
+    window.addEventListener('pagehide', hidden);
+});
+
+EM_JS(void, sc_page_write_through, (), {
+    FS.syncfs(false, function(error) { Module['_sc_page_written'](error ? 1 : 0); });
+});
+
+// The hidden field the phone's keyboard types into. Its text goes to the game and the field is
+// emptied again; keys (Backspace, Enter) reach SDL's own key handling as they bubble up, and key
+// presses are kept from SDL, which would otherwise send their text a second time.
+EM_JS(void, sc_page_show_keyboard, (int x, int y, int width, int height, char* buffer, int size), {
+    var field = document.getElementById('sc-keyboard');
+    if (!field) {
+        field = document.createElement('input');
+        field.id = 'sc-keyboard';
+        field.type = 'text';
+        field.autocomplete = 'off';
+        field.setAttribute('autocapitalize', 'off');
+        field.setAttribute('autocorrect', 'off');
+        field.spellcheck = false;
+        // 16px keeps phones from zooming in on the field.
+        field.style.cssText = 'position:fixed;opacity:0;border:0;padding:0;font-size:16px;' +
+                              'pointer-events:none;background:transparent;color:transparent';
+        field.addEventListener('keypress', function(e) { e.stopPropagation(); });
+        var send = function() {
+            if (field.value) {
+                stringToUTF8(field.value, buffer, size);
+                field.value = "";
+                Module['_sc_page_text']();
+            }
+        };
+        field.addEventListener('input', function(e) { if (!e.isComposing) send(); });
+        field.addEventListener('compositionend', send);
+        document.body.appendChild(field);
+    }
+    field.style.left = x + 'px';
+    field.style.top = y + 'px';
+    field.style.width = Math.max(width, 1) + 'px';
+    field.style.height = Math.max(height, 1) + 'px';
+    field.value = "";
+    field.focus({preventScroll: true});
+});
+
+EM_JS(void, sc_page_hide_keyboard, (), {
+    var field = document.getElementById('sc-keyboard');
+    if (field) field.blur();
+});
+// clang-format on
+
+namespace eng {
+namespace {
+
+struct PageState {
+    std::function<void()> onBackground;
+    bool changed = false;  // committed since the last write through began
+    bool writing = false;  // a write through is under way
+    bool failureReported = false;
+};
+
+PageState& State() {
+    static PageState state;
+    return state;
+}
+
+char g_typed[256];  // the keyboard field's text, written by the page's script
+
+// SDL text events hold a few bytes each: the text goes in pieces cut between characters.
+void SendText(std::string_view text) {
+    constexpr size_t kRoom = sizeof(SDL_TextInputEvent::text) - 1;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = start;
+        while (end < text.size()) {
+            size_t next = end;
+            utf8::Next(text, next);
+            if (next - start > kRoom) break;
+            end = next;
+        }
+        SDL_Event event{};
+        event.text.type = SDL_TEXTINPUT;
+        event.text.timestamp = SDL_GetTicks();
+        std::memcpy(event.text.text, text.data() + start, end - start);
+        SDL_PushEvent(&event);
+        start = end;
+    }
+}
+
+int Committed(void*) {
+    State().changed = true;
+    return 0;  // the commit goes ahead
+}
+
+// Every database connection opened from now on reports its commits.
+int WatchConnection(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_commit_hook(db, &Committed, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+void WebPage::Start() {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&WatchConnection));
+}
+
+void WebPage::WatchBackground(std::function<void()> onBackground) {
+    bool first = !State().onBackground;
+    State().onBackground = std::move(onBackground);
+    if (first) sc_page_watch_visibility();
+}
+
+void WebPage::AfterFrame() {
+    if (State().changed) WriteThrough();
+}
+
+void WebPage::WriteThrough() {
+    PageState& state = State();
+    if (state.writing) {
+        state.changed = true;  // once more when this one ends
+        return;
+    }
+    state.changed = false;
+    state.writing = true;
+    sc_page_write_through();
+}
+
+void WebPage::Written(bool failed) {
+    PageState& state = State();
+    state.writing = false;
+    if (failed && !state.failureReported) {
+        state.failureReported = true;
+        Log::Error("cannot keep the progress in this browser's storage (IndexedDB)");
+    }
+    if (state.changed) WriteThrough();
+}
+
+void WebPage::ShowKeyboard(int x, int y, int width, int height) {
+    sc_page_show_keyboard(x, y, width, height, g_typed, static_cast<int>(sizeof g_typed));
+}
+
+void WebPage::HideKeyboard() {
+    sc_page_hide_keyboard();
+}
+
+void WebPage::EnteredBackground() {
+    if (State().onBackground) State().onBackground();
+    WriteThrough();
+}
+
+}  // namespace eng
+
+// Called back by the page's script.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void sc_page_background() {
+    eng::WebPage::EnteredBackground();
+}
+EMSCRIPTEN_KEEPALIVE void sc_page_written(int failed) {
+    eng::WebPage::Written(failed != 0);
+}
+EMSCRIPTEN_KEEPALIVE void sc_page_text() {
+    eng::SendText(eng::g_typed);
+}
+}

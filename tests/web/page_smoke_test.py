@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""The web page in a phone's browser: serves the built page on 127.0.0.1 and opens it in headless
+Chromium with a phone's screen (390 x 844 points, touch).
+- The page shows the main panel: its pictures are compared with the desktop game's own, drawn
+  offscreen at the same size: the main panel's (which it must match) and the loading screen's (which it
+  must not). A screenshot is kept.
+- Progress is kept: coins set through the debug console are shown when the page is loaded again
+  after it went to the background and was then ended abruptly (going to the background saves, and
+  the store is written through to the browser's IndexedDB).
+- A first visit downloads at most 12 MB: the page, the game's script and code, and its packed assets.
+
+Needs Debian's chromium, chromium-driver and python3-selenium (scripts/install-deps); the browser is
+found on PATH, or named by SC_CHROMIUM (and its driver by SC_CHROMEDRIVER)."""
+import argparse
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "web"))
+import serve  # noqa: E402
+
+PHONE = {"width": 390, "height": 844, "pixelRatio": 3, "touch": True}
+# What a first visit downloads, and how much of it a phone's connection should be asked to take.
+FIRST_VISIT = ["index.html", "shoucheng.js", "shoucheng.wasm", "shoucheng.data"]
+FIRST_VISIT_LIMIT = 12_000_000
+PHONE_AGENT = ("Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) "
+               "Chrome/120.0 Mobile Safari/537.36")
+
+
+def fail(text):
+    print(f"web smoke test: FAILED: {text}", flush=True)
+    sys.exit(1)
+
+
+def find_program(setting, names):
+    named = os.environ.get(setting)
+    if named:
+        if not os.access(named, os.X_OK):
+            fail(f"{setting} names {named}, which is not a program")
+        return named
+    for name in names:
+        found = shutil.which(name)
+        if found:
+            return found
+    fail(f"none of {', '.join(names)} is on PATH (scripts/install-deps installs them; "
+         f"or name one with {setting})")
+
+
+def open_browser(profile):
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+    except ImportError:
+        fail(f"python3-selenium is missing for {sys.executable} (scripts/install-deps installs it "
+             "for Debian's /usr/bin/python3)")
+    options = webdriver.ChromeOptions()
+    options.binary_location = find_program("SC_CHROMIUM", ["chromium", "chromium-browser"])
+    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--autoplay-policy=user-gesture-required", f"--user-data-dir={profile}"]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to run as root with its sandbox
+    options.add_experimental_option("mobileEmulation", {"deviceMetrics": PHONE, "userAgent": PHONE_AGENT})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    service = Service(find_program("SC_CHROMEDRIVER", ["chromedriver"]))
+    return webdriver.Chrome(service=service, options=options)
+
+
+def picture(driver):
+    from PIL import Image
+    return Image.open(io.BytesIO(driver.get_screenshot_as_png())).convert("RGB")
+
+
+def difference(a, b):
+    """The share of pixels that differ clearly between two pictures of the same size."""
+    from PIL import ImageChops
+    if a.size != b.size:
+        return 1.0
+    diff = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > 40 else 0)
+    return sum(1 for v in diff.resize((98, 211)).getdata() if v > 127) / (98 * 211)
+
+
+def desktop_picture(game, frames, folder):
+    """The desktop game's picture after `frames` frames, offscreen at the phone's size, fresh data."""
+    from PIL import Image
+    data = tempfile.mkdtemp(prefix="data-", dir=folder)
+    path = os.path.join(folder, f"desktop-{frames}.png")
+    size = f"{PHONE['width']}x{PHONE['height']}"
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
+    run = subprocess.run([game, "--offscreen", "--size", size, "--data-dir", data, "--frames", str(frames),
+                          "--screenshot", path], env=env, capture_output=True, text=True, timeout=300)
+    if run.returncode != 0:
+        fail(f"{game} could not draw its reference picture:\n{run.stderr}")
+    return Image.open(path).convert("RGB")
+
+
+def phone_sized(image):
+    return image.resize((PHONE["width"], PHONE["height"]))
+
+
+def coin_count(image):
+    """The top bar's coin count, cut from a phone-sized copy of a picture."""
+    return phone_sized(image).crop((30, 85, 130, 130))
+
+
+def browser_log(driver):
+    try:
+        return "\n".join(f"  {e['level']}: {e['message']}" for e in driver.get_log("browser"))
+    except Exception:  # the log is only for the failure message
+        return "  (no browser log)"
+
+
+def wait_for_main_panel(driver, main_panel, loading, timeout, shots):
+    """Waits until the page has started and its picture is the main panel's; returns the screenshot."""
+    deadline = time.monotonic() + timeout
+    shot = None
+    from selenium.common.exceptions import TimeoutException
+    while True:
+        try:
+            state = driver.execute_script(
+                "return [document.body.dataset.started || '', document.body.dataset.failed || '']")
+        except TimeoutException:
+            fail("the page stopped answering: its script runs on without returning to the browser "
+                 f"(a wait that never ends?):\n{browser_log(driver)}")
+        if state[1]:
+            fail(f"the page failed to start:\n{browser_log(driver)}")
+        if state[0]:
+            shot = picture(driver)
+            small = phone_sized(shot)
+            if difference(small, main_panel) < 0.1 and difference(small, loading) > 0.3:
+                return shot
+        if time.monotonic() > deadline:
+            if shot is not None:
+                shot.save(os.path.join(shots, "web-timeout.png"))
+            fail(f"no main panel within {timeout:.0f} s (started: {bool(state[0])}):\n{browser_log(driver)}")
+        time.sleep(0.5)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--site", required=True, help="the built page's folder")
+    parser.add_argument("--game", required=True, help="the desktop game, for the reference pictures")
+    parser.add_argument("--shots", required=True, help="where the screenshots go")
+    parser.add_argument("--timeout", type=float, default=180, help="seconds to wait for the main panel")
+    args = parser.parse_args()
+    try:
+        server = serve.make_server(args.site, 0, quiet=True)
+    except (FileNotFoundError, OSError) as error:
+        fail(str(error))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{server.server_address[1]}/"
+    os.makedirs(args.shots, exist_ok=True)
+    download = sum(os.path.getsize(os.path.join(args.site, name)) for name in FIRST_VISIT)
+    if download > FIRST_VISIT_LIMIT:
+        fail(f"a first visit downloads {download / 1e6:.1f} MB ({', '.join(FIRST_VISIT)}), "
+             f"more than {FIRST_VISIT_LIMIT / 1e6:.0f} MB")
+    print(f"web smoke test: a first visit downloads {download / 1e6:.1f} MB", flush=True)
+    work = tempfile.mkdtemp(prefix="shoucheng-web-test-")
+    loading = phone_sized(desktop_picture(args.game, 1, work))
+    main_panel = phone_sized(desktop_picture(args.game, 400, work))
+    driver = None
+    try:
+        driver = open_browser(os.path.join(work, "profile"))
+        driver.set_page_load_timeout(60)
+        # A spare tab, opened first so that opening it later does not send the game to the background.
+        spare = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get(url + "?console")
+        size = driver.execute_script("return [innerWidth, innerHeight, devicePixelRatio, 'ontouchstart' in window]")
+        if size[:2] != [PHONE["width"], PHONE["height"]] or not size[3]:
+            fail(f"the page does not see a phone's touch screen: {size}")
+        shot = wait_for_main_panel(driver, main_panel, loading, args.timeout, args.shots)
+        path = os.path.join(args.shots, "web-main-panel.png")
+        shot.save(path)
+        canvas = driver.execute_script("var c = document.getElementById('canvas'); return [c.width, c.height]")
+        expect = [PHONE["width"] * PHONE["pixelRatio"], PHONE["height"] * PHONE["pixelRatio"]]
+        if canvas != expect:
+            fail(f"the canvas has {canvas[0]} x {canvas[1]} pixels, not the screen's {expect[0]} x {expect[1]}")
+        print(f"web smoke test: the main panel shows ({path})", flush=True)
+
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        ActionChains(driver).send_keys(Keys.F1).pause(0.5).send_keys("coins 777").pause(0.3) \
+            .send_keys(Keys.ENTER).pause(0.5).send_keys(Keys.F1).pause(1).perform()
+        if "coins 777 -> coins 777" not in browser_log(driver):
+            fail(f"the debug console did not take the command:\n{browser_log(driver)}")
+        # The game goes to the background (another tab comes to the front), and is then ended as a
+        # phone may end it, with no word to it: what it wrote through on going to the background is
+        # all that is kept.
+        game = driver.current_window_handle
+        driver.switch_to.window(spare)
+        time.sleep(2)
+        driver.switch_to.window(game)
+        try:
+            driver.execute_cdp_cmd("Page.crash", {})
+        except Exception:  # the crash takes the command's answer with it
+            pass
+        driver.switch_to.window(spare)
+        driver.get(url)
+        reloaded = wait_for_main_panel(driver, main_panel, loading, args.timeout, args.shots)
+        reloaded.save(os.path.join(args.shots, "web-reloaded.png"))
+        if difference(coin_count(reloaded), coin_count(shot)) < 0.01:
+            fail("the page loaded again shows the first visit's coins, not the 777 set before it ended")
+        print("web smoke test: the coins set before the page ended are kept", flush=True)
+        print("web smoke test: passed", flush=True)
+    finally:
+        if driver is not None:
+            driver.quit()
+        server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

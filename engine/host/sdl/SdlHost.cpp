@@ -291,8 +291,11 @@ void SdlHost::Run(int frames) {
 #ifdef __EMSCRIPTEN__
 void SdlHost::RunInPage(std::function<void()> beforeFrame) {
     m_pageBeforeFrame = std::move(beforeFrame);
+    // The page's events come between frames, on the one thread there is: the hidden hook (a battle
+    // pauses) runs at once, as the window's runs in the frame after its background event.
     WebPage::WatchBackground([this] {
         if (onBackground) onBackground();
+        if (onHidden) onHidden();
     });
     m_lastCounter = SDL_GetPerformanceCounter();
     emscripten_set_main_loop_arg(

@@ -1,5 +1,6 @@
 #include "engine/base/CharConv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -102,7 +103,7 @@ std::to_chars_result FloatToChars(char* first, char* last, float value) {
     }
     size_t n = std::strlen(text);
     if (static_cast<size_t>(last - first) < n) return {last, std::errc::value_too_large};
-    std::memcpy(first, text, n);
+    std::copy_n(text, n, first);  // to_chars writes no terminating zero
     return {first + n, std::errc()};
 }
 

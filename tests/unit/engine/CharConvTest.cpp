@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -62,7 +64,7 @@ TEST(CharConvTest, FloatReadingAgreesWithTheStandardForm) {
         if (std::isnan(expected))
             EXPECT_TRUE(std::isnan(actual)) << '"' << text << '"';
         else
-            EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(expected))
                 << '"' << text << "\" read " << actual << ", not " << expected;
     }
 }
@@ -102,7 +104,8 @@ TEST(CharConvTest, FloatWritingReadsBackWithNoMoreDigitsThanTheStandardForm) {
         ASSERT_EQ(got.ec, std::errc()) << v;
         std::string text(mine, got.ptr), expected(standard, want.ptr);
         float back = std::strtof(text.c_str(), nullptr);
-        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text << " does not read back as " << expected;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(v))
+            << text << " does not read back as " << expected;
         if (std::isfinite(v)) {
             EXPECT_LE(significantDigits(text), significantDigits(expected)) << text << " vs " << expected;
         }

@@ -37,10 +37,10 @@ void NodePool::CollectObject(eng::Node* go, float delay, bool unscaled) {
 }
 
 eng::Task NodePool::CollectObjectDelay(eng::NodeRef go, float delay, bool unscaled) {
-    if (unscaled)
-        co_await eng::WaitUnscaled(delay);
-    else
-        co_await eng::Wait(delay);
+    // One wait whichever clock it counts (two waits in an if and its else crash the web compiler).
+    eng::Wait wait(delay);
+    wait.unscaled = unscaled;
+    co_await wait;
     eng::Node* node = go.get();
     if (!node) {
         // Destroyed while collecting: it is not queued (and its entry can never be asked for again).

@@ -39,8 +39,12 @@ gates: configure
 	@scripts/gates/tidy.sh $(BUILD) $(JOBS)
 
 SANITIZED_TESTS = engine_tests game_tests window_tests tools_tests
+# Line tables are all a sanitizer's report needs, and -O1 keeps the stacks honest: the build takes
+# about half the time of the game's own -O2 -g.
+SANITIZED_FLAGS = -O1 -g1 -DNDEBUG
 sanitized: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSC_SANITIZE=ON -DSC_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(SANITIZED_FLAGS)" >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(SANITIZED_TESTS)
 	@for t in $(SANITIZED_TESTS); do \
 	  echo "sanitized: $$t"; \

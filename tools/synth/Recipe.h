@@ -11,6 +11,9 @@
 
 namespace synth {
 
+// The longest clip, voice or tune a recipe may ask for, in seconds.
+inline constexpr double kMaxSeconds = 600.0;
+
 // A parsed sound recipe: either an effect (voices laid out in seconds) or a piece of music
 // (instruments played by tracks of notes), with the output format and the final level.
 struct Recipe {

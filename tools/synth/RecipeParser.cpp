@@ -15,7 +15,6 @@ namespace synth {
 
 namespace {
 
-constexpr double kMaxSeconds = 600.0;
 constexpr double kMaxHz = 20000.0;
 constexpr std::uintmax_t kMaxFileBytes = 1 << 20;  // a recipe is a page of text
 constexpr int kMaxRepeatDepth = 8;                 // repeats inside repeats

@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 constexpr double kMaxBeats = 100000.0;
-constexpr double kMaxSeconds = 600.0;
 // Far more steps than any tune takes; nested repeats that would take more are a mistake.
 constexpr long long kMaxSteps = 1'000'000;
 

@@ -179,6 +179,8 @@ def battle(page):
 
     hits = page.wait_until(aimed_hit, "basic-attack hit", each=20)
     hurt = [e for e in page.state("enemies") if e["currHp"] < e["attri"]["Hp"]]
+    if not hurt and not page.state("agent")["killCount"]:
+        raise Failure("the basic attack hit, yet no enemy is hurt or killed")
     print(f"web loop test: enemies on the field, {len(hits)} basic-attack hit(s), "
           f"{len(hurt)} enemy hurt", flush=True)
 

@@ -20,6 +20,7 @@ import time
 
 from browser import PHONE, Failure, browser_log, check_phone_screen, open_browser, serve_site
 
+BEGAN = time.monotonic()
 CANVAS_WIDTH, CANVAS_HEIGHT = 750, 1334
 START_GAME = "panelRoot/MainPanel/startGame"
 OPEN_SHOP = "panelRoot/MainPanel/openShop"
@@ -27,6 +28,10 @@ GIFT_CODE = "panelRoot/MainPanel/cdkeyInput"
 REDEEM = "panelRoot/MainPanel/cdkeyOk"
 SHOP_ENTRIES = "panelRoot/ShopPanel/skillItemRoot/Viewport/Content"
 BATTLE_FRAMES = 6000  # frames a stage of the battle may take before the test gives up
+
+
+def say(text):
+    print(f"web loop test [{time.monotonic() - BEGAN:5.1f} s]: {text}", flush=True)
 
 
 class Page:
@@ -56,7 +61,7 @@ class Page:
     def step(self, frames):
         self.ok("step", frames=frames)
 
-    def wait_until(self, predicate, what, frames=BATTLE_FRAMES, each=10):
+    def wait_until(self, predicate, what, frames=BATTLE_FRAMES, each=30):
         for _ in range(0, frames, each):
             found = predicate()
             if found:
@@ -160,9 +165,9 @@ def take_card(page):
 def battle(page):
     """From the main panel to the settlement, the player's part by touch."""
     page.touch_node(START_GAME)
-    if "BattlePanel" not in page.wait_until(lambda: page.panels() & {"BattlePanel"}, "battle", frames=60):
+    if "BattlePanel" not in page.wait_until(lambda: page.panels() & {"BattlePanel"}, "battle", frames=60, each=5):
         raise Failure("the touch on 开始游戏 did not start the battle")
-    print("web loop test: a touch on 开始游戏 started the battle", flush=True)
+    say("a touch on 开始游戏 started the battle")
     page.ok("events")
     page.wait_until(lambda: page.state("enemies"), "enemy on the field")
 
@@ -177,12 +182,11 @@ def battle(page):
             page.touch(target["localPosition"][:2])
         return None
 
-    hits = page.wait_until(aimed_hit, "basic-attack hit", each=20)
+    hits = page.wait_until(aimed_hit, "basic-attack hit", each=60)
     hurt = [e for e in page.state("enemies") if e["currHp"] < e["attri"]["Hp"]]
     if not hurt and not page.state("agent")["killCount"]:
         raise Failure("the basic attack hit, yet no enemy is hurt or killed")
-    print(f"web loop test: enemies on the field, {len(hits)} basic-attack hit(s), "
-          f"{len(hurt)} enemy hurt", flush=True)
+    say(f"enemies on the field, {len(hits)} basic-attack hit(s), {len(hurt)} enemy hurt")
 
     # Kills earn experience: the card offer comes, and a card is taken by touch once the panel
     # takes touches (it ignores them for a moment after it opens).
@@ -195,7 +199,7 @@ def battle(page):
 
     page.wait_until(card_offer, "card offer")
     taken = take_card(page)
-    print(f"web loop test: a card taken by touch ({taken})", flush=True)
+    say(f"a card taken by touch ({taken})")
 
     def won():
         if "SettlementPanel" in page.panels():
@@ -206,12 +210,12 @@ def battle(page):
             take_card(page)
         return False
 
-    page.wait_until(won, "settlement", frames=BATTLE_FRAMES, each=30)
+    page.wait_until(won, "settlement", frames=BATTLE_FRAMES, each=60)
     page.step(30)
     agent = page.state("agent")
     if not agent["settled"] or agent["currHp"] <= 0:
         raise Failure(f"the battle did not end in a victory: {agent}")
-    print("web loop test: the level won, the settlement shows", flush=True)
+    say("the level won, the settlement shows")
 
 
 def main():
@@ -220,7 +224,6 @@ def main():
     parser.add_argument("--shots", required=True, help="where the screenshots go")
     parser.add_argument("--timeout", type=float, default=180, help="seconds to wait for the page to start")
     args = parser.parse_args()
-    began = time.monotonic()
     os.makedirs(args.shots, exist_ok=True)
     work = tempfile.mkdtemp(prefix="shoucheng-web-loop-")
     server = driver = None
@@ -230,13 +233,14 @@ def main():
         driver = open_browser(os.path.join(work, "profile"))
         driver.set_page_load_timeout(60)
         page = open_game(driver, url, args.timeout)
+        say("the page started")
         first = page.saved()
         # In automation mode only "step" and "advance" run frames, never the page's animation frames.
         frame = page.state("time")["frame"]
         time.sleep(0.5)
         if page.state("time")["frame"] != frame:
             raise Failure("frames ran in automation mode without a step")
-        print("web loop test: the main panel shows; frames run only when stepped", flush=True)
+        say("the main panel shows; frames run only when stepped")
 
         battle(page)
         driver.save_screenshot(os.path.join(args.shots, "web-loop-settlement.png"))
@@ -269,8 +273,7 @@ def main():
         bought = page.saved()
         if "兑换成功" not in toasts or bought["Coin"] >= before["Coin"] or bought["BaseAttDatas"] == before["BaseAttDatas"]:
             raise Failure(f"the touch on the shop's first entry bought nothing (toasts {toasts}): {before} -> {bought}")
-        print(f"web loop test: one purchase in the shop ({before['Coin']:g} -> {bought['Coin']:g} coins)",
-              flush=True)
+        say(f"one purchase in the shop ({before['Coin']:g} -> {bought['Coin']:g} coins)")
         page.touch_node("panelRoot/ShopPanel/back")
         page.wait_until(lambda: "MainPanel" in page.panels() and "ShopPanel" not in page.panels(),
                         "main panel after the shop", frames=120)
@@ -297,7 +300,7 @@ def main():
         if redeemed["Coin"] != bought["Coin"] + reward:
             raise Failure(f"the gift code {code} did not pay its {reward:g} coins: "
                           f"{bought['Coin']:g} -> {redeemed['Coin']:g} (toasts {page.ok('toasts')['toasts']})")
-        print(f"web loop test: the gift code typed into the field paid {reward:g} coins", flush=True)
+        say(f"the gift code typed into the field paid {reward:g} coins")
 
         # Loaded again once the progress is in the browser's storage: everything is kept.
         page.step(2)
@@ -313,13 +316,13 @@ def main():
         store = page.ok("store")
         if store["file"] is None or store["damagedCopy"] is not None:
             raise Failure(f"the store the page loaded again is not the player's file: {store}")
-        print("web loop test: the page loaded again keeps the coins, the level and the purchase", flush=True)
+        say("the page loaded again keeps the coins, the level and the purchase")
         end = os.path.join(args.shots, "web-loop-end.png")
         driver.save_screenshot(end)
-        print(f"web loop test: passed in {time.monotonic() - began:.1f} s ({end})", flush=True)
+        say(f"passed ({end})")
     except Failure as failure:
         log = browser_log(driver) if driver is not None else ""
-        print(f"web loop test: FAILED: {failure}" + (f"\nbrowser log:\n{log}" if log else ""), flush=True)
+        say(f"FAILED: {failure}" + (f"\nbrowser log:\n{log}" if log else ""))
         if driver is not None:
             driver.save_screenshot(os.path.join(args.shots, "web-loop-failed.png"))
         sys.exit(1)

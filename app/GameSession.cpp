@@ -227,8 +227,9 @@ void GameSession::OfferAutomationToPage() {
     PageAutomation::Serve(
         [this] {
             if (!m_driver) {
+                // The page's frames keep their own steps before and after input (the driver
+                // runs none).
                 auto host = std::make_unique<AutomationHost>(*m_host);
-                host->beforeFrame = [this] { BeforeFrame(); };
                 host->afterInput = [this] { AfterInput(); };
                 // "quit" leaves as the window's close button does.
                 MakeDriver(

@@ -8,6 +8,8 @@ Chromium with a phone's screen (390 x 844 points, touch).
   after it went to the background and was then ended abruptly (going to the background saves, and
   the store is written through to the browser's IndexedDB).
 - A first visit downloads at most 12 MB: the page, the game's script and code, and its packed assets.
+- The page's script reaches the automation commands (Module.shoucheng.command), the desktop game's
+  own; while the page's animation frames run the game, "step" is refused.
 
 Needs Debian's chromium, chromium-driver and python3-selenium (scripts/install-deps); the browser is
 found on PATH, or named by SC_CHROMIUM (and its driver by SC_CHROMEDRIVER)."""
@@ -59,6 +61,17 @@ def desktop_picture(game, frames, folder):
     if run.returncode != 0:
         fail(f"{game} could not draw its reference picture:\n{run.stderr}")
     return Image.open(path).convert("RGB")
+
+
+def desktop_commands(game, folder):
+    """The command names the desktop game's automation mode answers to."""
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
+    data = tempfile.mkdtemp(prefix="data-", dir=folder)
+    run = subprocess.run([game, "--automation", "--data-dir", data], input='{"cmd": "commands"}\n', env=env,
+                         capture_output=True, text=True, timeout=120)
+    if run.returncode != 0 or not run.stdout:
+        fail(f"{game} --automation did not answer \"commands\":\n{run.stderr}")
+    return json.loads(run.stdout.splitlines()[0])["commands"]
 
 
 def phone_sized(image):
@@ -145,6 +158,9 @@ def main():
         panels = json.loads(driver.execute_script(ask, '{"cmd": "state", "only": ["panels"]}'))
         if not panels.get("ok") or not panels["state"]["panels"].get("MainPanel"):
             fail(f"the page's automation command does not see the main panel: {panels}")
+        commands = json.loads(driver.execute_script(ask, '{"cmd": "commands"}')).get("commands")
+        if commands != desktop_commands(args.game, work):
+            fail(f"the page answers to the commands {commands}, not to the desktop game's")
         step = json.loads(driver.execute_script(ask, {"cmd": "step", "frames": 5}))
         if step.get("ok") is not False or "?automation=1" not in step.get("error", ""):
             fail(f"a step was not refused while the animation frames run the game: {step}")

@@ -8,6 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
 .PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
+.PHONY: web-smoke-test web-loop-test
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8040
 # Debian's python, which has the browser driver (python3-selenium).
@@ -110,11 +111,19 @@ web: configure
 web-serve: web
 	@python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
-# Opens the page in headless Chromium with a phone's screen: the main panel shows, progress is kept.
+# Opens the page in headless Chromium with a phone's screen: the main panel shows, progress is kept;
+# then the whole loop is played through the page by touch.
 web-test: web
+	@$(MAKE) --no-print-directory web-smoke-test web-loop-test
+
+# Each browser test alone, on the page as last built.
+web-smoke-test:
 	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
 	@$(WEB_PYTHON) tests/web/page_smoke_test.py --site $(WEB_BUILD)/site --game $(BUILD)/shoucheng \
 	  --shots $(WEB_BUILD)/shots
+
+web-loop-test:
+	@$(WEB_PYTHON) tests/web/page_loop_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

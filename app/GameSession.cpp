@@ -17,6 +17,13 @@
 #include "app/replay/ReplayPlayer.h"
 #include "app/replay/ReplayRecorder.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "app/web/PageAutomation.h"
+#include "engine/host/web/WebPage.h"
+#endif
+
 #include "engine/assets/AssetSystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -38,6 +45,7 @@
 GameSession::GameSession(const AppOptions& options) : m_options(options) {}
 
 GameSession::~GameSession() {
+    m_driver.reset();
     m_startProbe.reset();
     m_console.reset();
     m_input.reset();
@@ -125,6 +133,19 @@ void GameSession::StartQuickBattleWhenReady() {
     logic->agent->QuickStart(m_options.battle);
 }
 
+void GameSession::MakeDriver(std::unique_ptr<AutomationHost> host, std::function<void()> quit,
+                             std::string framesRunElsewhere) {
+    m_automationHost = std::move(host);
+    m_automationState = std::make_unique<AutomationState>();
+    AddGameStateProviders(*m_automationState);
+    Automation::Services services;
+    services.quit = std::move(quit);
+    services.replay = m_replay.get();
+    services.framesRunElsewhere = std::move(framesRunElsewhere);
+    m_driver = std::make_unique<Automation>(*m_scene, *m_automationHost, *m_input, *m_automationState,
+                                            std::move(services));
+}
+
 int GameSession::RunAutomation() {
     // The house ad's videos end at once, so that a test need not wait out the countdown.
     // (SC_HOUSE_AD_SKIP_COUNTDOWN=0 in the environment keeps it.)
@@ -134,15 +155,20 @@ int GameSession::RunAutomation() {
     setenv(ADMgr::kSkipCountdownEnv, "1", 0);
 #endif
     std::unique_ptr<AutomationHost> host;
-    if (m_options.offscreen) {
+#ifdef __EMSCRIPTEN__
+    constexpr bool kInPage = true;  // the page's canvas is the window
+#else
+    constexpr bool kInPage = false;
+#endif
+    if (m_options.offscreen || kInPage) {
         m_host = std::make_unique<eng::SdlHost>(*m_scene);
         eng::SdlHost::Settings settings;
-        settings.offscreen = true;
+        settings.offscreen = m_options.offscreen;
         settings.audio = false;
         settings.width = m_options.width;
         settings.height = m_options.height;
         if (!m_host->Open(settings)) return 1;
-        m_host->SetDrawOffscreenFrames(false);  // pictures are drawn when a screenshot asks for one
+        m_host->SetDrawFrames(false);  // pictures are drawn when a screenshot (or the page) asks for one
         m_host->onQuit = [this] {
             Save();
             m_host->RequestQuit();
@@ -156,31 +182,70 @@ int GameSession::RunAutomation() {
     m_input->SetRecorder(m_recorder.get());
     host->beforeFrame = [this] { BeforeFrame(); };
     host->afterInput = [this] { AfterInput(); };
-
-    AutomationState state;
-    AddGameStateProviders(state);
-    int code = 1;
-    bool loaded = false;
-    {
-        Automation::Services services;
-        // Without the scene nothing was read, so nothing is saved over the player's progress.
-        services.quit = [this, &loaded] {
-            if (loaded) Save();
-        };
-        services.replay = m_replay.get();
-        Automation driver(*m_scene, *host, *m_input, state, std::move(services));
-        // A scene that does not load still answers, so that the test can read the log; the run fails.
-        loaded = eng::SceneLoader::Load(*m_scene, "game");
-        if (!loaded) eng::Log::Error("the game scene could not be loaded");
-        AutomationHost* hostPtr = host.get();
-        HookSystemInput(host->Input(), [hostPtr] { hostPtr->RequestQuit(); });
-        code = driver.Run(std::cin, std::cout);
-        if (!loaded) code = 1;
-    }
+    AutomationHost* hostPtr = host.get();
+    // Without the scene nothing was read, so nothing is saved over the player's progress.
+    MakeDriver(
+        std::move(host),
+        [this] {
+            if (m_loaded) Save();
+        },
+        "");
+    // A scene that does not load still answers, so that the test can read the log; the run fails.
+    m_loaded = eng::SceneLoader::Load(*m_scene, "game");
+    if (!m_loaded) eng::Log::Error("the game scene could not be loaded");
+    HookSystemInput(hostPtr->Input(), [hostPtr] { hostPtr->RequestQuit(); });
+#ifdef __EMSCRIPTEN__
+    ServeAutomationInPage();
+#endif
+    int code = m_driver->Run(std::cin, std::cout);
+    if (!m_loaded) code = 1;
+    m_driver.reset();
     if (m_recorder) m_recorder->Close(eng::Time::frameCount);
     m_input.reset();
+    m_automationState.reset();
+    m_automationHost.reset();
     return code;
 }
+
+#ifdef __EMSCRIPTEN__
+void GameSession::ServeAutomationInPage() {
+    eng::WebPage::WatchBackground([this] {
+        if (m_loaded) Save();
+    });
+    uint64_t drawn = eng::Time::frameCount;
+    PageAutomation::Serve([this] { return m_driver.get(); },
+                          [this, drawn]() mutable {
+                              if (eng::Time::frameCount == drawn || !m_host) return;
+                              drawn = eng::Time::frameCount;
+                              m_host->DrawNow();
+                          });
+    // The page's commands run the game from here on; what main holds stays as it is.
+    emscripten_exit_with_live_runtime();
+}
+
+void GameSession::OfferAutomationToPage() {
+    PageAutomation::Serve(
+        [this] {
+            if (!m_driver) {
+                // The page's frames keep their own steps before and after input (the driver
+                // runs none).
+                auto host = std::make_unique<AutomationHost>(*m_host);
+                host->afterInput = [this] { AfterInput(); };
+                // "quit" leaves as the window's close button does.
+                MakeDriver(
+                    std::move(host),
+                    [this] {
+                        Save();
+                        m_host->RequestQuit();
+                    },
+                    "the page's animation frames run the game: step and advance work when the page is "
+                    "opened with ?automation=1");
+            }
+            return m_driver.get();
+        },
+        nullptr);
+}
+#endif
 
 int GameSession::Run() {
     // Standard output carries only the automation's answers.
@@ -219,6 +284,7 @@ int GameSession::Run() {
         eng::Log::Error("the game scene could not be loaded");
         return 1;
     }
+    m_loaded = true;
     // The window's close button still quits at once; the back key asks on the main panel first.
     HookSystemInput(m_host->Input(), [this] {
         Save();
@@ -227,6 +293,7 @@ int GameSession::Run() {
     m_host->onHidden = [] { SystemInput::EnteredBackground(); };  // the recorder notes it itself
 #ifdef __EMSCRIPTEN__
     // In a page the browser runs the frames, and the page closing ends the game.
+    OfferAutomationToPage();
     m_host->RunInPage([this] { BeforeFrame(); });
 #endif
     for (int n = 0; m_options.frames < 0 || n < m_options.frames; ++n) {

@@ -24,3 +24,15 @@ Module['preRun'].push(function () {
   }
   events.forEach(function (name) { document.addEventListener(name, resume, true); });
 })();
+
+// The automation commands from the page's script (docs/automation.md): one JSON line (or an object,
+// sent as its JSON text) in, its answer line out, e.g.
+//   JSON.parse(Module.shoucheng.command('{"cmd": "state", "only": ["panels"]}'))
+// Opened with ?automation=1 (and ?seed=N) the page runs frames only when "step" or "advance" asks.
+Module['shoucheng'] = {
+  command: function (line) {
+    if (typeof line !== 'string') line = JSON.stringify(line);
+    if (!runtimeInitialized) return '{"ok": false, "error": "the game has not started yet"}';
+    return ccall('sc_page_command', 'string', ['string'], [line]);
+  }
+};

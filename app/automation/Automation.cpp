@@ -144,7 +144,12 @@ void Automation::StepAnswer(json& answer, int frames) const {
     if (m_done) answer["quit"] = true;
 }
 
+void Automation::RefuseFramesRunElsewhere() const {
+    if (!m_services.framesRunElsewhere.empty()) throw CommandError(m_services.framesRunElsewhere);
+}
+
 void Automation::Step(const json& request, json& answer) {
+    RefuseFramesRunElsewhere();
     long long frames = AutomationRequest::WholeNumber(request, "frames", 1, false);
     if (frames < 0 || frames > kMaxFramesPerCommand)
         throw CommandError("\"frames\" must be from 0 to " + std::to_string(kMaxFramesPerCommand));
@@ -156,6 +161,7 @@ void Automation::Step(const json& request, json& answer) {
 
 // Runs frames until `seconds` of game time (scaled by the time scale) have passed.
 void Automation::Advance(const json& request, json& answer) {
+    RefuseFramesRunElsewhere();
     float seconds = AutomationRequest::Real(request, "seconds");
     if (seconds < 0 || seconds > 24 * 3600) throw CommandError("\"seconds\" must be from 0 to a day");
     if (seconds > 0 && eng::Time::timeScale <= 0)

@@ -27,6 +27,9 @@ public:
     struct Services {
         std::function<void()> quit;      // the game's quit path, which saves
         ReplayPlayer* replay = nullptr;  // the replay being played, shown in the step answers
+        // Set when the host runs the frames itself (a web page's animation frames): step and
+        // advance are then refused with this reason.
+        std::string framesRunElsewhere;
     };
 
     // Starts watching the event bus at once, so that the events of the scene's start are kept.
@@ -48,6 +51,7 @@ private:
     void AddCommands();
     void Quit();
     void StepAnswer(nlohmann::json& answer, int frames) const;
+    void RefuseFramesRunElsewhere() const;
     // Runs a frame; false when the host has been asked to quit.
     bool Frame();
 

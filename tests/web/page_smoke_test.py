@@ -8,69 +8,31 @@ Chromium with a phone's screen (390 x 844 points, touch).
   after it went to the background and was then ended abruptly (going to the background saves, and
   the store is written through to the browser's IndexedDB).
 - A first visit downloads at most 12 MB: the page, the game's script and code, and its packed assets.
+- The page's script reaches the automation commands (Module.shoucheng.command), the desktop game's
+  own; while the page's animation frames run the game, "step" is refused.
 
 Needs Debian's chromium, chromium-driver and python3-selenium (scripts/install-deps); the browser is
 found on PATH, or named by SC_CHROMIUM (and its driver by SC_CHROMEDRIVER)."""
 import argparse
 import io
+import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "web"))
-import serve  # noqa: E402
+from browser import PHONE, Failure, browser_log, check_phone_screen, open_browser, serve_site
 
-PHONE = {"width": 390, "height": 844, "pixelRatio": 3, "touch": True}
 # What a first visit downloads, and how much of it a phone's connection should be asked to take.
 FIRST_VISIT = ["index.html", "shoucheng.js", "shoucheng.wasm", "shoucheng.data"]
 FIRST_VISIT_LIMIT = 12_000_000
-PHONE_AGENT = ("Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) "
-               "Chrome/120.0 Mobile Safari/537.36")
 
 
 def fail(text):
     print(f"web smoke test: FAILED: {text}", flush=True)
     sys.exit(1)
-
-
-def find_program(setting, names):
-    named = os.environ.get(setting)
-    if named:
-        if not os.access(named, os.X_OK):
-            fail(f"{setting} names {named}, which is not a program")
-        return named
-    for name in names:
-        found = shutil.which(name)
-        if found:
-            return found
-    fail(f"none of {', '.join(names)} is on PATH (scripts/install-deps installs them; "
-         f"or name one with {setting})")
-
-
-def open_browser(profile):
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-    except ImportError:
-        fail(f"python3-selenium is missing for {sys.executable} (scripts/install-deps installs it "
-             "for Debian's /usr/bin/python3)")
-    options = webdriver.ChromeOptions()
-    options.binary_location = find_program("SC_CHROMIUM", ["chromium", "chromium-browser"])
-    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--autoplay-policy=user-gesture-required", f"--user-data-dir={profile}"]:
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium refuses to run as root with its sandbox
-    options.add_experimental_option("mobileEmulation", {"deviceMetrics": PHONE, "userAgent": PHONE_AGENT})
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    service = Service(find_program("SC_CHROMEDRIVER", ["chromedriver"]))
-    return webdriver.Chrome(service=service, options=options)
 
 
 def picture(driver):
@@ -101,6 +63,17 @@ def desktop_picture(game, frames, folder):
     return Image.open(path).convert("RGB")
 
 
+def desktop_commands(game, folder):
+    """The command names the desktop game's automation mode answers to."""
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
+    data = tempfile.mkdtemp(prefix="data-", dir=folder)
+    run = subprocess.run([game, "--automation", "--data-dir", data], input='{"cmd": "commands"}\n', env=env,
+                         capture_output=True, text=True, timeout=120)
+    if run.returncode != 0 or not run.stdout:
+        fail(f"{game} --automation did not answer \"commands\":\n{run.stderr}")
+    return json.loads(run.stdout.splitlines()[0])["commands"]
+
+
 def phone_sized(image):
     return image.resize((PHONE["width"], PHONE["height"]))
 
@@ -108,13 +81,6 @@ def phone_sized(image):
 def coin_count(image):
     """The top bar's coin count, cut from a phone-sized copy of a picture."""
     return phone_sized(image).crop((30, 85, 130, 130))
-
-
-def browser_log(driver):
-    try:
-        return "\n".join(f"  {e['level']}: {e['message']}" for e in driver.get_log("browser"))
-    except Exception:  # the log is only for the failure message
-        return "  (no browser log)"
 
 
 def wait_for_main_panel(driver, main_panel, loading, timeout, shots):
@@ -151,11 +117,9 @@ def main():
     parser.add_argument("--timeout", type=float, default=180, help="seconds to wait for the main panel")
     args = parser.parse_args()
     try:
-        server = serve.make_server(args.site, 0, quiet=True)
-    except (FileNotFoundError, OSError) as error:
-        fail(str(error))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = f"http://127.0.0.1:{server.server_address[1]}/"
+        server, url = serve_site(args.site)
+    except Failure as failure:
+        fail(str(failure))
     os.makedirs(args.shots, exist_ok=True)
     download = sum(os.path.getsize(os.path.join(args.site, name)) for name in FIRST_VISIT)
     if download > FIRST_VISIT_LIMIT:
@@ -167,15 +131,19 @@ def main():
     main_panel = phone_sized(desktop_picture(args.game, 400, work))
     driver = None
     try:
-        driver = open_browser(os.path.join(work, "profile"))
+        try:
+            driver = open_browser(os.path.join(work, "profile"))
+        except Failure as failure:
+            fail(str(failure))
         driver.set_page_load_timeout(60)
         # A spare tab, opened first so that opening it later does not send the game to the background.
         spare = driver.current_window_handle
         driver.switch_to.new_window("tab")
         driver.get(url + "?console")
-        size = driver.execute_script("return [innerWidth, innerHeight, devicePixelRatio, 'ontouchstart' in window]")
-        if size[:2] != [PHONE["width"], PHONE["height"]] or not size[3]:
-            fail(f"the page does not see a phone's touch screen: {size}")
+        try:
+            check_phone_screen(driver)
+        except Failure as failure:
+            fail(str(failure))
         shot = wait_for_main_panel(driver, main_panel, loading, args.timeout, args.shots)
         path = os.path.join(args.shots, "web-main-panel.png")
         shot.save(path)
@@ -184,6 +152,18 @@ def main():
         if canvas != expect:
             fail(f"the canvas has {canvas[0]} x {canvas[1]} pixels, not the screen's {expect[0]} x {expect[1]}")
         print(f"web smoke test: the main panel shows ({path})", flush=True)
+        # The page's script reaches the automation commands; the animation frames run the game, so
+        # the commands that run frames are refused.
+        ask = "return Module.shoucheng.command(arguments[0])"
+        panels = json.loads(driver.execute_script(ask, '{"cmd": "state", "only": ["panels"]}'))
+        if not panels.get("ok") or not panels["state"]["panels"].get("MainPanel"):
+            fail(f"the page's automation command does not see the main panel: {panels}")
+        commands = json.loads(driver.execute_script(ask, '{"cmd": "commands"}')).get("commands")
+        if commands != desktop_commands(args.game, work):
+            fail(f"the page answers to the commands {commands}, not to the desktop game's")
+        step = json.loads(driver.execute_script(ask, {"cmd": "step", "frames": 5}))
+        if step.get("ok") is not False or "?automation=1" not in step.get("error", ""):
+            fail(f"a step was not refused while the animation frames run the game: {step}")
 
         from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.keys import Keys

@@ -51,7 +51,7 @@ SdlHost::SdlHost(Scene& scene)
         if (afterInput) afterInput();
     };
     m_loop->render = [this] {
-        if (m_drawFrames || !m_offscreen) Draw(true);
+        if (m_drawFrames) Draw(true);
     };
 }
 

@@ -97,10 +97,15 @@ public:
     bool Offscreen() const {
         return m_offscreen;
     }
-    // Offscreen, nobody sees a frame until a screenshot is taken, and Screenshot draws the scene as
-    // it is then: a driver that only wants pictures can skip drawing the frames in between.
-    void SetDrawOffscreenFrames(bool on) {
+    // A driver that runs many frames at a time (automation) need not draw each of them: offscreen,
+    // nobody sees a frame until a screenshot is taken, and Screenshot draws the scene as it is then;
+    // in a window, DrawNow shows the scene once the driver's frames have run.
+    void SetDrawFrames(bool on) {
         m_drawFrames = on;
+    }
+    // Draws the scene as it is now into the window (and brings up the keyboard for a focused field).
+    void DrawNow() {
+        Draw(true);
     }
     // The sound device opens in the background while the first frame is made (without threads, at
     // the end of that frame), and is in use from the end of that frame on; music begun before then

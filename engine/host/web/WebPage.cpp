@@ -20,9 +20,14 @@ EM_JS(void, sc_page_watch_visibility, (), {
     window.addEventListener('pagehide', hidden);
 });
 
+// While a write through is under way (or another is to follow it) the page's body carries
+// data-saving="1", so that a test can wait until the progress is in the browser's storage.
 EM_JS(void, sc_page_write_through, (), {
+    document.body.dataset.saving = '1';
     FS.syncfs(false, function(error) { Module['_sc_page_written'](error ? 1 : 0); });
 });
+
+EM_JS(void, sc_page_all_written, (), { delete document.body.dataset.saving; });
 
 // The hidden field the phone's keyboard types into. Its text goes to the game and the field is
 // emptied again; keys (Backspace, Enter) reach SDL's own key handling as they bubble up, and key
@@ -148,7 +153,10 @@ void WebPage::Written(bool failed) {
         state.failureReported = true;
         Log::Error("cannot keep the progress in this browser's storage (IndexedDB)");
     }
-    if (state.changed) WriteThrough();
+    if (state.changed)
+        WriteThrough();
+    else
+        sc_page_all_written();
 }
 
 void WebPage::ShowKeyboard(int x, int y, int width, int height) {

@@ -39,7 +39,7 @@ TEST_F(BattlePanelTest, ABattleOpensWithItsLevelFullWallWeatherAndTheBasicAttack
     const WeatherInfo* weather = Define::WeatherInfoMap.Find(WeatherMgr::Instance().GetCurrentWeather());
     ASSERT_NE(weather, nullptr);
     EXPECT_EQ(Text(kBattle, "weather/weatherText"), weather->des);
-    EXPECT_EQ(Get<eng::Image>(kBattle, "weather/weatherIcon")->SpriteName(), weather->iconName);
+    EXPECT_EQ(Get<eng::Image>(kBattle, "hud/weatherBtn/weatherIcon")->SpriteName(), weather->iconName);
 
     // The basic attack was registered at the start: its icon and its range marker.
     ASSERT_EQ(Icons().size(), 1u);

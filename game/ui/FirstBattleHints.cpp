@@ -68,7 +68,7 @@ void FirstBattleHints::OnEnable() {
 }
 
 void FirstBattleHints::Update() {
-    if (!m_anyPending || DataSave::CurrenWave != kHintLevel || BattlePause::Instance().Held()) return;
+    if (!m_anyPending || BattlePause::Instance().Held()) return;
     UIManager* ui = UIManager::Instance();
     if (!ui || ui->GetPanelActive(BattleScreenKeys::Panel_Hint)) return;
     GameLogic* logic = GameLogic::Instance();
@@ -85,6 +85,8 @@ bool FirstBattleHints::Due(size_t hint) {
     UIManager* ui = UIManager::Instance();
     bool cards = ui && ui->GetPanelActive(Define::Panel_SkillSelect);
     const std::string& id = *kHints[hint];
+    // Level 1 holds too few enemies to fill the rage: that hint waits for the first full bar.
+    if (id != Hint_RageFull && DataSave::CurrenWave != kHintLevel) return false;
     if (id == Hint_FirstCard) return cards;
     // The other two wait while a panel holds the battle (the cards, the rally).
     if (cards || DataSave::_state != GameState::Battle) return false;

@@ -4,11 +4,12 @@
 
 #include "engine/scene/Component.h"
 
-// Decides when the first battle's hints are shown: on level 1, the first time an enemy comes within
-// the basic attack's reach (tap an enemy), at the first card offer, and when the rage bar first
-// fills (the hero skill). Each hint is shown once in the player's life, one at a time, and is
-// remembered in the settings store as soon as it shows. Sits on the battle panel, so it looks only
-// while a battle is shown, and only while some hint is still to come.
+// Decides when the first battles' hints are shown: on level 1, the first time an enemy comes within
+// the basic attack's reach (tap an enemy) and at the first card offer; and the first time the rage
+// bar is full (the hero skill), which level 1 alone holds too few enemies for. Each hint is shown
+// once in the player's life, one at a time, and is remembered in the settings store as soon as it
+// shows. Sits on the battle panel, so it looks only while a battle is shown, and only while some
+// hint is still to come.
 class FirstBattleHints : public eng::Component {
 public:
     ENG_COMPONENT(FirstBattleHints)

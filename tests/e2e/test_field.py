@@ -209,7 +209,12 @@ class HintTest(GameCase):
         self.wait_hint(g, "tapEnemy")
         reach = 250 + g.state("skills")[0]["_data"]["range"]
         self.assertTrue(any(e["localPosition"][1] <= reach for e in g.state("enemies")))
+        # Going to the background under a hint still pauses the battle.
+        g.ok("background")
+        self.assertTrue(g.state("panels")["PausePanel"])
         self.dismiss(g)
+        self.assertTrue(g.ok("click", path="panelRoot/PausePanel/window/resumeBtn")["reached"])
+        self.assertFalse(g.state("panels")["PausePanel"])
         # The first card offer: the tap that puts the hint away picks no card.
         until_cards(g)
         self.wait_hint(g, "firstCard", frames=5)

@@ -4,6 +4,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/input/Camera.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Time.h"
@@ -46,7 +47,6 @@ constexpr float kSpeedUp = 1.5f;
 constexpr float kFlashSeconds = 0.1f;
 constexpr float kNoRageToastLife = 1;
 constexpr float kIconSpacing = 70;
-constexpr float kCanvasUnitsPerWorldUnit = 100;
 constexpr eng::Color kRed{1, 0, 0, 1};
 
 // The wall's full hit points as the shop has raised them, whole.
@@ -169,11 +169,6 @@ eng::Task BattlePanel::HideWeatherText(int shownAs) {
     if (shownAs == m_weatherShows) SetActive(weatherTip, false);
 }
 
-bool BattlePanel::WeatherTextShown() const {
-    const eng::Node* tip = weatherTip.get();
-    return tip && tip->ActiveSelf();
-}
-
 void BattlePanel::ShowRageFull(bool full) {
     SetActive(sweepEffect, full);
     eng::Node* circle = reachCircle.get();
@@ -182,7 +177,7 @@ void BattlePanel::ShowRageFull(bool full) {
     if (!full) return;
     // The hero skill strikes within its range (world units) of the firing point on the wall.
     const BaseAttData* range = DataSave::GetHeroSkillData(UpgradeType::Range);
-    float diameter = 2 * (range ? range->_value : 0) * kCanvasUnitsPerWorldUnit;
+    float diameter = 2 * (range ? range->_value : 0) * eng::Camera::kCanvasPerWorld;
     if (auto* rect = circle->GetComponent<eng::RectTransform>()) rect->SetSize({diameter, diameter});
     GameLogic* logic = GameLogic::Instance();
     if (eng::Node* arrowRoot = logic ? logic->arrowRoot.get() : nullptr)

@@ -82,7 +82,6 @@ public:
     // Shows the weather description under the top bar for kWeatherTextSeconds; a second call
     // while it shows starts the time again.
     void ShowWeatherText();
-    bool WeatherTextShown() const;
 
     // The parent of the skill icons (the child "iconRoot").
     eng::Node* IconRoot() const;

@@ -21,6 +21,7 @@
 #include "game/data/SkillUIData.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/enemies/EnemyAttribute.h"
+#include "game/enemies/HealthBar.h"
 #include "game/enemies/Hypaspist.h"
 #include "game/enemies/PlayerAttri.h"
 #include "game/framework/ADMgr.h"
@@ -29,6 +30,8 @@
 #include "game/framework/UIManager.h"
 #include "game/skills/ISkill.h"
 #include "game/skills/SkillMgr.h"
+#include "game/ui/BattleScreenKeys.h"
+#include "game/ui/HintPanel.h"
 
 using nlohmann::json;
 
@@ -146,6 +149,9 @@ json Enemy(size_t index, const BaseEnemy& e) {
     eng::Skeleton* skeleton = e.Self() ? e.Self()->GetComponentInChildren<eng::Skeleton>(true) : nullptr;
     out["animation"] = skeleton ? json(skeleton->CurrentAnimation(0)) : json();
     out["tint"] = skeleton ? AutomationJson::Of(skeleton->color) : json();
+    // The bar over the head (the leader has its own and none of these).
+    const HealthBar* bar = e.Self() ? e.Self()->GetComponent<HealthBar>() : nullptr;
+    out["healthBar"] = bar ? json{{"shown", bar->Shown()}, {"fill", Num(bar->Fill())}} : json();
     return out;
 }
 
@@ -217,6 +223,14 @@ void Panels(json& out) {
         if (ui->GetPanel(name)) out[name] = ui->GetPanelActive(name);
 }
 
+// The first-battle hint shown now, by id; null when none is.
+void ShownHint(json& out) {
+    eng::Scene* scene = eng::Scene::Current();
+    UIManager* ui = scene ? scene->FindComponent<UIManager>(true) : nullptr;
+    const HintPanel* panel = ui ? ui->GetPanelComponent<HintPanel>(BattleScreenKeys::Panel_Hint) : nullptr;
+    if (panel && !panel->Current().empty()) out = panel->Current();
+}
+
 void Tables(json& out) {
     if (!DataMgr::HasInstance()) return;
     DataMgr& data = DataMgr::Instance();
@@ -250,6 +264,7 @@ void AddGameStateProviders(AutomationState& state) {
     state.Add("cardPool", CardPool);
     state.Add("nodePool", Pool);
     state.Add("panels", Panels);
+    state.Add("hint", ShownHint);
     state.Add("tables", Tables);
     state.Add("ads", Ads);
 }

@@ -23,6 +23,7 @@
 #include "game/framework/ResMgr.h"
 #include "game/skills/ISkill.h"
 #include "game/skills/SkillMgr.h"
+#include "game/ui/FirstBattleHints.h"
 
 namespace {
 
@@ -262,6 +263,13 @@ void DebugCommands::AddGameCommands() {
     });
 
     // The global time scale, as the speed-up switch sets it (1.5).
+    Add("hints", "hints <seen|reset>", [](const Args& a) {
+        if (a.size() != 1 || (a[0] != "seen" && a[0] != "reset")) return Fail("");
+        FirstBattleHints::SetAllSeen(a[0] == "seen");
+        return Result{true,
+                      a[0] == "seen" ? "first-battle hints marked seen" : "first-battle hints to show again"};
+    });
+
     Add("speed", "speed <factor>", [](const Args& a) {
         float f = 0;
         if (a.size() != 1 || !ToFloat(a[0], f) || f < 0 || f > 100) return Fail("");

@@ -5,6 +5,7 @@
 #include "game/enemies/Arrow.h"
 #include "game/enemies/EnemyView.h"
 #include "game/enemies/FlyDeath.h"
+#include "game/enemies/HealthBar.h"
 
 void RegisterBattleComponents() {
     eng::ComponentRegistry& r = eng::ComponentRegistry::Instance();
@@ -12,4 +13,5 @@ void RegisterBattleComponents() {
     r.Register<Arrow>("Arrow");
     r.Register<FlyDeath>("FlyDeath");
     r.Register<EnemyView>("EnemyView");
+    r.Register<HealthBar>("HealthBar");
 }

@@ -18,6 +18,7 @@
 #include "game/enemies/Arrow.h"
 #include "game/enemies/EnemyAttribute.h"
 #include "game/enemies/EnemyReactions.h"
+#include "game/enemies/HealthBar.h"
 #include "game/framework/AudioMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/NodePool.h"
@@ -55,7 +56,9 @@ float BaseEnemy::CurrHp() const {
 }
 
 void BaseEnemy::SetCurrHp(float value) {
-    if (_attri) _attri->currHp = value;
+    if (!_attri) return;
+    _attri->currHp = value;
+    if (HealthBar* bar = m_healthBar.get()) bar->Show(value, _attri->Hp());
 }
 
 float BaseEnemy::OrigRunSpeed() const {
@@ -78,6 +81,8 @@ eng::Skeleton* BaseEnemy::m_skeleton() const {
 void BaseEnemy::Init(std::shared_ptr<IAttribute> attri, eng::Node* self, eng::Node* target, Agent* agent) {
     _attri = std::dynamic_pointer_cast<EnemyAttribute>(std::move(attri));
     _self = self;
+    m_healthBar = self ? self->GetComponent<HealthBar>() : nullptr;
+    if (HealthBar* bar = m_healthBar.get(); bar && _attri) bar->Show(_attri->currHp, _attri->Hp());
     _target = target;
     _agent = agent;
     _animationType = AnimationType::None;

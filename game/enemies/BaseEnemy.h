@@ -18,6 +18,7 @@ class Skeleton;
 
 class Agent;
 class EnemyAttribute;
+class HealthBar;
 class IAttribute;
 struct SkillData;
 
@@ -47,6 +48,7 @@ public:
     const eng::NodeRef& SelfRef() const { return _self; }
     eng::Node* Target() const { return _target.get(); }
     float CurrHp() const;
+    // Every change of the hit points goes through here, and the bar over the head follows it.
     void SetCurrHp(float value);
     float OrigRunSpeed() const;
     float RunSpeed() const;
@@ -157,6 +159,7 @@ private:
     void OnBeHit(SkillType element, const eng::NodeRef& tran, float damage);
 
     std::vector<eng::Ref<BaseEnemy>> filter;  // enemies this one has walked past
+    eng::Ref<HealthBar> m_healthBar;          // the bar over the head, when the node has one
     ReactionStyle m_style;
     bool m_listening = false;
     bool m_listensToHeal = false;

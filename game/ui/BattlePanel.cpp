@@ -4,6 +4,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/input/Camera.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Time.h"
@@ -91,12 +92,16 @@ void BattlePanel::Rigister() {
     Rebind(jiasuBtn, [this] { OnJiaSuBtnClick(); });
     Rebind(autoBtn, [this] { OnAutoBtnBtnClick(); });
     Rebind(guBtn, [this] { OnClickGuWuBtn(); });
+    Rebind(weatherBtn, [this] { ShowWeatherText(); });
 
     Subscribe(false);  // shown twice without a hide: still one subscription each
     Subscribe(true);
 
     SetPlayerBuff(false);
     SetAutoBtnText(true);  // a new basic attack starts in automatic mode
+    // The rage carries over from the last battle: a full bar shows its reach from the start.
+    ShowRageFull(DataSave::power >= BattleScreenKeys::kMaxPower);
+    SetActive(weatherTip, false);  // until this battle's weather is drawn
 
     eng::Ref<BattlePanel> self(this);
     WeatherMgr::Instance().SetRandomWeather([self] {
@@ -142,6 +147,7 @@ void BattlePanel::ShowWeather() {
     const WeatherInfo* info = Define::WeatherInfoMap.Find(WeatherMgr::Instance().GetCurrentWeather());
     if (!info) return;
     SetText(weatherText, info->des);
+    ShowWeatherText();
     eng::Ref<eng::Image> target = weatherIcon;
     ResMgr::Instance().GetSpriteAsyc(
         info->iconName,
@@ -149,6 +155,33 @@ void BattlePanel::ShowWeather() {
             if (eng::Image* image = target.get(); image && sprite) image->SetSprite(sprite.get());
         },
         BattleScreenKeys::Atlas_Ui);
+}
+
+void BattlePanel::ShowWeatherText() {
+    eng::Node* tip = weatherTip.get();
+    if (!tip) return;
+    tip->SetActive(true);
+    StartTask(HideWeatherText(++m_weatherShows));
+}
+
+eng::Task BattlePanel::HideWeatherText(int shownAs) {
+    co_await eng::WaitUnscaled(kWeatherTextSeconds);  // read in the player's time, not the battle's
+    if (shownAs == m_weatherShows) SetActive(weatherTip, false);
+}
+
+void BattlePanel::ShowRageFull(bool full) {
+    SetActive(sweepEffect, full);
+    eng::Node* circle = reachCircle.get();
+    if (!circle) return;
+    circle->SetActive(full);
+    if (!full) return;
+    // The hero skill strikes within its range (world units) of the firing point on the wall.
+    const BaseAttData* range = DataSave::GetHeroSkillData(UpgradeType::Range);
+    float diameter = 2 * (range ? range->_value : 0) * eng::Camera::kCanvasPerWorld;
+    if (auto* rect = circle->GetComponent<eng::RectTransform>()) rect->SetSize({diameter, diameter});
+    GameLogic* logic = GameLogic::Instance();
+    if (eng::Node* arrowRoot = logic ? logic->arrowRoot.get() : nullptr)
+        circle->SetLocalPosition(arrowRoot->LocalPosition());
 }
 
 void BattlePanel::Init(int count, int, float) {
@@ -189,7 +222,7 @@ void BattlePanel::OnUpdateKillText(int num) {
     SetFill(process, DataSave::power / BattleScreenKeys::kMaxPower);
     if (DataSave::power >= BattleScreenKeys::kMaxPower) {
         DataSave::power = BattleScreenKeys::kMaxPower;
-        SetActive(sweepEffect, true);
+        ShowRageFull(true);
     }
 }
 
@@ -200,7 +233,7 @@ void BattlePanel::OnClickSkillBtn() {
         DataSave::power = 0;
         MsgEventSystem::Dispatch(BattleKeys::Event_ReleaseHeroSkill);
         OnPlayAttackAnimation(BattleScreenKeys::Anim_HeroSkill);
-        SetActive(sweepEffect, false);
+        ShowRageFull(false);
         return;
     }
     MsgMgr::Instance().ShowMsgFor(BattleScreenKeys::Msg_NoRage, kNoRageToastLife);
@@ -350,4 +383,7 @@ void BattlePanel::Read(eng::FieldReader& r) {
     r.ComponentRef("pauseBtn", pauseBtn);
     r.ComponentRef("weatherIcon", weatherIcon);
     r.ComponentRef("weatherText", weatherText);
+    r.ComponentRef("weatherBtn", weatherBtn);
+    r.NodeRefField("weatherTip", weatherTip);
+    r.NodeRefField("reachCircle", reachCircle);
 }

@@ -10,8 +10,9 @@
 
 // The head-up display of a battle: level and progress, the wall's hit points with a red flash on
 // every blow, the battle's weather, the hero figure, the rage bar and button of the hero skill,
-// the speed-up, fire-mode, rally, pause and exit buttons, the basic attack's range marker and one icon
-// per skill held. Apart from its buttons it changes no game state but the rage.
+// the speed-up, fire-mode, rally, pause and exit buttons, the basic attack's range marker, the hero
+// skill's reach while the rage is full, and one icon per skill held. Apart from its buttons it changes
+// no game state but the rage.
 class BattlePanel : public BaseUI {
 public:
     ENG_COMPONENT(BattlePanel)
@@ -34,6 +35,12 @@ public:
     eng::Ref<eng::Button> pauseBtn;  // opens the pause panel
     eng::Ref<eng::Image> weatherIcon;
     eng::Ref<eng::Label> weatherText;
+    eng::Ref<eng::Button> weatherBtn;  // the weather icon: a tap shows the description again
+    eng::NodeRef weatherTip;           // the strip under the top bar that holds the description
+    eng::NodeRef reachCircle;          // the hero skill's reach, shown while the rage is full
+
+    // How long the weather description stays once shown (real seconds).
+    static constexpr float kWeatherTextSeconds = 4;
 
     float currHp = 0;
     float Hp = 0;  // the wall's full hit points, as the panel shows them
@@ -72,6 +79,10 @@ public:
     void OnPlayAttackAnimation(const std::string& name);
     void SetAutoBtnText(bool b);
 
+    // Shows the weather description under the top bar for kWeatherTextSeconds; a second call
+    // while it shows starts the time again.
+    void ShowWeatherText();
+
     // The parent of the skill icons (the child "iconRoot").
     eng::Node* IconRoot() const;
 
@@ -82,7 +93,12 @@ private:
     void ShowHpText();
     void ShowFireMode();
     void ShowWeather();
+    eng::Task HideWeatherText(int shownAs);
+    // The glow on the hero-skill button and the hero skill's reach on the field.
+    void ShowRageFull(bool full);
     void Subscribe(bool on);
     // The battle's last kill is in or its wall has fallen: the rally and hero-skill buttons do nothing.
     static bool BattleDecided();
+
+    int m_weatherShows = 0;  // counts the showings, so that only the last one's time hides it
 };

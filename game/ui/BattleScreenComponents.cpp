@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/BattlePanel.h"
 #include "game/ui/CardItem.h"
+#include "game/ui/FirstBattleHints.h"
 #include "game/ui/HeartenPanel.h"
+#include "game/ui/HintPanel.h"
 #include "game/ui/PausePanel.h"
 #include "game/ui/SkillItem.h"
 #include "game/ui/SkillSelectPanel.h"
@@ -16,4 +18,6 @@ void RegisterBattleScreenComponents() {
     r.Register<CardItem>("CardItem");
     r.Register<HeartenPanel>("HeartenPanel");
     r.Register<PausePanel>("PausePanel");
+    r.Register<HintPanel>("HintPanel");
+    r.Register<FirstBattleHints>("FirstBattleHints");
 }

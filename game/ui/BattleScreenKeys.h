@@ -9,6 +9,7 @@ public:
 
     static inline const std::string Panel_Hearten{"HeartenPanel"};
     static inline const std::string Panel_Pause{"PausePanel"};
+    static inline const std::string Panel_Hint{"HintPanel"};
 
     static inline const std::string Template_SkillItem{"skillItem"};
     static inline const std::string Atlas_Ui{"ui"};

@@ -26,6 +26,10 @@ void CardItem::UpdateDes(const std::string& text) {
     if (des) des->SetText(text);
 }
 
+void CardItem::UpdateName(const std::string& text) {
+    if (nameText) nameText->SetText(text);
+}
+
 void CardItem::UpdateIcon(const std::string& iconName) {
     eng::Ref<eng::Image> target = skillIcon;
     ResMgr::Instance().GetSpriteAsyc(
@@ -44,5 +48,6 @@ void CardItem::OnReSet() {
 void CardItem::Read(eng::FieldReader& r) {
     r.ComponentRef("skillIcon", skillIcon);
     r.ComponentRef("des", des);
+    r.ComponentRef("nameText", nameText);
     r.NodeRefField("newGo", newGo);
 }

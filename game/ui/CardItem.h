@@ -19,12 +19,14 @@ public:
     std::optional<SkillUIData> _data;  // the card shown, as it was offered
     eng::Ref<eng::Image> skillIcon;
     eng::Ref<eng::Label> des;
-    ChoiceFn CallBcak;   // the panel's choice handler, or nothing
-    eng::NodeRef newGo;  // the "new" badge
+    eng::Ref<eng::Label> nameText;  // the skill's name (and on an unlock card, what it does)
+    ChoiceFn CallBcak;              // the panel's choice handler, or nothing
+    eng::NodeRef newGo;             // the "new" badge
 
     // Shows `data` and binds the card's button (its earlier handlers cleared) to the callback.
     void InitData(const SkillUIData& data);
     void UpdateDes(const std::string& text);
+    void UpdateName(const std::string& text);
     // Loads the icon from the "ui" atlas.
     void UpdateIcon(const std::string& iconName);
     // Forgets the card and the callback.

@@ -1,6 +1,7 @@
 #include "game/ui/SkillSelectPanel.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/scene/FieldReader.h"
@@ -41,6 +42,7 @@ void SkillSelectPanel::LoadSkillData() {
         card->CallBcak = [this](SkillType key, UpgradeType tp) { OnSkillItemClickHandler(key, tp); };
         card->UpdateIcon(data->iconName);
         card->UpdateDes(data->des);
+        card->UpdateName(CardName(data->key, data->upgradeType));
     }
     for (; i < cardList.size(); ++i)
         if (CardItem* card = cardList[i].get()) card->GetNode()->SetActive(false);
@@ -70,6 +72,13 @@ void SkillSelectPanel::UnRigister() {
         if (CardItem* c = card.get()) c->CallBcak = nullptr;
 }
 
+std::string SkillSelectPanel::CardName(SkillType skill, UpgradeType upgrade) const {
+    for (const SkillName& row : skillNames)
+        if (row.skill == skill)
+            return upgrade == UpgradeType::GetSkill ? row.name + "\n" + row.effect : row.name;
+    return {};
+}
+
 void SkillSelectPanel::Read(eng::FieldReader& r) {
     r.ComponentRef("freshBtn", freshBtn);
     r.NodeRefField("noClick", noClick);
@@ -77,4 +86,20 @@ void SkillSelectPanel::Read(eng::FieldReader& r) {
     if (r.Read("cardList", cards) && cards.size() != kCardCount)
         r.Fail("cardList", "the panel has exactly three cards");
     r.ComponentRefs("cardList", cardList);
+    if (r.Has("skillNames")) skillNames.clear();
+    for (const std::unique_ptr<eng::FieldReader>& row : r.Objects("skillNames")) {
+        SkillName entry;
+        std::string skill;
+        row->Read("skill", skill);
+        row->Read("name", entry.name);
+        row->Read("effect", entry.effect);
+        std::optional<SkillType> type = SkillTypeFromName(skill);
+        if (!type) {
+            row->Fail("skill", "\"" + skill + "\" is no skill (Lei, Feng, Tu, Bing, Huo)");
+            continue;
+        }
+        if (entry.name.empty()) row->Fail("name", "every skill row names its skill");
+        entry.skill = *type;
+        skillNames.push_back(std::move(entry));
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/ui/Button.h"
@@ -21,6 +22,15 @@ public:
     eng::NodeRef noClick;                      // the cover over the cards
     std::vector<eng::Ref<CardItem>> cardList;  // card i shows slot i of the offer
 
+    // What a card says of its skill besides its text: the skill's name and, on an unlock card, what
+    // the skill does. Kept in the panel's template, one row per elemental skill.
+    struct SkillName {
+        SkillType skill = SkillType::PuGong;
+        std::string name;
+        std::string effect;
+    };
+    std::vector<SkillName> skillNames;
+
     void Rigister() override;
     void UnRigister() override;
     // Fills the cards from the current offer (nothing is drawn anew); empty slots hide their cards.
@@ -29,6 +39,10 @@ public:
     void OnLookAdv();
     // A card was chosen: the panel closes, the card takes effect and the battle resumes.
     void OnSkillItemClickHandler(SkillType key, UpgradeType tp);
+
+    // The second label of a card for `skill`: its name, and on an unlock card its effect under it;
+    // empty for a skill the table does not name.
+    std::string CardName(SkillType skill, UpgradeType upgrade) const;
 
     void Read(eng::FieldReader& r) override;
 };

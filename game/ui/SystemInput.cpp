@@ -7,11 +7,13 @@
 #include "game/framework/BaseUI.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/BattlePanel.h"
+#include "game/ui/BattleScreenKeys.h"
 
 namespace {
 
-// The panel drawn over all the others: the last one shown in the panel root's order.
-BaseUI* TopPanel() {
+// The panel drawn over all the others: the last one shown in the panel root's order (with
+// `underHint`, the one under a first-battle hint).
+BaseUI* TopPanel(bool underHint = false) {
     UIManager* ui = UIManager::Instance();
     eng::Node* root = ui ? ui->panelRoot.get() : nullptr;
     if (!root) return nullptr;
@@ -19,6 +21,7 @@ BaseUI* TopPanel() {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         eng::Node* panel = it->get();
         if (!panel->ActiveInHierarchy() || panel->DestroyRequested()) continue;
+        if (underHint && panel->Name() == BattleScreenKeys::Panel_Hint) continue;
         if (BaseUI* base = panel->GetComponent<BaseUI>()) return base;
     }
     return nullptr;
@@ -31,6 +34,7 @@ void SystemInput::BackKey() {
 }
 
 void SystemInput::EnteredBackground() {
-    auto* battle = dynamic_cast<BattlePanel*>(TopPanel());
+    // A hint shown over the battle does not keep it from pausing.
+    auto* battle = dynamic_cast<BattlePanel*>(TopPanel(true));
     if (battle) battle->OnClickPauseBtn();
 }

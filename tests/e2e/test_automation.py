@@ -34,7 +34,7 @@ REDEEM = "panelRoot/MainPanel/cdkeyOk"
 class Game:
     """One running game process and its line protocol."""
 
-    def __init__(self, *extra, seed=1, data_dir=None, offscreen=True):
+    def __init__(self, *extra, seed=1, data_dir=None, offscreen=True, hints=False):
         self.own_dir = data_dir is None
         self.data_dir = data_dir or tempfile.mkdtemp(prefix="sc-e2e-")
         args = [GAME, "--automation", "--seed", str(seed), "--data-dir", self.data_dir]
@@ -46,6 +46,10 @@ class Game:
         self.answers = queue.Queue()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
+        # Level 1's first-battle hints cover the screen until tapped: only the cases that look at
+        # them (hints=True) see them, and a replay brings its own store.
+        if not hints and "--replay" not in extra:
+            self.debug("hints seen")
 
     def _read(self):
         for raw in self.proc.stdout:

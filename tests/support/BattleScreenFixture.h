@@ -34,6 +34,7 @@
 #include "game/ui/BattleScreenComponents.h"
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/CardItem.h"
+#include "game/ui/FirstBattleHints.h"
 #include "game/ui/HeartenPanel.h"
 #include "game/ui/MenuComponents.h"
 #include "game/ui/SkillItem.h"
@@ -71,6 +72,8 @@ protected:
 
     void SetUp() override {
         DataFixture::SetUp();
+        // Level 1's hints would cover the screen: the tests that want them ask for them again.
+        FirstBattleHints::SetAllSeen(true);
         RegisterGameComponents();
         RegisterMenuComponents();
         RegisterBattleScreenComponents();

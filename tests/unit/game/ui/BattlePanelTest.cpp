@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/time/Time.h"
+#include "game/data/BaseAttData.h"
 #include "game/ui/BattlePause.h"
 #include "support/BattleScreenFixture.h"
 
@@ -39,7 +40,7 @@ TEST_F(BattlePanelTest, ABattleOpensWithItsLevelFullWallWeatherAndTheBasicAttack
     const WeatherInfo* weather = Define::WeatherInfoMap.Find(WeatherMgr::Instance().GetCurrentWeather());
     ASSERT_NE(weather, nullptr);
     EXPECT_EQ(Text(kBattle, "weather/weatherText"), weather->des);
-    EXPECT_EQ(Get<eng::Image>(kBattle, "weather/weatherIcon")->SpriteName(), weather->iconName);
+    EXPECT_EQ(Get<eng::Image>(kBattle, "hud/weatherBtn/weatherIcon")->SpriteName(), weather->iconName);
 
     // The basic attack was registered at the start: its icon and its range marker.
     ASSERT_EQ(Icons().size(), 1u);
@@ -67,6 +68,30 @@ TEST_F(BattlePanelTest, TheTwentiethKillFillsTheRageAndLightsTheGlow) {
     EXPECT_FLOAT_EQ(DataSave::power, 20) << "further deaths keep the rage at 20";
     EXPECT_TRUE(Active(kBattle, "sweepEffect"));
     EXPECT_FLOAT_EQ(Fill(kBattle, "hud/levelBar/LevelProcess"), 25.0f / 40);
+}
+
+// The hero skill's reach shows round the firing point, with the glow, exactly while the rage is
+// full; a full rage carried over from the last battle shows both from the start.
+TEST_F(BattlePanelTest, TheHeroSkillsReachShowsWithTheGlowWhileTheRageIsFull) {
+    DataSave::CurrenWave = 2;  // forty enemies: the kills below do not end the level
+    DataSave::power = 20;
+    ShowBattlePanel(40);
+    EXPECT_TRUE(Active(kBattle, "sweepEffect"));
+    ASSERT_TRUE(Active(kBattle, "reachCircle"));
+    const BaseAttData* range = DataSave::GetHeroSkillData(UpgradeType::Range);
+    ASSERT_NE(range, nullptr);
+    eng::Vec2 size = Get<eng::RectTransform>(kBattle, "reachCircle")->Size();
+    EXPECT_FLOAT_EQ(size.x, 2 * range->_value * 100) << "the hero skill's range, in canvas units";
+    EXPECT_FLOAT_EQ(size.y, size.x);
+    EXPECT_EQ(At(kBattle, "reachCircle")->LocalPosition(), Logic().arrowRoot->LocalPosition());
+
+    ASSERT_TRUE(Tap(kBattle, "skillBtn"));
+    EXPECT_FALSE(Active(kBattle, "reachCircle"));
+    EXPECT_FALSE(Active(kBattle, "sweepEffect"));
+    Kills(19);
+    EXPECT_FALSE(Active(kBattle, "reachCircle"));
+    Kills(1);
+    EXPECT_TRUE(Active(kBattle, "reachCircle"));
 }
 
 // The hero skill empties the bar and plays animation "2", after which "1" loops again.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Template.h"
 #include "support/BattleScreenFixture.h"
 
 namespace {
@@ -166,4 +167,35 @@ TEST_F(SkillSelectPanelTest, KillsBringUpTheCardsAndTheChoiceGrantsTheSkill) {
     EXPECT_TRUE(SkillMgr::Instance().HasSkill(offered[2]));
     EXPECT_EQ(DataSave::_state, GameState::Battle);
     EXPECT_EQ(events.Count(BattleKeys::Event_GetBackBattle), 1);
+}
+
+// Beside its text, a card names its skill; an unlock card also says what the skill does.
+TEST_F(SkillSelectPanelTest, CardsNameTheirSkillAndUnlockCardsSayWhatItDoes) {
+    OpenWith({MakeCard(SkillType::Tu, UpgradeType::GetSkill, SkillKeys::Card_Unlock, "tu"),
+              MakeCard(SkillType::Feng, UpgradeType::CoolDown, "冷却:2级\n\n冷却时间缩减至3秒", "feng"),
+              nullptr});
+    EXPECT_EQ(Text(kSelect, CardPath(0, "skillName")), "滚石\n碾过一排敌人");
+    EXPECT_EQ(Text(kSelect, CardPath(0, "des")), "解锁技能");
+    EXPECT_EQ(Text(kSelect, CardPath(1, "skillName")), "旋风");
+    EXPECT_EQ(Text(kSelect, CardPath(1, "des")), "冷却:2级\n\n冷却时间缩减至3秒");
+}
+
+// The names are a table of the panel's template: a row naming no skill, or no name, is an error
+// that names the file and the row.
+TEST_F(SkillSelectPanelTest, ABadSkillNameRowIsAContentErrorNamingItsPlace) {
+    const struct {
+        const char* row;
+        const char* field;
+    } cases[] = {{R"({"skill": "Sand", "name": "流沙", "effect": "x"})", "skillNames[1].skill"},
+                 {R"({"skill": "Huo", "effect": "x"})", "skillNames[1].name"}};
+    for (const auto& c : cases) {
+        std::string json = R"({"name": "p", "components": [{"type": "SkillSelectPanel", "skillNames": [)"
+                           R"({"skill": "Lei", "name": "雷电", "effect": "劈中一片敌人"}, )" +
+                           std::string(c.row) + "]}]}";
+        std::string error;
+        auto templ = eng::Template::Parse(json, "templates/p.json", error);
+        EXPECT_EQ(templ, nullptr) << c.row;
+        EXPECT_NE(error.find("templates/p.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    }
 }

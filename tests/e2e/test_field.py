@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""End-to-end tests of what the battle shows on the field: the top bar and the weather text, the
+cards' skill names, the troops' health bars, the hero skill's reach and level 1's hints.
+
+    test_field.py --game build/shoucheng [unittest arguments, e.g. FieldTest]
+"""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import test_automation as base  # noqa: E402
+from test_automation import GameCase, component, find  # noqa: E402
+
+BATTLE = "panelRoot/BattlePanel"
+WEATHER_BTN = BATTLE + "/hud/weatherBtn"
+SKILL_BTN = BATTLE + "/skillBtn"
+CARDS = "panelRoot/SkillSelectPanel/cards"
+SCREEN = (750, 1334)
+# The names and effects an unlock card gives its skill.
+SKILL_NAMES = {"Lei": ("雷电", "劈中一片敌人"), "Feng": ("旋风", "卷起一排敌人"), "Tu": ("滚石", "碾过一排敌人"),
+               "Bing": ("寒冰", "冻住一片敌人"), "Huo": ("烈火", "灼烧一片敌人")}
+ELEMENTS = list(SKILL_NAMES)
+
+
+def nodes(node, out=None):
+    """Every node of a tree answer that is shown, depth first."""
+    out = [] if out is None else out
+    if node["activeInHierarchy"]:
+        out.append(node)
+        for child in node["children"]:
+            nodes(child, out)
+    return out
+
+
+def covers(node, x, y):
+    if not node["size"]:
+        return False
+    (cx, cy), (w, h) = node["canvas"], node["size"]
+    return abs(x - cx) <= w / 2 and abs(y - cy) <= h / 2
+
+
+def label(node):
+    return component(node, "Label")["text"]
+
+
+def start_long_battle(g):
+    """Level 20: enough enemies to fill the rage and see several card offers before it is won."""
+    g.wait_for_main_panel()
+    g.debug("level 20")
+    g.start_battle()
+
+
+def fill_rage(g):
+    """Enemies killed one by one until the rage is full, the cards taken as they come."""
+    while g.state("DataSave")["power"] < 20:
+        if g.state("panels").get("SkillSelectPanel"):
+            take_card(g)
+        yield
+        g.debug("spawn Infantry 1 0 900")
+        g.ok("step", frames=2)
+        g.debug("kill all")
+        g.ok("step", frames=2)
+    if g.state("panels").get("SkillSelectPanel"):
+        take_card(g)
+
+
+def until_cards(g, kills=40):
+    """Enemies killed one by one until the upgrade cards come up."""
+    for _ in range(kills):
+        if g.state("panels").get("SkillSelectPanel"):
+            return
+        g.debug("spawn Infantry 1 0 900")
+        g.ok("step", frames=2)
+        g.debug("kill all")
+        g.ok("step", frames=2)
+    g.wait_until(lambda: g.state("panels").get("SkillSelectPanel"), what="the card offer")
+
+
+def take_card(g):
+    """Picks the first card shown once the panel takes taps."""
+    g.ok("advance", seconds=1.6)
+    cards = g.ok("tree", path=CARDS)["tree"]["children"]
+    shown = [c for c in cards if c["activeInHierarchy"]]
+    answer = g.ok("click", path=shown[0]["path"])
+    g.ok("step", frames=2)
+    return answer
+
+
+class FieldTest(GameCase):
+    def test_the_weather_text_shows_four_seconds_then_leaves_the_field_to_the_troops(self):
+        g = self.game(seed=4)
+        g.start_battle()
+        g.ok("step", frames=2)
+        tip = g.ok("tree", path=BATTLE + "/weather")["tree"]
+        self.assertTrue(tip["activeInHierarchy"], "the weather is told at the start")
+        text = find(tip, "weatherText")
+        self.assertTrue(label(text).startswith("天气："))
+        (cx, _), (w, _) = text["canvas"], text["size"]
+        self.assertLessEqual(cx + w / 2, SCREEN[0] / 2, "the description wraps inside the screen")
+        self.assertGreaterEqual(cx - w / 2, -SCREEN[0] / 2)
+
+        def covering():
+            panel = g.ok("tree", path=BATTLE)["tree"]
+            return [n["path"] for n in nodes(panel)
+                    if n["size"] != list(SCREEN) and covers(n, 0, 1150)]
+
+        self.assertTrue(covering(), "the description covers the top of the field at first")
+        g.ok("advance", seconds=4)
+        self.assertEqual(covering(), [], "after four seconds nothing of the top covers (0, 1150)")
+        # A tap on the weather icon shows the description again for four seconds.
+        self.assertTrue(g.ok("click", path=WEATHER_BTN)["reached"])
+        self.assertTrue(g.ok("tree", path=BATTLE + "/weather")["tree"]["activeInHierarchy"])
+        g.ok("advance", seconds=3)
+        self.assertTrue(g.ok("click", path=WEATHER_BTN)["reached"])  # a second tap starts the time again
+        g.ok("advance", seconds=3)
+        self.assertTrue(g.ok("tree", path=BATTLE + "/weather")["tree"]["activeInHierarchy"])
+        g.ok("advance", seconds=1.1)
+        self.assertEqual(covering(), [])
+
+    def test_cards_name_their_skill_and_unlock_cards_say_what_it_does(self):
+        g = self.game(seed=2)
+        start_long_battle(g)
+        seen = {"unlock": 0, "upgrade": 0}
+        for round_ in range(2):
+            if round_ == 1:
+                for skill in ELEMENTS:  # every element held: the offer can only upgrade
+                    g.debug("grant " + skill)
+            until_cards(g)
+            offer = g.state("cardOffer")
+            cards = g.ok("tree", path=CARDS)["tree"]["children"]
+            for slot, card in zip(offer, cards):
+                if slot is None or slot["erro"] == 1:
+                    self.assertFalse(card["activeInHierarchy"])
+                    continue
+                name, effect = SKILL_NAMES[slot["key"]]
+                unlock = slot["upgradeType"] == "GetSkill"
+                self.assertEqual(label(find(card, "skillName")), name + "\n" + effect if unlock else name)
+                self.assertEqual(label(find(card, "des")), slot["des"], "the card's own text is kept")
+                seen["unlock" if unlock else "upgrade"] += 1
+            take_card(g)
+        self.assertGreater(seen["unlock"], 0)
+        self.assertGreater(seen["upgrade"], 0)
+
+    def test_a_hurt_troop_shows_its_health_bar_and_an_unhurt_one_none(self):
+        g = self.game(seed=5)
+        g.start_battle()
+        g.debug("spawn Infantry 1 -150 1000")
+        g.debug("spawn Infantry 1 150 1000")
+        g.debug("spawn Leader 1 0 1100")
+        g.ok("step", frames=3)
+        enemies = g.state("enemies")
+        hurt, whole = [e for e in enemies if e["class"] == "Infantry"][:2]
+        leader = next(e for e in enemies if e["class"] == "Leader")
+        self.assertIsNone(leader["healthBar"], "the leader keeps its own bar")
+        for e in (hurt, whole):
+            self.assertFalse(e["healthBar"]["shown"])
+        g.debug("hit PuGong %d %d" % (hurt["index"], hurt["attri"]["Hp"] * 0.4))
+        g.ok("step", frames=30)
+        by_node = {e["node"]: e for e in g.state("enemies")}
+        hurt, whole = by_node[hurt["node"]], by_node[whole["node"]]
+        self.assertLess(hurt["currHp"], hurt["attri"]["Hp"])
+        bar = find(g.ok("tree", path=hurt["node"])["tree"], "healthBar")
+        fill = component(find(bar, "fill"), "Image")["fillAmount"]
+        self.assertTrue(bar["activeInHierarchy"])
+        self.assertAlmostEqual(fill, hurt["currHp"] / hurt["attri"]["Hp"], places=4)
+        self.assertTrue(0 < fill < 1, fill)
+        self.assertEqual(hurt["healthBar"], {"shown": True, "fill": fill})
+        self.assertFalse(find(g.ok("tree", path=whole["node"])["tree"], "healthBar")["activeInHierarchy"])
+        self.assertFalse(whole["healthBar"]["shown"])
+
+    def test_the_reach_circle_shows_only_while_the_rage_is_full(self):
+        g = self.game(seed=6)
+        start_long_battle(g)
+        circle = lambda: g.ok("tree", path=BATTLE + "/reachCircle")["tree"]  # noqa: E731
+        for _ in fill_rage(g):
+            self.assertFalse(circle()["activeInHierarchy"], "no reach below a full rage")
+        shown = circle()
+        self.assertTrue(shown["activeInHierarchy"])
+        reach = g.state("DataSave")["HeroSkillDatas"]["Range"]["_value"]
+        self.assertEqual(shown["size"], [2 * reach * 100, 2 * reach * 100], "the hero skill's range, in canvas units")
+        arrow_root = g.ok("tree", path="Canvas/GameLogic/arrowRoot")["tree"]
+        self.assertEqual(shown["canvas"], arrow_root["canvas"], "round the firing point")
+        self.assertTrue(g.ok("click", path=SKILL_BTN)["reached"])
+        self.assertEqual(g.state("DataSave")["power"], 0)
+        self.assertFalse(circle()["activeInHierarchy"], "spent, the reach is gone")
+
+
+class HintTest(GameCase):
+    def wait_hint(self, g, hint, frames=1200):
+        g.wait_until(lambda: g.state("hint") is not None, frames=frames, what="a hint")
+        self.assertEqual(g.state("hint"), hint)
+        panel = g.ok("tree", path="panelRoot/HintPanel")["tree"]
+        self.assertTrue(panel["activeInHierarchy"])
+        self.assertTrue(label(find(panel, "text")))
+
+    def dismiss(self, g, x=0, y=700):
+        answer = g.ok("tap", x=x, y=y)
+        self.assertEqual(answer["target"], "Canvas/panelRoot/HintPanel/tapAnywhere", "the tap goes no further")
+        self.assertIsNone(g.state("hint"))
+        self.assertFalse(g.state("panels")["HintPanel"])
+
+    def test_level_one_shows_each_hint_once(self):
+        folder = self.folder()
+        g = self.game(seed=8, data_dir=folder, hints=True)
+        g.start_battle()
+        self.assertIsNone(g.state("hint"))
+        # The first enemy within the basic attack's reach.
+        self.wait_hint(g, "tapEnemy")
+        reach = 250 + g.state("skills")[0]["_data"]["range"]
+        self.assertTrue(any(e["localPosition"][1] <= reach for e in g.state("enemies")))
+        # Going to the background under a hint still pauses the battle.
+        g.ok("background")
+        self.assertTrue(g.state("panels")["PausePanel"])
+        self.dismiss(g)
+        self.assertTrue(g.ok("click", path="panelRoot/PausePanel/window/resumeBtn")["reached"])
+        self.assertFalse(g.state("panels")["PausePanel"])
+        # The first card offer: the tap that puts the hint away picks no card.
+        until_cards(g)
+        self.wait_hint(g, "firstCard", frames=5)
+        self.dismiss(g, 0, 672)
+        self.assertTrue(g.state("panels")["SkillSelectPanel"])
+        take_card(g)
+        # Level 1 is won before the rage fills; it is full, for the first time, in level 2.
+        for _ in range(60):
+            if g.state("panels").get("SettlementPanel"):
+                break
+            if g.state("panels").get("SkillSelectPanel"):
+                self.assertIsNone(g.state("hint"), "the card hint is shown once")
+                take_card(g)
+            g.debug("kill all")
+            g.ok("step", frames=30)
+        self.assertTrue(g.state("panels")["SettlementPanel"], "level 1 won")
+        self.assertLess(g.state("DataSave")["power"], 20)
+        self.assertIsNone(g.state("hint"))
+        g.ok("click", path="panelRoot/SettlementPanel/back")
+        g.ok("step", frames=2)
+        if g.state("panels").get("TipPanel"):  # a first perfect victory announces its gemstones
+            g.ok("click", path="panelRoot/TipPanel/window/okBtn")
+        g.debug("level 2")
+        g.start_battle()
+        for _ in fill_rage(g):
+            self.assertIsNone(g.state("hint"), "no hint but the rage's on level 2")
+        self.wait_hint(g, "rageFull", frames=5)
+        self.dismiss(g, 300, 84)
+        self.assertEqual(g.state("DataSave")["power"], 20, "the tap on the hint released nothing")
+        store = g.ok("store")["store"]
+        for hint in ("tapEnemy", "firstCard", "rageFull"):
+            self.assertEqual(store["hintSeen." + hint], 1)
+        g.quit()
+
+        # Never again, in a later run: level 1 with an enemy in reach and a card offer, then a full rage.
+        again = self.game(seed=8, data_dir=folder, hints=True)
+        again.wait_for_main_panel()
+        again.debug("level 1")
+        again.start_battle()
+        again.wait_until(lambda: any(e["localPosition"][1] <= reach for e in again.state("enemies")),
+                         frames=1200, what="an enemy in reach")
+        again.ok("step", frames=2)
+        self.assertIsNone(again.state("hint"))
+        until_cards(again)
+        again.ok("step", frames=2)
+        self.assertIsNone(again.state("hint"))
+        take_card(again)
+        again.ok("click", path=BATTLE + "/hud/exit")
+        again.ok("click", path="panelRoot/ConfirmPanel/window/okBtn")
+        start_long_battle(again)
+        for _ in fill_rage(again):
+            pass
+        again.ok("step", frames=2)
+        self.assertIsNone(again.state("hint"))
+
+    def test_other_levels_show_no_hints_but_the_rages(self):
+        g = self.game(seed=9, hints=True)
+        start_long_battle(g)
+        g.ok("advance", seconds=12)
+        until_cards(g)
+        g.ok("step", frames=2)
+        self.assertIsNone(g.state("hint"))
+        store = g.ok("store")["store"]
+        self.assertNotIn("hintSeen.tapEnemy", store)
+        self.assertNotIn("hintSeen.firstCard", store)
+
+
+if __name__ == "__main__":
+    base.main()

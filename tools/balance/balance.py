@@ -19,6 +19,7 @@ import argparse
 import json
 import multiprocessing
 import os
+import queue
 import shutil
 import subprocess
 import sys
@@ -34,6 +35,8 @@ FIELD_TOP = 1180  # taps above this land on the top bar, not the field
 
 MAIN = "panelRoot/MainPanel"
 BATTLE = "panelRoot/BattlePanel"
+FIELD = "Canvas/panelRoot/BattlePanel/tapArea"
+RALLY_CLOSE = "panelRoot/HeartenPanel/closeBtn"
 CARDS = "panelRoot/SkillSelectPanel/cards/card"
 SETTLEMENT = "panelRoot/SettlementPanel"
 SHOP = "panelRoot/ShopPanel"
@@ -98,11 +101,13 @@ class Game:
 
     def click_when_ready(self, path, frames=600):
         """Clicks the node once nothing covers it (panels guard their first moment from taps)."""
+        answer = None
         for _ in range(frames // 5):
-            if self.click(path):
+            answer = self.send("click", path=path)
+            if answer["reached"]:
                 return
             self.step(5)
-        raise GameError("%s could not be clicked" % path)
+        raise GameError("%s could not be clicked: %s" % (path, answer))
 
     def wait(self, predicate, what, frames=1200):
         for _ in range(frames // 5):
@@ -208,8 +213,9 @@ class Player:
             if s.get("hint"):
                 g.send("tap", x=0, y=700)  # a first-battle hint goes at a tap anywhere
             elif panels.get("SkillSelectPanel"):
-                self.take_card(advised)
-                cards += 1
+                cards += self.take_card(advised)
+            elif panels.get("HeartenPanel"):
+                g.click_when_ready(RALLY_CLOSE)  # the rally is not for these players
             elif panels.get("BattlePanel"):
                 self.act(s, arrow, hero_reach)
             g.step(TICK)
@@ -229,10 +235,14 @@ class Player:
         if s["DataSave"]["power"] >= MAX_POWER and any(
                 sum((a - b) ** 2 for a, b in zip(e["position"], arrow)) ** 0.5 <= hero_reach for e in enemies):
             g.click(BATTLE + "/skillBtn")
-        targets = [e for e in enemies if e["class"] not in UNHURT_BY_BASIC and e["localPosition"][1] < FIELD_TOP]
-        if targets:
-            x, y = min((e["localPosition"][:2] for e in targets), key=lambda p: p[1])
-            g.send("tap", x=x, y=y)
+        targets = sorted((e["localPosition"][:2] for e in enemies
+                          if e["class"] not in UNHURT_BY_BASIC and e["localPosition"][1] < FIELD_TOP),
+                         key=lambda p: p[1])
+        # The nearest one that a tap reaches through the field: a button over an enemy takes the tap.
+        for x, y in targets:
+            if g.send("raycast", x=x, y=y)["target"] == FIELD:
+                g.send("tap", x=x, y=y)
+                break
 
     def take_card(self, advised):
         g = self.game
@@ -254,12 +264,17 @@ class Player:
             return (3 + UPGRADE_ORDER.index(kind),) if kind in UPGRADE_ORDER else (8,)
 
         index, _ = min(shown, key=lambda ic: rank(ic[1]) + (ic[0],))
-        g.click_when_ready(CARDS + str(index))
+        # The panel guards its first moment from taps; a wall that falls meanwhile ends the battle.
+        while g.state("panels")["panels"].get("SkillSelectPanel"):
+            if g.click(CARDS + str(index)):
+                return True
+            g.step(5)
+        return False
 
     def give_up(self, before, start):
         """Leaves a battle that does not end: the exit button and its question."""
         g = self.game
-        g.click_when_ready(BATTLE + "/exit")
+        g.click_when_ready(BATTLE + "/hud/exit")
         g.step(2)
         if g.state("panels")["panels"].get("ConfirmPanel"):
             g.click_when_ready("panelRoot/ConfirmPanel/okBtn")
@@ -542,13 +557,17 @@ def main():
     with multiprocessing.Pool(max(1, min(args.jobs, len(tasks)))) as pool:
         pending = pool.map_async(play, tasks)
         battles = 0
+        shown = None
         while not pending.ready() or not progress.empty():
             try:
-                battles += progress.get(timeout=0.5)
-            except Exception:
+                battles += progress.get(timeout=1)
+            except queue.Empty:
                 pass
-            sys.stderr.write("\rbalance: %d battles, %.0f s" % (battles, time.time() - started))
-            sys.stderr.flush()
+            line = "\rbalance: %d battles, %d runs, %.0f s" % (battles, len(tasks), time.time() - started)
+            if line != shown:
+                sys.stderr.write(line)
+                sys.stderr.flush()
+                shown = line
         results = pending.get()
     elapsed = time.time() - started
     sys.stderr.write("\rbalance: %d battles over %d runs in %.0f s\n" % (

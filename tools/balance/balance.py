@@ -12,8 +12,8 @@ so the figures are those of the game a player gets.
 
 The two players (see docs/balance.md for the rules they follow) are fixed, so that one run can be
 compared with the next. A player tries a level up to three times; three losses in a row leave it
-stuck there and its run ends. `--check` exits with an error unless every level played was
-cleared by some seed (the short run of the test suite). Only python3's standard library is used.
+stuck there and its run ends. `--check` exits with an error when a player gets stuck on one of
+the levels played (the short run of the test suite). Only python3's standard library is used.
 """
 import argparse
 import json
@@ -314,10 +314,11 @@ class Player:
                 tab = t
             if not self.buy_entry(kind):
                 break
-            after = g.state("DataSave")["DataSave"]["Coin"]
-            if after >= coins:
+            after = g.state("DataSave")["DataSave"]
+            if after["Coin"] >= coins:
                 break  # the shop refused: nothing more to buy this time
-            bought.append({"tab": t, "kind": kind, "cost": cost})
+            bought.append({"tab": t, "kind": kind, "cost": cost, "from": save[SHOP_TABLES[t]][kind]["_value"],
+                           "to": after[SHOP_TABLES[t]][kind]["_value"]})
         g.click_when_ready(SHOP + "/back")
         self.to_main_panel()
         return bought
@@ -457,8 +458,12 @@ def markdown(results, first, last, seeds, elapsed):
         rows = per_level(runs, first, last)
         stuck, through = stuck_summary(runs)
         lines += ["## %s" % name, ""]
+        counts = {}
+        for level in stuck:
+            counts[level] = counts.get(level, 0) + 1
         lines.append("Stuck: %s; cleared every level on %d of %d seeds." % (
-            ", ".join("level %d" % s for s in stuck) or "never", through, len(runs)))
+            ", ".join("at level %d on %d seeds" % (level, counts[level]) for level in sorted(counts)) or "never",
+            through, len(runs)))
         errors = [r for r in runs if r.get("error")]
         if errors:
             lines.append("Runs that failed: " + "; ".join("seed %d: %s" % (r["seed"], r["error"]) for r in errors))
@@ -477,23 +482,45 @@ def markdown(results, first, last, seeds, elapsed):
                     counts[n] = counts.get(n, 0) + 1
                 lines += ["", "Purchases after a battle: " + ", ".join(
                     "%d on %d battles" % (n, counts[n]) for n in sorted(counts)) + "."]
-            lines += ["", "| upgrade | bought | first bought at level (mean) |", "|---|---:|---:|"]
+            lines += ["", "What the shopper bought over the run, per seed on average: how many levels of each upgrade, "
+                      "the coins they cost, the value the upgrade started at and reached, and the level of the first "
+                      "purchase.", "",
+                      "| upgrade | levels bought | coins | value from | value reached | first at level |",
+                      "|---|---:|---:|---:|---:|---:|"]
             for key in sorted(kinds):
-                levels = kinds[key]
-                firsts = {}
+                levels, coins, reached, starts, firsts = 0, 0, [], [], []
                 for r in runs:
-                    for p in r["purchases"]:
-                        if any((SHOP_TABLES[b["tab"]], b["kind"]) == key for b in p["bought"]):
-                            firsts.setdefault(r["seed"], p["level"])
-                lines.append("| %s %s | %d | %.1f |" % (key[0], key[1], len(levels),
-                                                         sum(firsts.values()) / len(firsts)))
+                    mine = [(p["level"], b) for p in r["purchases"] for b in p["bought"]
+                            if (SHOP_TABLES[b["tab"]], b["kind"]) == key]
+                    levels += len(mine)
+                    coins += sum(b["cost"] for _, b in mine)
+                    if mine:
+                        starts.append(mine[0][1]["from"])
+                        reached.append(mine[-1][1]["to"])
+                        firsts.append(mine[0][0])
+                n = len(runs)
+                lines.append("| %s %s | %.1f | %.0f | %s | %.4g | %.1f |" % (
+                    "wall and basic attack" if key[0] == "BaseAttDatas" else "hero skill", key[1], levels / n,
+                    coins / n, "%.4g" % starts[0], sum(reached) / len(reached), sum(firsts) / len(firsts)))
         lines.append("")
+    lines += ["## Upgrades the prices make poor buys", "",
+              "The price of an upgrade's next level is its level times a fixed price; two kinds give little for it:",
+              "",
+              "- **The basic attack's cooldown** (150 coins times the level) takes 0.05 s off a 10 s reload: "
+              "0.5 % faster reloading for the first 150 coins, about 1.5 % for the first 900. The reload only "
+              "matters once the magazine of manual fire is empty; automatic fire does not wait for it. It is the "
+              "poorest buy of the shop.",
+              "- **The basic attack's range** beyond 1150: automatic fire measures the height between the wall's "
+              "firing point (250) and the enemy, and enemies come in at 1400, so a range of 1150 already covers "
+              "the whole field. The levels from 1200 to 1400 (the 11th to the 14th, 550 to 700 coins each) buy "
+              "nothing.",
+              "", "A player who buys the cheapest upgrade first buys both; the table above shows how much.", ""]
     return "\n".join(lines)
 
 
 def chart(results, first, last):
     """An SVG line chart of the first-try win rate per level, one line per player."""
-    width, height, left, bottom, top, right = 760, 340, 50, 40, 20, 110
+    width, height, left, bottom, top, right = 860, 340, 50, 40, 20, 170
     span = max(1, last - first)
     x = lambda level: left + (level - first) * (width - left - right) / span
     y = lambda rate: top + (1 - rate) * (height - top - bottom)
@@ -541,7 +568,7 @@ def main():
     parser.add_argument("--chart")
     parser.add_argument("--json")
     parser.add_argument("--check", action="store_true",
-                        help="fail unless every level played was cleared by some seed")
+                        help="fail when a player gets stuck on a level it plays")
     args = parser.parse_args()
     first, last = args.levels
     players = [p for p in args.players.split(",") if p]
@@ -557,20 +584,23 @@ def main():
     with multiprocessing.Pool(max(1, min(args.jobs, len(tasks)))) as pool:
         pending = pool.map_async(play, tasks)
         battles = 0
-        shown = None
+        # One line rewritten in place on a terminal; a line every ten seconds in a log.
+        live = sys.stderr.isatty()
+        shown = 0.0
         while not pending.ready() or not progress.empty():
             try:
                 battles += progress.get(timeout=1)
             except queue.Empty:
                 pass
-            line = "\rbalance: %d battles, %d runs, %.0f s" % (battles, len(tasks), time.time() - started)
-            if line != shown:
-                sys.stderr.write(line)
+            now = time.time()
+            if now - shown >= (1 if live else 10):
+                shown = now
+                line = "balance: %d battles, %d runs, %.0f s" % (battles, len(tasks), now - started)
+                sys.stderr.write("\r" + line if live else line + "\n")
                 sys.stderr.flush()
-                shown = line
         results = pending.get()
     elapsed = time.time() - started
-    sys.stderr.write("\rbalance: %d battles over %d runs in %.0f s\n" % (
+    sys.stderr.write("%sbalance: %d battles over %d runs in %.0f s\n" % ("\r" if sys.stderr.isatty() else "",
         sum(len(r["battles"]) for r in results), len(results), elapsed))
     if args.json:
         with open(args.json, "w") as f:
@@ -594,10 +624,9 @@ def main():
     if failed:
         return 2
     if args.check:
-        lost = [row["level"] for p in players
-                for row in per_level([r for r in results if r["player"] == p], first, last) if row["cleared"] == 0]
-        if lost:
-            print("levels no seed cleared: %s" % lost, file=sys.stderr)
+        stuck = ["%s seed %d at level %d" % (r["player"], r["seed"], r["stuck"]) for r in results if r["stuck"]]
+        if stuck:
+            print("stuck: " + ", ".join(stuck), file=sys.stderr)
             return 1
     return 0
 

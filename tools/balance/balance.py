@@ -50,7 +50,7 @@ TIP_OK = "panelRoot/TipPanel/window/okBtn"
 TROOPS = {
     "枪兵": ("Infantry", "pugong"), "盾兵": ("Hypaspist", "lei"), "炮兵": ("Artillery", "pugong"),
     "弩兵": ("Archers", "huo"), "鼓兵": ("Drumming", "lei"), "弩车": ("Ballista", "tu"),
-    "首领": ("Leader", "pugong"), "骑兵": ("Cavalry", None),
+    "首领": ("Leader", "pugong"), "骑兵": ("Cavalry", "feng"),
 }
 # How hard each troop is to wear down with the basic attack, hardest first: the ballista takes
 # nothing from it, the leader has ten times the hit points of its row, the shield bearer a shield.

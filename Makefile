@@ -9,6 +9,7 @@ FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_line
 
 .PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
 .PHONY: web-smoke-test web-loop-test
+.PHONY: balance
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8040
 # Debian's python, which has the browser driver (python3-selenium).
@@ -81,6 +82,13 @@ fuzz: fuzz-build
 			|| { tail -60 $(FUZZ_BUILD)/fuzz_$$t.log; echo "fuzz_$$t: found a fault"; exit 1; }; \
 		echo "fuzz_$$t: $$(grep -E '^stat::number_of_executed_units' $(FUZZ_BUILD)/fuzz_$$t.log | awk '{print $$2}') inputs clean"; \
 	done
+
+# The difficulty curve: the balance simulator's players over every level, written to docs/balance.md
+# and its chart docs/balance.svg.
+BALANCE_SEEDS ?= 30
+balance: build
+	@python3 tools/balance/balance.py --game $(BUILD)/shoucheng --seeds $(BALANCE_SEEDS) --jobs $(JOBS) \
+		--markdown docs/balance.md --chart docs/balance.svg
 
 # Installs what is missing, builds, and starts the game (offscreen when there is no display).
 play: build

@@ -1,0 +1,635 @@
+#!/usr/bin/env python3
+"""The balance simulator: scripted players play the levels headless and the curve is reported.
+
+Each player is a running game (`shoucheng --automation`, headless: nothing is drawn, every frame
+is 1/60 s) driven only through the player's routes: clicks on the main panel, the battle panel,
+the upgrade cards, the settlement and the shop, and taps on the field. No debug command is sent,
+so the figures are those of the game a player gets.
+
+    balance.py --game build/shoucheng [--levels 1-30] [--seeds 10] [--players never,shopper]
+               [--jobs N] [--markdown docs/balance.md --chart docs/balance.svg] [--json FILE]
+               [--check]
+
+The two players (see docs/balance.md for the rules they follow) are fixed, so that one run can be
+compared with the next. A player tries a level up to three times; three losses in a row leave it
+stuck there and its run ends. `--check` exits with an error when a player gets stuck on one of
+the levels played (the short run of the test suite). Only python3's standard library is used.
+"""
+import argparse
+import json
+import multiprocessing
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+FPS = 60
+TICK = 15  # frames between two looks at the field: four taps a second
+TRIES = 3  # three losses in a row and a player is stuck
+BATTLE_LIMIT = 20 * 60 * FPS  # a battle still going after 20 minutes of game time is given up
+MAX_POWER = 20  # the rage that fills the hero skill's bar
+FIELD_TOP = 1180  # taps above this land on the top bar, not the field
+
+MAIN = "panelRoot/MainPanel"
+BATTLE = "panelRoot/BattlePanel"
+FIELD = "Canvas/panelRoot/BattlePanel/tapArea"
+RALLY_CLOSE = "panelRoot/HeartenPanel/closeBtn"
+CARDS = "panelRoot/SkillSelectPanel/cards/card"
+SETTLEMENT = "panelRoot/SettlementPanel"
+SHOP = "panelRoot/ShopPanel"
+SHOP_CONTENT = SHOP + "/skillItemRoot/Viewport/Content"
+SHOP_TABS = ("basrAtt", "heroSkill")  # the shop's tabs, by the upgrade table each shows
+SHOP_TABLES = ("BaseAttDatas", "HeroSkillDatas")
+TIP_OK = "panelRoot/TipPanel/window/okBtn"
+
+# The enemy introduction's advice, as its panel shows it: troop name -> troop class and the skill
+# icon it suggests against it. "pugong" is the basic attack, which no card unlocks.
+TROOPS = {
+    "枪兵": ("Infantry", "pugong"), "盾兵": ("Hypaspist", "lei"), "炮兵": ("Artillery", "pugong"),
+    "弩兵": ("Archers", "huo"), "鼓兵": ("Drumming", "lei"), "弩车": ("Ballista", "tu"),
+    "首领": ("Leader", "pugong"), "骑兵": ("Cavalry", "feng"),
+}
+# How hard each troop is to wear down with the basic attack, hardest first: the ballista takes
+# nothing from it, the leader has ten times the hit points of its row, the shield bearer a shield.
+TOUGHNESS = ("Ballista", "Leader", "Hypaspist", "Cavalry", "Infantry", "Artillery", "Archers", "Drumming")
+ELEMENTS = ("Lei", "Feng", "Tu", "Bing", "Huo")
+# After the advice and the unlocks: what a card gives, in the order the players prefer it.
+UPGRADE_ORDER = ("Att", "MaxPeople", "CoolDown", "Range")
+# Basic attack shots go nowhere near these: they take nothing from it.
+UNHURT_BY_BASIC = ("Ballista",)
+
+
+class GameError(RuntimeError):
+    pass
+
+
+class Game:
+    """One headless game and its line protocol."""
+
+    def __init__(self, binary, seed, data_dir, overlay=None):
+        args = [binary, "--automation", "--seed", str(seed), "--data-dir", data_dir]
+        if overlay:
+            args += ["--assets-overlay", overlay]
+        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True, encoding="utf-8")
+
+    def send(self, cmd, **args):
+        self.proc.stdin.write(json.dumps(dict(cmd=cmd, **args), ensure_ascii=False) + "\n")
+        self.proc.stdin.flush()
+        line = self.proc.stdout.readline()
+        if not line:
+            raise GameError("the game ended while answering %s %s" % (cmd, args))
+        answer = json.loads(line)
+        if answer.get("ok") is not True:
+            raise GameError("%s %s answered %s" % (cmd, args, answer))
+        return answer
+
+    def step(self, frames=1):
+        return self.send("step", frames=frames)
+
+    def state(self, *names):
+        return self.send("state", only=list(names))["state"]
+
+    def tree(self, path):
+        return self.send("tree", path=path)["tree"]
+
+    def click(self, path):
+        return self.send("click", path=path)["reached"]
+
+    def click_when_ready(self, path, frames=600):
+        """Clicks the node once nothing covers it (panels guard their first moment from taps)."""
+        answer = None
+        for _ in range(frames // 5):
+            answer = self.send("click", path=path)
+            if answer["reached"]:
+                return
+            self.step(5)
+        raise GameError("%s could not be clicked: %s" % (path, answer))
+
+    def wait(self, predicate, what, frames=1200):
+        for _ in range(frames // 5):
+            if predicate():
+                return
+            self.step(5)
+        raise GameError("%s did not come within %d frames" % (what, frames))
+
+    def close(self):
+        try:
+            self.send("quit")
+        except (GameError, OSError, ValueError):
+            pass
+        try:
+            self.proc.stdin.close()
+        except OSError:
+            pass
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def component(node, kind):
+    return next((c for c in node.get("components", []) if c["type"] == kind), {})
+
+
+def child(node, name):
+    return next((c for c in node.get("children", []) if c["name"] == name), None)
+
+
+class Player:
+    """A scripted player: how it fights is fixed, whether it shops is its own."""
+
+    def __init__(self, game, shops):
+        self.game = game
+        self.shops = shops
+        self.advice = {}
+
+    # The main panel ---------------------------------------------------------------------------
+
+    def main_panel_ready(self):
+        g = self.game
+        if not g.state("panels")["panels"].get("MainPanel"):
+            return False
+        loading = g.send("tree", path="Canvas/LoadingPanel")["tree"]
+        return not loading["activeInHierarchy"]
+
+    def to_main_panel(self):
+        g = self.game
+        for _ in range(240):
+            panels = g.state("panels")["panels"]
+            if panels.get("TipPanel"):  # a first perfect victory announces its gemstones
+                g.click_when_ready(TIP_OK)
+            elif self.main_panel_ready():
+                return
+            g.step(5)
+        raise GameError("the main panel did not come back")
+
+    def read_advice(self, level):
+        """Opens the enemy introduction of the selected level and keeps the skill it advises."""
+        if level in self.advice:
+            return self.advice[level]
+        g = self.game
+        g.click_when_ready(MAIN + "/promptBtn")
+        g.wait(lambda: g.state("panels")["panels"].get("PromptPanel"), "the enemy introduction")
+        g.step(5)  # the cards and icons arrive
+        text = component(g.tree("panelRoot/PromptPanel/desText"), "Label").get("text", "")
+        troops = [TROOPS[part.split(":")[0]] for part in text.split("、") if part.split(":")[0] in TROOPS]
+        g.click_when_ready("panelRoot/PromptPanel/closeBtn")
+        g.wait(self.main_panel_ready, "the main panel after the introduction")
+        advised = None
+        for name in TOUGHNESS:
+            skill = next((s for cls, s in troops if cls == name), None)
+            if skill and skill != "pugong":
+                advised = skill[0].upper() + skill[1:]
+                break
+        self.advice[level] = advised
+        return advised
+
+    # A battle ---------------------------------------------------------------------------------
+
+    def fight(self, level):
+        """Plays the selected level to its settlement; the battle's figures."""
+        g = self.game
+        advised = self.read_advice(level)
+        before = g.state("DataSave")["DataSave"]
+        g.click_when_ready(MAIN + "/startGame")
+        g.wait(lambda: g.state("panels")["panels"].get("BattlePanel"), "the battle panel")
+        start = g.step(0)["time"]
+        hero_reach = before["HeroSkillDatas"]["Range"]["_value"]
+        arrow = g.tree("Canvas/GameLogic/arrowRoot")["position"]
+        cards = 0
+        frames = 0
+        while True:
+            s = g.state("panels", "enemies", "agent", "DataSave", "hint")
+            panels = s["panels"]
+            if panels.get("SettlementPanel"):
+                break
+            if frames > BATTLE_LIMIT:
+                return self.give_up(before, start)
+            if s.get("hint"):
+                g.send("tap", x=0, y=700)  # a first-battle hint goes at a tap anywhere
+            elif panels.get("SkillSelectPanel"):
+                cards += self.take_card(advised)
+            elif panels.get("HeartenPanel"):
+                g.click_when_ready(RALLY_CLOSE)  # the rally is not for these players
+            elif panels.get("BattlePanel"):
+                self.act(s, arrow, hero_reach)
+            g.step(TICK)
+            frames += TICK
+        after = g.state("DataSave", "agent", "time")
+        won = after["DataSave"]["wave"] > before["wave"]
+        agent = after["agent"]
+        return {
+            "level": level, "won": won, "time": round(after["time"]["time"] - start, 2),
+            "wall": max(0.0, agent["currHp"]) / agent["hp"] if agent["hp"] else 0.0,
+            "coins": after["DataSave"]["Coin"] - before["Coin"], "cards": cards, "kills": agent["killCount"],
+        }
+
+    def act(self, s, arrow, hero_reach):
+        g = self.game
+        enemies = [e for e in s["enemies"] if e["currHp"] > 0]
+        if s["DataSave"]["power"] >= MAX_POWER and any(
+                sum((a - b) ** 2 for a, b in zip(e["position"], arrow)) ** 0.5 <= hero_reach for e in enemies):
+            g.click(BATTLE + "/skillBtn")
+        targets = sorted((e["localPosition"][:2] for e in enemies
+                          if e["class"] not in UNHURT_BY_BASIC and e["localPosition"][1] < FIELD_TOP),
+                         key=lambda p: p[1])
+        # The nearest one that a tap reaches through the field: a button over an enemy takes the tap.
+        for x, y in targets:
+            if g.send("raycast", x=x, y=y)["target"] == FIELD:
+                g.send("tap", x=x, y=y)
+                break
+
+    def take_card(self, advised):
+        g = self.game
+        offer = g.state("cardOffer", "skills")
+        slots = offer["cardOffer"]
+        held = {s["type"] for s in offer["skills"]} - {"PuGong"}
+        shown = [(i, c) for i, c in enumerate(slots) if c and c.get("erro") == 0]
+        if not shown:
+            raise GameError("the card panel shows no card")
+
+        def rank(card):
+            key, kind = card["key"], card["upgradeType"]
+            if key == advised and kind == "GetSkill":
+                return (0,)
+            if key == advised and kind == "Att":
+                return (1,)
+            if kind == "GetSkill":
+                return (2,) if len(held) < 3 else (9,)
+            return (3 + UPGRADE_ORDER.index(kind),) if kind in UPGRADE_ORDER else (8,)
+
+        index, _ = min(shown, key=lambda ic: rank(ic[1]) + (ic[0],))
+        # The panel guards its first moment from taps; a wall that falls meanwhile ends the battle.
+        while g.state("panels")["panels"].get("SkillSelectPanel"):
+            if g.click(CARDS + str(index)):
+                return True
+            g.step(5)
+        return False
+
+    def give_up(self, before, start):
+        """Leaves a battle that does not end: the exit button and its question."""
+        g = self.game
+        g.click_when_ready(BATTLE + "/hud/exit")
+        g.step(2)
+        if g.state("panels")["panels"].get("ConfirmPanel"):
+            g.click_when_ready("panelRoot/ConfirmPanel/okBtn")
+        return {"level": g.state("DataSave")["DataSave"]["CurrenWave"], "won": False, "timeout": True,
+                "time": round(g.step(0)["time"] - start, 2), "wall": 0.0, "coins": 0, "cards": 0, "kills": 0}
+
+    def leave_settlement(self):
+        g = self.game
+        if g.state("panels")["panels"].get("SettlementPanel"):
+            g.click_when_ready(SETTLEMENT + "/back")
+        self.to_main_panel()
+
+    # The shop ---------------------------------------------------------------------------------
+
+    def shop(self):
+        """Buys the cheapest purchase over both tabs until none is affordable; what it bought."""
+        g = self.game
+        bought = []
+        g.click_when_ready(MAIN + "/openShop")
+        g.wait(lambda: g.state("panels")["panels"].get("ShopPanel"), "the shop")
+        g.step(3)
+        tab = None
+        for _ in range(100):
+            save = g.state("DataSave")["DataSave"]
+            coins = save["Coin"]
+            choices = []
+            for t, table in enumerate(SHOP_TABLES):
+                for order, (kind, rec) in enumerate(save[table].items()):
+                    if not rec["isMaxLevel"] and rec["cost"] <= coins:
+                        choices.append((rec["cost"], t, order, kind))
+            if not choices:
+                break
+            cost, t, _, kind = min(choices)
+            if tab != t:
+                g.click_when_ready(SHOP + "/tabs/" + SHOP_TABS[t])
+                g.step(3)
+                tab = t
+            if not self.buy_entry(kind):
+                break
+            after = g.state("DataSave")["DataSave"]
+            if after["Coin"] >= coins:
+                break  # the shop refused: nothing more to buy this time
+            bought.append({"tab": t, "kind": kind, "cost": cost, "from": save[SHOP_TABLES[t]][kind]["_value"],
+                           "to": after[SHOP_TABLES[t]][kind]["_value"]})
+        g.click_when_ready(SHOP + "/back")
+        self.to_main_panel()
+        return bought
+
+    def buy_entry(self, kind):
+        """Clicks the buy button of the entry whose icon is `kind`, scrolling the list to it."""
+        g = self.game
+        for attempt in range(8):
+            content = g.tree(SHOP_CONTENT)
+            for entry in content.get("children", []):
+                icon = child(entry, "icon")
+                if entry["activeInHierarchy"] and icon and component(icon, "Image").get("sprite") == kind:
+                    if g.click(entry["path"] + "/btn"):
+                        return True
+            g.send("scroll", path=SHOP + "/skillItemRoot", dy=120 if attempt < 4 else -240)
+            g.step(2)
+        return False
+
+
+def play(task):
+    """One player over one seed: every battle it fought, in order."""
+    binary, name, seed, first, last, overlay, progress = task
+    data_dir = tempfile.mkdtemp(prefix="sc-balance-")
+    game = Game(binary, seed, data_dir, overlay)
+    player = Player(game, shops=(name == "shopper"))
+    battles, purchases = [], []
+    try:
+        game.step(10)
+        player.to_main_panel()
+        level = game.state("DataSave")["DataSave"]["CurrenWave"]
+        losses = 0
+        while level <= last:
+            result = player.fight(level)
+            result["try"] = losses + 1
+            battles.append(result)
+            player.leave_settlement()
+            if player.shops:
+                bought = player.shop()
+                purchases.append({"level": level, "won": result["won"], "bought": bought})
+            if progress is not None:
+                progress.put(1)
+            if result["won"]:
+                losses = 0
+                level += 1
+            else:
+                losses += 1
+                if losses >= TRIES:
+                    break
+        if level < first:
+            raise GameError("started past level %d" % first)
+        stuck = level if level <= last else None
+        return {"player": name, "seed": seed, "battles": battles, "purchases": purchases, "stuck": stuck}
+    except GameError as e:
+        return {"player": name, "seed": seed, "battles": battles, "purchases": purchases,
+                "stuck": None, "error": str(e)}
+    finally:
+        game.close()
+        shutil.rmtree(data_dir, ignore_errors=True)
+
+
+# The report ---------------------------------------------------------------------------------------
+
+
+def per_level(runs, first, last):
+    """Per level: seeds that reached it, first-try wins, clears, and the averages of the battles."""
+    rows = []
+    for level in range(first, last + 1):
+        fought = [[b for b in r["battles"] if b["level"] == level] for r in runs]
+        reached = [bs for bs in fought if bs]
+        firsts = [bs[0] for bs in reached]
+        won = [b for bs in reached for b in bs if b["won"]]
+        every = [b for bs in reached for b in bs]
+        mean = (lambda xs: sum(xs) / len(xs) if xs else None)
+        rows.append({
+            "level": level, "reached": len(reached), "seeds": len(runs),
+            "firstTry": sum(b["won"] for b in firsts) / len(reached) if reached else 0.0,
+            "cleared": len(won) / len(reached) if reached else 0.0,
+            "tries": mean([len(bs) for bs in reached]),
+            "time": mean([b["time"] for b in won]),
+            "wall": mean([b["wall"] for b in won]),
+            "untouched": sum(b["wall"] >= 1 for b in won) / len(won) if won else 0.0,
+            "coins": mean([b["coins"] for b in every]),
+            "cards": mean([b["cards"] for b in every]),
+        })
+    return rows
+
+
+def stuck_summary(runs):
+    stuck = sorted(r["stuck"] for r in runs if r["stuck"] is not None)
+    return stuck, len(runs) - len(stuck)
+
+
+def shopping_summary(runs, last):
+    kinds = {}
+    per_battle = []
+    for r in runs:
+        for p in r["purchases"]:
+            per_battle.append(len(p["bought"]))
+            for b in p["bought"]:
+                key = (SHOP_TABLES[b["tab"]], b["kind"])
+                kinds.setdefault(key, []).append(p["level"])
+    return per_battle, kinds
+
+
+def fmt(value, form="%.0f", none="–"):
+    return none if value is None else form % value
+
+
+def markdown(results, first, last, seeds, elapsed):
+    lines = ["# The difficulty curve", "",
+             "Written by `make balance` (`tools/balance/balance.py`): the scripted players below play levels "
+             "%d to %d headless, %d seeds each, through the player's routes only (no debug command). "
+             "This run took %.0f s." % (first, last, seeds, elapsed), "",
+             "![Win rate per level](balance.svg)", "",
+             "## The players", "",
+             "- **never** never shops. Automatic fire stays on; four times a second it taps the enemy nearest "
+             "the wall that the basic attack can hurt (every troop but the ballista; the first tap switches to "
+             "manual fire and an empty magazine back to automatic, as the game does); it releases the hero skill "
+             "when the rage is full and an enemy stands within the skill's reach; it takes cards by the enemy "
+             "introduction's advice: the skill advised against the level's hardest troop first (its unlock, then "
+             "its attack), else an unlock while it holds fewer than three elements, else an attack, then a "
+             "target count (pierce), then a cooldown, then a range card. The hardest troop is the first of the "
+             "level's troops, in the order ballista, leader, shield bearer, cavalry, spearman, bomber, crossbowman, "
+             "drummer, against which the introduction advises an element.",
+             "- **shopper** plays the same way and after every battle, won or lost, buys the cheapest purchase "
+             "over both tabs of the shop until none is affordable.",
+             "- Each tries a level up to three times; three losses in a row leave it **stuck** there.", "",
+             "Columns: *reached* the seeds that played the level; *first try* the share of those that won it at "
+             "the first attempt; *cleared* the share that won it within three tries (a level no seed reached "
+             "counts 0 %); *time* the game time of a won battle; *wall* the wall's hit points left after a win "
+             "(*untouched* the share of wins with a full wall); *coins* earned per battle; *cards* taken per "
+             "battle.", ""]
+    for name in ("never", "shopper"):
+        runs = [r for r in results if r["player"] == name]
+        if not runs:
+            continue
+        rows = per_level(runs, first, last)
+        stuck, through = stuck_summary(runs)
+        lines += ["## %s" % name, ""]
+        counts = {}
+        for level in stuck:
+            counts[level] = counts.get(level, 0) + 1
+        lines.append("Stuck: %s; cleared every level on %d of %d seeds." % (
+            ", ".join("at level %d on %d seeds" % (level, counts[level]) for level in sorted(counts)) or "never",
+            through, len(runs)))
+        errors = [r for r in runs if r.get("error")]
+        if errors:
+            lines.append("Runs that failed: " + "; ".join("seed %d: %s" % (r["seed"], r["error"]) for r in errors))
+        lines += ["", "| level | reached | first try | cleared | tries | time (s) | wall | untouched | coins | cards |",
+                  "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+        for row in rows:
+            lines.append("| %d | %d | %.0f %% | %.0f %% | %s | %s | %s | %.0f %% | %s | %s |" % (
+                row["level"], row["reached"], 100 * row["firstTry"], 100 * row["cleared"], fmt(row["tries"], "%.1f"),
+                fmt(row["time"]), fmt(row["wall"] and 100 * row["wall"], "%.0f %%"), 100 * row["untouched"],
+                fmt(row["coins"]), fmt(row["cards"], "%.1f")))
+        if name == "shopper":
+            per_battle, kinds = shopping_summary(runs, last)
+            if per_battle:
+                counts = {}
+                for n in per_battle:
+                    counts[n] = counts.get(n, 0) + 1
+                lines += ["", "Purchases after a battle: " + ", ".join(
+                    "%d on %d battles" % (n, counts[n]) for n in sorted(counts)) + "."]
+            lines += ["", "What the shopper bought over the run, per seed on average: how many levels of each upgrade, "
+                      "the coins they cost, the value the upgrade started at and reached, and the level of the first "
+                      "purchase.", "",
+                      "| upgrade | levels bought | coins | value from | value reached | first at level |",
+                      "|---|---:|---:|---:|---:|---:|"]
+            for key in sorted(kinds):
+                levels, coins, reached, starts, firsts = 0, 0, [], [], []
+                for r in runs:
+                    mine = [(p["level"], b) for p in r["purchases"] for b in p["bought"]
+                            if (SHOP_TABLES[b["tab"]], b["kind"]) == key]
+                    levels += len(mine)
+                    coins += sum(b["cost"] for _, b in mine)
+                    if mine:
+                        starts.append(mine[0][1]["from"])
+                        reached.append(mine[-1][1]["to"])
+                        firsts.append(mine[0][0])
+                n = len(runs)
+                lines.append("| %s %s | %.1f | %.0f | %s | %.4g | %.1f |" % (
+                    "wall and basic attack" if key[0] == "BaseAttDatas" else "hero skill", key[1], levels / n,
+                    coins / n, "%.4g" % starts[0], sum(reached) / len(reached), sum(firsts) / len(firsts)))
+        lines.append("")
+    lines += ["## Upgrades the prices make poor buys", "",
+              "The price of an upgrade's next level is its level times a fixed price; two kinds give little for it:",
+              "",
+              "- **The basic attack's cooldown** (150 coins times the level) takes 0.05 s off a 10 s reload: "
+              "0.5 % faster reloading for the first 150 coins, about 1.5 % for the first 900. The reload only "
+              "matters once the magazine of manual fire is empty; automatic fire does not wait for it. It is the "
+              "poorest buy of the shop.",
+              "- **The basic attack's range** beyond 1150: automatic fire measures the height between the wall's "
+              "firing point (250) and the enemy, and enemies come in at 1400, so a range of 1150 already covers "
+              "the whole field. The levels from 1200 to 1400 (the 11th to the 14th, 550 to 700 coins each) buy "
+              "nothing.",
+              "", "A player who buys the cheapest upgrade first buys both; the table above shows how much.", ""]
+    return "\n".join(lines)
+
+
+def chart(results, first, last):
+    """An SVG line chart of the first-try win rate per level, one line per player."""
+    width, height, left, bottom, top, right = 860, 340, 50, 40, 20, 170
+    span = max(1, last - first)
+    x = lambda level: left + (level - first) * (width - left - right) / span
+    y = lambda rate: top + (1 - rate) * (height - top - bottom)
+    parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" font-family="sans-serif" '
+             'font-size="12">' % (width, height), '<rect width="100%" height="100%" fill="white"/>']
+    for rate in (0, 0.25, 0.5, 0.75, 1):
+        parts.append('<line x1="%d" x2="%d" y1="%.1f" y2="%.1f" stroke="#ddd"/>' % (left, width - right, y(rate), y(rate)))
+        parts.append('<text x="%d" y="%.1f" text-anchor="end">%d %%</text>' % (left - 6, y(rate) + 4, rate * 100))
+    for level in range(first, last + 1):
+        if (level - first) % 5 == 0 or level == last:
+            parts.append('<text x="%.1f" y="%d" text-anchor="middle">%d</text>' % (x(level), height - bottom + 16, level))
+    parts.append('<text x="%d" y="%d" text-anchor="middle">level</text>' % ((left + width - right) / 2, height - 6))
+    colours = {"never": "#c0392b", "shopper": "#2471a3"}
+    legend = 0
+    for name in ("never", "shopper"):
+        runs = [r for r in results if r["player"] == name]
+        if not runs:
+            continue
+        for field, dash, label in (("firstTry", "", "first try"), ("cleared", ' stroke-dasharray="5,4"', "cleared")):
+            points = " ".join("%.1f,%.1f" % (x(row["level"]), y(row[field])) for row in per_level(runs, first, last))
+            parts.append('<polyline fill="none" stroke="%s" stroke-width="2"%s points="%s"/>' % (colours[name], dash, points))
+            ly = top + 14 + 18 * legend
+            parts.append('<line x1="%d" x2="%d" y1="%d" y2="%d" stroke="%s" stroke-width="2"%s/>' % (
+                width - right + 8, width - right + 30, ly - 4, ly - 4, colours[name], dash))
+            parts.append('<text x="%d" y="%d">%s, %s</text>' % (width - right + 34, ly, name, label))
+            legend += 1
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
+def level_range(text):
+    first, _, last = text.partition("-")
+    return int(first), int(last or first)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--levels", default="1-30", type=level_range, help="first-last, from level 1")
+    parser.add_argument("--seeds", type=int, default=10)
+    parser.add_argument("--players", default="never,shopper")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--overlay", help="an assets overlay folder (tables to try)")
+    parser.add_argument("--markdown")
+    parser.add_argument("--chart")
+    parser.add_argument("--json")
+    parser.add_argument("--check", action="store_true",
+                        help="fail when a player gets stuck on a level it plays")
+    args = parser.parse_args()
+    first, last = args.levels
+    players = [p for p in args.players.split(",") if p]
+    for p in players:
+        if p not in ("never", "shopper"):
+            parser.error("unknown player %s" % p)
+    started = time.time()
+    manager = multiprocessing.Manager()
+    progress = manager.Queue()
+    tasks = [(os.path.abspath(args.game), p, seed, first, last, args.overlay, progress)
+             for p in players for seed in range(1, args.seeds + 1)]
+    results = []
+    with multiprocessing.Pool(max(1, min(args.jobs, len(tasks)))) as pool:
+        pending = pool.map_async(play, tasks)
+        battles = 0
+        # One line rewritten in place on a terminal; a line every ten seconds in a log.
+        live = sys.stderr.isatty()
+        shown = 0.0
+        while not pending.ready() or not progress.empty():
+            try:
+                battles += progress.get(timeout=1)
+            except queue.Empty:
+                pass
+            now = time.time()
+            if now - shown >= (1 if live else 10):
+                shown = now
+                line = "balance: %d battles, %d runs, %.0f s" % (battles, len(tasks), now - started)
+                sys.stderr.write("\r" + line if live else line + "\n")
+                sys.stderr.flush()
+        results = pending.get()
+    elapsed = time.time() - started
+    sys.stderr.write("%sbalance: %d battles over %d runs in %.0f s\n" % ("\r" if sys.stderr.isatty() else "",
+        sum(len(r["battles"]) for r in results), len(results), elapsed))
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(results, f, indent=1)
+    if args.markdown:
+        with open(args.markdown, "w") as f:
+            f.write(markdown(results, first, last, args.seeds, elapsed))
+    if args.chart:
+        with open(args.chart, "w") as f:
+            f.write(chart(results, first, last))
+    for name in players:
+        runs = [r for r in results if r["player"] == name]
+        rows = per_level(runs, first, last)
+        stuck, through = stuck_summary(runs)
+        print("%s: first try %s; stuck %s; through %d/%d" % (
+            name, " ".join("%d:%.0f" % (r["level"], 100 * r["firstTry"]) for r in rows),
+            stuck or "never", through, len(runs)))
+    failed = [r for r in results if r.get("error")]
+    for r in failed:
+        print("%s seed %d failed: %s" % (r["player"], r["seed"], r["error"]), file=sys.stderr)
+    if failed:
+        return 2
+    if args.check:
+        stuck = ["%s seed %d at level %d" % (r["player"], r["seed"], r["stuck"]) for r in results if r["stuck"]]
+        if stuck:
+            print("stuck: " + ", ".join(stuck), file=sys.stderr)
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

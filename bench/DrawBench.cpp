@@ -119,16 +119,14 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         renderer.Draw(list);
         SDL_RenderFlush(out.renderer);
     }
-    // What the list asks of the renderer: one call or more per command, a switch wherever the
-    // picture changes between consecutive ones.
-    int switches = 0;
-    const std::string* last = nullptr;
-    for (const eng::DrawCommand& cmd : list.Commands()) {
-        if (last && *last != cmd.texture) ++switches;
-        last = &cmd.texture;
-    }
     state.counters["commands"] = static_cast<double>(list.Commands().size());
-    state.counters["pictureChanges"] = switches;
+    state.counters["softwareCalls"] = renderer.LastFrame().renderCalls;
+    // The same frame as an accelerated renderer is given it.
+    renderer.UseAcceleratedPath(true);
+    renderer.Draw(list);
+    SDL_RenderFlush(out.renderer);
+    state.counters["renderCalls"] = renderer.LastFrame().renderCalls;
+    state.counters["textureSwitches"] = renderer.LastFrame().textureSwitches;
 }
 BENCHMARK(BM_BusyFrameDraw)->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,7 @@ namespace eng {
 namespace {
 
 constexpr uint64_t kTextKeepFrames = 180;  // a run not drawn for this long is dropped
+constexpr size_t kMaxPages = 6;  // beyond this, every picture and run is made again
 const std::vector<int> kQuad{0, 1, 2, 0, 2, 3};
 
 SDL_Color ToSdl(Color c) {
@@ -94,22 +95,25 @@ void SdlRenderer::DropTextures() {
 }
 
 void SdlRenderer::ClearText() {
-    for (auto& [key, entry] : m_text)
-        for (TextLine& line : entry.rendered)
-            if (line.texture) SDL_DestroyTexture(line.texture);
-    m_text.clear();
+    m_text.clear();  // their space in the pages stays taken until the pages are emptied
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
     ++m_frame;
+    m_counts = {};
+    m_lastTexture = nullptr;
+    if (m_textures->Pages().PageCount() > kMaxPages) DropTextures();
     SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_clipRect[2] = -1;  // no clip set
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
+    Count(nullptr);
     SDL_Color bg = ToSdl(clearColor);
     SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, bg.a);
     DrawCommand whole;  // no clip of its own: the canvas
     SetClip(whole);
     SDL_RenderFillRect(m_renderer, nullptr);
+    Count(nullptr);
 
     // The pictures this frame draws, made together before any is drawn.
     std::vector<SdlTextureCache::Wanted> wanted;
@@ -122,9 +126,10 @@ void SdlRenderer::Draw(const DrawList& list) {
         if (!SetClip(cmd)) continue;  // clipped away entirely
         if (cmd.kind == DrawKind::Text)
             DrawText(cmd);
-        else
+        else if (!OutsideClip(cmd))
             DrawGeometry(cmd);
     }
+    Flush();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     if (m_frame % 60 == 0) DropStaleText();
 }
@@ -145,8 +150,58 @@ bool SdlRenderer::SetClip(const DrawCommand& cmd) {
     rect.w = std::max(0, static_cast<int>(std::lround(bottomRight.x)) - rect.x);
     rect.h = std::max(0, static_cast<int>(std::lround(bottomRight.y)) - rect.y);
     if (rect.w == 0 || rect.h == 0) return false;
-    SDL_RenderSetClipRect(m_renderer, &rect);
+    m_clipBox = box;
+    if (rect.x != m_clipRect[0] || rect.y != m_clipRect[1] || rect.w != m_clipRect[2] || rect.h != m_clipRect[3]) {
+        Flush();  // what was gathered is drawn under the clip it was gathered for
+        SDL_RenderSetClipRect(m_renderer, &rect);
+        m_clipRect[0] = rect.x;
+        m_clipRect[1] = rect.y;
+        m_clipRect[2] = rect.w;
+        m_clipRect[3] = rect.h;
+    }
     return true;
+}
+
+bool SdlRenderer::OutsideClip(const DrawCommand& cmd) const {
+    if (cmd.vertices.empty()) return true;
+    CanvasRect box{cmd.vertices[0].position.x, cmd.vertices[0].position.y, cmd.vertices[0].position.x,
+                   cmd.vertices[0].position.y};
+    for (const DrawVertex& v : cmd.vertices) {
+        box.minX = std::min(box.minX, v.position.x);
+        box.minY = std::min(box.minY, v.position.y);
+        box.maxX = std::max(box.maxX, v.position.x);
+        box.maxY = std::max(box.maxY, v.position.y);
+    }
+    return box.maxX <= m_clipBox.minX || box.minX >= m_clipBox.maxX || box.maxY <= m_clipBox.minY ||
+           box.minY >= m_clipBox.maxY;
+}
+
+void SdlRenderer::Count(SDL_Texture* texture) {
+    ++m_counts.renderCalls;
+    if (!texture) return;
+    if (m_lastTexture && texture != m_lastTexture) ++m_counts.textureSwitches;
+    m_lastTexture = texture;
+}
+
+void SdlRenderer::Batch(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                        const std::vector<int>& indices) {
+    if (texture != m_batchTexture) Flush();
+    m_batchTexture = texture;
+    int base = static_cast<int>(m_batchVertices.size());
+    m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
+    for (int i : indices)
+        m_batchIndices.push_back(base + i);
+}
+
+void SdlRenderer::Flush() {
+    if (!m_batchIndices.empty()) {
+        SDL_RenderGeometry(m_renderer, m_batchTexture, m_batchVertices.data(),
+                           static_cast<int>(m_batchVertices.size()), m_batchIndices.data(),
+                           static_cast<int>(m_batchIndices.size()));
+        Count(m_batchTexture);
+    }
+    m_batchVertices.clear();
+    m_batchIndices.clear();
 }
 
 float SdlRenderer::TextureScale(const DrawCommand& cmd) const {
@@ -162,33 +217,59 @@ std::string SdlRenderer::TextureKey(const DrawCommand& cmd) {
 
 void SdlRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (cmd.indices.empty()) return;
-    SDL_Texture* texture = nullptr;
+    const SdlTexturePages::Region* region = nullptr;
     if (!cmd.texture.empty()) {
-        texture = m_textures->Get(TextureKey(cmd), cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
-        if (!texture) return;  // a missing picture draws nothing; the cache said so once
+        region = m_textures->Get(TextureKey(cmd), cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
+        if (!region) return;  // a missing picture draws nothing; the cache said so once
     }
     SDL_Color color = ToSdl(cmd.color);
     std::vector<SDL_Vertex> vertices;
     vertices.reserve(cmd.vertices.size());
     for (const DrawVertex& v : cmd.vertices) {
         Vec2 p = CanvasToPixel(v.position);
-        vertices.push_back({{p.x, p.y}, color, {v.uv.x, v.uv.y}});
+        Vec2 uv = region ? Vec2{region->U(v.uv.x), region->V(v.uv.y)} : v.uv;
+        vertices.push_back({{p.x, p.y}, color, {uv.x, uv.y}});
     }
-    Submit(texture, vertices, cmd.indices);
+    Submit(region ? region->texture : nullptr, vertices, cmd.indices);
 }
 
 void SdlRenderer::Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                          const std::vector<int>& indices) {
     if (vertices.empty() || indices.empty()) return;
-    if (m_software) {
+    if (Software()) {
         if (DrawRectangle(texture, vertices)) return;
         if (texture) {
             DrawSplit(texture, vertices, indices);
             return;
         }
+        SDL_RenderGeometry(m_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        Count(nullptr);
+        return;
     }
-    SDL_RenderGeometry(m_renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+    if (texture) {
+        Batch(texture, vertices, indices);
+        return;
+    }
+    // A plain fill samples the white square of the texture being gathered (or of any page).
+    SDL_Texture* page = m_batchTexture;
+    float u = 0, v = 0;
+    bool white = page && m_textures->Pages().WhiteIn(page, u, v);
+    if (!white) {
+        page = m_textures->Pages().AnyPage();
+        white = page && m_textures->Pages().WhiteIn(page, u, v);
+    }
+    if (!white) {  // no page could be made: a call of its own
+        Flush();
+        SDL_RenderGeometry(m_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        Count(nullptr);
+        return;
+    }
+    std::vector<SDL_Vertex> filled = vertices;
+    for (SDL_Vertex& p : filled)
+        p.tex_coord = {u, v};
+    Batch(page, filled, indices);
 }
 
 // SDL's software triangle filler overflows (and may read outside the texture) on large textured
@@ -240,6 +321,7 @@ bool SdlRenderer::DrawRectangle(SDL_Texture* texture, const std::vector<SDL_Vert
         if (!upright) return false;
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(m_renderer, &dst);
+        Count(nullptr);
         return true;
     }
     int tw = 0, th = 0;
@@ -254,6 +336,7 @@ bool SdlRenderer::DrawRectangle(SDL_Texture* texture, const std::vector<SDL_Vert
         SDL_RenderCopyF(m_renderer, texture, &src, &dst);
     else
         SDL_RenderCopyExF(m_renderer, texture, &src, &dst, angle, nullptr, flip);
+    Count(texture);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     return true;
@@ -302,6 +385,7 @@ void SdlRenderer::DrawSplit(SDL_Texture* texture, const std::vector<SDL_Vertex>&
         split(vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
               vertices[static_cast<size_t>(indices[i + 2])], 0);
     SDL_RenderGeometry(m_renderer, texture, out.data(), static_cast<int>(out.size()), nullptr, 0);
+    Count(texture);
 }
 
 void SdlRenderer::FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color) {
@@ -335,14 +419,11 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) 
         if (!blank) {
             SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
             if (surface) {
-                out.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
                 out.width = surface->w;
                 out.height = surface->h;
+                if (!m_textures->Pages().Place(surface, out.region))
+                    Log::Error("cannot make a texture of the text \"" + line + "\": " + SDL_GetError());
                 SDL_FreeSurface(surface);
-                if (out.texture) {
-                    SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
-                }
             } else {
                 Log::Error("cannot draw the text \"" + line + "\": " + TTF_GetError());
             }
@@ -389,7 +470,7 @@ void SdlRenderer::DrawText(const DrawCommand& cmd) {
     bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
     for (size_t i = 0; i < entry.rendered.size(); ++i) {
         const TextLine& line = entry.rendered[i];
-        if (!line.texture) continue;
+        if (!line.region.texture) continue;
         float w = static_cast<float>(line.width) / k, h = static_cast<float>(line.height) / k;
         float x = run.rectMin.x;
         if (run.align == TextAlign::Center) x += (run.rectSize.x - w) / 2;
@@ -413,8 +494,8 @@ void SdlRenderer::DrawText(const DrawCommand& cmd) {
         std::vector<SDL_Vertex> v;
         v.reserve(4);
         for (int c = 0; c < 4; ++c)
-            v.push_back({{corners[c].x, corners[c].y}, color, {uvs[c].x, uvs[c].y}});
-        Submit(line.texture, v, kQuad);
+            v.push_back({{corners[c].x, corners[c].y}, color, {line.region.U(uvs[c].x), line.region.V(uvs[c].y)}});
+        Submit(line.region.texture, v, kQuad);
     }
 }
 
@@ -455,8 +536,6 @@ void SdlRenderer::DrawPlaceholderText(const DrawCommand& cmd, const std::vector<
 void SdlRenderer::DropStaleText() {
     for (auto it = m_text.begin(); it != m_text.end();) {
         if (m_frame - it->second.lastUsed > kTextKeepFrames) {
-            for (TextLine& line : it->second.rendered)
-                if (line.texture) SDL_DestroyTexture(line.texture);
             it = m_text.erase(it);
         } else {
             ++it;

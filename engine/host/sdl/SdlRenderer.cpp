@@ -21,7 +21,7 @@ namespace eng {
 namespace {
 
 constexpr uint64_t kTextKeepFrames = 180;  // a run not drawn for this long is dropped
-constexpr size_t kMaxPages = 6;  // beyond this, every picture and run is made again
+constexpr size_t kMaxPages = 6;            // beyond this, every picture and run is made again
 const std::vector<int> kQuad{0, 1, 2, 0, 2, 3};
 
 SDL_Color ToSdl(Color c) {
@@ -151,7 +151,8 @@ bool SdlRenderer::SetClip(const DrawCommand& cmd) {
     rect.h = std::max(0, static_cast<int>(std::lround(bottomRight.y)) - rect.y);
     if (rect.w == 0 || rect.h == 0) return false;
     m_clipBox = box;
-    if (rect.x != m_clipRect[0] || rect.y != m_clipRect[1] || rect.w != m_clipRect[2] || rect.h != m_clipRect[3]) {
+    if (rect.x != m_clipRect[0] || rect.y != m_clipRect[1] || rect.w != m_clipRect[2] ||
+        rect.h != m_clipRect[3]) {
         Flush();  // what was gathered is drawn under the clip it was gathered for
         SDL_RenderSetClipRect(m_renderer, &rect);
         m_clipRect[0] = rect.x;
@@ -217,7 +218,7 @@ std::string SdlRenderer::TextureKey(const DrawCommand& cmd) {
 
 void SdlRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (cmd.indices.empty()) return;
-    const SdlTexturePages::Region* region = nullptr;
+    const Region* region = nullptr;
     if (!cmd.texture.empty()) {
         region = m_textures->Get(TextureKey(cmd), cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
         if (!region) return;  // a missing picture draws nothing; the cache said so once
@@ -227,19 +228,18 @@ void SdlRenderer::DrawGeometry(const DrawCommand& cmd) {
     vertices.reserve(cmd.vertices.size());
     for (const DrawVertex& v : cmd.vertices) {
         Vec2 p = CanvasToPixel(v.position);
-        Vec2 uv = region ? Vec2{region->U(v.uv.x), region->V(v.uv.y)} : v.uv;
-        vertices.push_back({{p.x, p.y}, color, {uv.x, uv.y}});
+        vertices.push_back({{p.x, p.y}, color, {v.uv.x, v.uv.y}});
     }
-    Submit(region ? region->texture : nullptr, vertices, cmd.indices);
+    Submit(region, vertices, cmd.indices);
 }
 
-void SdlRenderer::Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+void SdlRenderer::Submit(const Region* region, const std::vector<SDL_Vertex>& vertices,
                          const std::vector<int>& indices) {
     if (vertices.empty() || indices.empty()) return;
     if (Software()) {
-        if (DrawRectangle(texture, vertices)) return;
-        if (texture) {
-            DrawSplit(texture, vertices, indices);
+        if (DrawRectangle(region, vertices)) return;
+        if (region) {
+            DrawSplit(*region, vertices, indices);
             return;
         }
         SDL_RenderGeometry(m_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
@@ -247,8 +247,11 @@ void SdlRenderer::Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
         Count(nullptr);
         return;
     }
-    if (texture) {
-        Batch(texture, vertices, indices);
+    if (region) {
+        std::vector<SDL_Vertex> placed = vertices;
+        for (SDL_Vertex& p : placed)
+            p.tex_coord = {region->U(p.tex_coord.x), region->V(p.tex_coord.y)};
+        Batch(region->texture, placed, indices);
         return;
     }
     // A plain fill samples the white square of the texture being gathered (or of any page).
@@ -275,7 +278,7 @@ void SdlRenderer::Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
 // SDL's software triangle filler overflows (and may read outside the texture) on large textured
 // triangles, and leaves gaps between neighbours: a quad that is a rectangle of the picture, turned
 // and mirrored as it may be, is drawn as a copy instead, which is exact.
-bool SdlRenderer::DrawRectangle(SDL_Texture* texture, const std::vector<SDL_Vertex>& v) {
+bool SdlRenderer::DrawRectangle(const Region* region, const std::vector<SDL_Vertex>& v) {
     if (v.size() != 4) return false;
     float u0 = v[0].tex_coord.x, u1 = u0, v0 = v[0].tex_coord.y, v1 = v0;
     for (const SDL_Vertex& p : v) {
@@ -317,19 +320,20 @@ bool SdlRenderer::DrawRectangle(SDL_Texture* texture, const std::vector<SDL_Vert
     auto flip = cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     bool upright = std::abs(angle) < 1e-3 && flip == SDL_FLIP_NONE;
     SDL_Color c = v[0].color;
-    if (!texture) {
+    if (!region) {
         if (!upright) return false;
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(m_renderer, &dst);
         Count(nullptr);
         return true;
     }
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
-                 static_cast<int>(std::lround(v0 * static_cast<float>(th))), 0, 0};
-    src.w = std::max(1, static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - src.x);
-    src.h = std::max(1, static_cast<int>(std::lround(v1 * static_cast<float>(th))) - src.y);
+    SDL_Texture* texture = region->texture;
+    auto tw = static_cast<float>(region->w), th = static_cast<float>(region->h);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
+    src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
+    src.x += region->x;
+    src.y += region->y;
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     if (upright)
@@ -344,11 +348,10 @@ bool SdlRenderer::DrawRectangle(SDL_Texture* texture, const std::vector<SDL_Vert
 
 // Textured triangles for the software renderer, cut along their longest edge until each is small
 // enough for its triangle filler.
-void SdlRenderer::DrawSplit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+void SdlRenderer::DrawSplit(const Region& region, const std::vector<SDL_Vertex>& vertices,
                             const std::vector<int>& indices) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const double limit = static_cast<double>(1 << 26) / std::max({tw, th, 1});
+    // The filler's fault grows with the texture's size: that of the whole page.
+    const double limit = static_cast<double>(1 << 26) / std::max({region.pageWidth, region.pageHeight, 1});
     std::vector<SDL_Vertex> out;
     auto mid = [](const SDL_Vertex& a, const SDL_Vertex& b) {
         return SDL_Vertex{{(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2},
@@ -360,7 +363,8 @@ void SdlRenderer::DrawSplit(SDL_Texture* texture, const std::vector<SDL_Vertex>&
         double area2 = std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
                                 (c.position.x - a.position.x) * (b.position.y - a.position.y));
         if (area2 <= limit || depth >= 10) {
-            out.insert(out.end(), {a, b, c});
+            for (const SDL_Vertex* p : {&a, &b, &c})
+                out.push_back({p->position, p->color, {region.U(p->tex_coord.x), region.V(p->tex_coord.y)}});
             return;
         }
         auto len = [](const SDL_Vertex& p, const SDL_Vertex& q) {
@@ -384,8 +388,8 @@ void SdlRenderer::DrawSplit(SDL_Texture* texture, const std::vector<SDL_Vertex>&
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
         split(vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
               vertices[static_cast<size_t>(indices[i + 2])], 0);
-    SDL_RenderGeometry(m_renderer, texture, out.data(), static_cast<int>(out.size()), nullptr, 0);
-    Count(texture);
+    SDL_RenderGeometry(m_renderer, region.texture, out.data(), static_cast<int>(out.size()), nullptr, 0);
+    Count(region.texture);
 }
 
 void SdlRenderer::FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color) {
@@ -494,8 +498,8 @@ void SdlRenderer::DrawText(const DrawCommand& cmd) {
         std::vector<SDL_Vertex> v;
         v.reserve(4);
         for (int c = 0; c < 4; ++c)
-            v.push_back({{corners[c].x, corners[c].y}, color, {line.region.U(uvs[c].x), line.region.V(uvs[c].y)}});
-        Submit(line.region.texture, v, kQuad);
+            v.push_back({{corners[c].x, corners[c].y}, color, {uvs[c].x, uvs[c].y}});
+        Submit(&line.region, v, kQuad);
     }
 }
 

@@ -89,18 +89,21 @@ private:
     bool OutsideClip(const DrawCommand& cmd) const;
     bool Software() const { return m_software && !m_forceGeometry; }
     // Adds triangles to the list of their texture, drawing the list before when it is another's.
-    void Batch(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
+    void Batch(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+               const std::vector<int>& indices);
     void Flush();
     void Count(SDL_Texture* texture);
     // Screen pixels per native unit of the command's picture.
     float TextureScale(const DrawCommand& cmd) const;
     // The cache's name for the picture a command draws: its file, or the file's grey copy.
     static std::string TextureKey(const DrawCommand& cmd);
-    // Triangles in output pixels: geometry, except where the software renderer needs another way.
-    void Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+    // Triangles in output pixels, their texture coordinates over the picture's region of a page (no
+    // region: a plain fill): geometry, except where the software renderer needs another way.
+    using Region = SdlTexturePages::Region;
+    void Submit(const Region* region, const std::vector<SDL_Vertex>& vertices,
                 const std::vector<int>& indices);
-    bool DrawRectangle(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices);
-    void DrawSplit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+    bool DrawRectangle(const Region* region, const std::vector<SDL_Vertex>& vertices);
+    void DrawSplit(const Region& region, const std::vector<SDL_Vertex>& vertices,
                    const std::vector<int>& indices);
     void DrawText(const DrawCommand& cmd);
     void DrawPlaceholderText(const DrawCommand& cmd, const std::vector<std::string>& lines);

@@ -62,7 +62,8 @@ float Bucket(float scale) {
 
 int MaxTextureSize(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
+        info.max_texture_height > 0)
         return std::min(info.max_texture_width, info.max_texture_height);
     return 4096;
 }

@@ -12,11 +12,11 @@ struct SDL_Texture;
 
 namespace eng {
 
-// Sprite pictures as regions of a few packed texture pages (SdlTexturePages). An SVG is rasterised at the size it is drawn on screen (rounded up
-// in steps of half an octave), so that it stays crisp at any window size: again whenever it is
-// drawn larger, and, once the pixel scale has changed (the window was resized), also when it is
-// drawn much smaller. A PNG is loaded as it is. A file that cannot be read is reported once and
-// then draws nothing. Pictures made again larger leave their old space unused until Clear.
+// Sprite pictures as regions of a few packed texture pages (SdlTexturePages). An SVG is rasterised at the
+// size it is drawn on screen (rounded up in steps of half an octave), so that it stays crisp at any window
+// size: again whenever it is drawn larger, and, once the pixel scale has changed (the window was resized),
+// also when it is drawn much smaller. A PNG is loaded as it is. A file that cannot be read is reported once
+// and then draws nothing. Pictures made again larger leave their old space unused until Clear.
 class SdlTextureCache {
 public:
     explicit SdlTextureCache(SDL_Renderer* renderer);
@@ -30,7 +30,8 @@ public:
     // Where the picture of `path` (its grey copy with kGreyed after it) lies, for drawing `scale` screen
     // pixels per native unit (the native size being the sprite's size in canvas units); null when the file
     // cannot be loaded. Valid until the next Prepare, Get or Clear.
-    const SdlTexturePages::Region* Get(const std::string& path, float nativeWidth, float nativeHeight, float scale);
+    const SdlTexturePages::Region* Get(const std::string& path, float nativeWidth, float nativeHeight,
+                                       float scale);
 
     struct Wanted {
         std::string path;
@@ -60,7 +61,8 @@ private:
     static SDL_Surface* Rasterise(const std::string& path, float nativeWidth, float nativeHeight, float scale,
                                   std::string& error);
     // Places a rasterised picture in the pages and files it, or reports the failure.
-    const SdlTexturePages::Region* Keep(const std::string& path, SDL_Surface* surface, const std::string& error, float bucket);
+    const SdlTexturePages::Region* Keep(const std::string& path, SDL_Surface* surface,
+                                        const std::string& error, float bucket);
 
     int m_maxTextureSize = 4096;
     unsigned m_epoch = 0;

@@ -14,12 +14,24 @@ namespace {
 constexpr int kBorder = 2;  // edge pixels copied outward round each picture
 constexpr int kWhite = 4;   // the side of the white square
 
-// The picture in RGBA inside a border made of its own edge pixels.
-SDL_Surface* Bordered(SDL_Surface* picture) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+// The renderer's own format with alpha, so that its copies take their fastest path.
+Uint32 PageFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            Uint32 f = info.texture_formats[i];
+            if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f) && SDL_BYTESPERPIXEL(f) == 4)
+                return f;
+        }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The picture in the pages' format inside a border made of its own edge pixels.
+SDL_Surface* Bordered(SDL_Surface* picture, Uint32 format) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, format, 0);
     if (!rgba) return nullptr;
     int w = rgba->w, h = rgba->h;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w + 2 * kBorder, h + 2 * kBorder, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w + 2 * kBorder, h + 2 * kBorder, 32, format);
     if (!out) {
         SDL_FreeSurface(rgba);
         return nullptr;
@@ -30,7 +42,8 @@ SDL_Surface* Bordered(SDL_Surface* picture) {
         int sy = std::clamp(y - kBorder, 0, h - 1);
         const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgba->pixels) +
                                                            static_cast<ptrdiff_t>(sy) * rgba->pitch);
-        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                             static_cast<ptrdiff_t>(y) * out->pitch);
         for (int x = 0; x < out->w; ++x)
             to[x] = from[std::clamp(x - kBorder, 0, w - 1)];
     }
@@ -75,7 +88,7 @@ float SdlTexturePages::Region::V(float v) const {
 }
 
 SdlTexturePages::SdlTexturePages(SDL_Renderer* renderer, int pageSize)
-    : m_renderer(renderer), m_pageSize(pageSize) {}
+    : m_renderer(renderer), m_pageSize(pageSize), m_format(PageFormat(renderer)) {}
 
 SdlTexturePages::~SdlTexturePages() = default;
 
@@ -85,14 +98,15 @@ void SdlTexturePages::Reset() {
 
 SdlTexturePages::Page* SdlTexturePages::NewPage(int width, int height) {
     auto page = std::make_unique<Page>();
-    page->texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    page->texture = SDL_CreateTexture(m_renderer, m_format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!page->texture) return nullptr;
     SDL_SetTextureBlendMode(page->texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(page->texture, SDL_ScaleModeLinear);
     page->width = width;
     page->height = height;
     page->nodes.resize(static_cast<size_t>(width));
-    stbrp_init_target(&page->context, width, height, page->nodes.data(), static_cast<int>(page->nodes.size()));
+    stbrp_init_target(&page->context, width, height, page->nodes.data(),
+                      static_cast<int>(page->nodes.size()));
     int x = 0, y = 0;
     if (page->Take(kWhite, kWhite, x, y)) {
         std::vector<Uint32> white(kWhite * kWhite, 0xFFFFFFFFu);
@@ -106,7 +120,7 @@ SdlTexturePages::Page* SdlTexturePages::NewPage(int width, int height) {
 }
 
 bool SdlTexturePages::Place(SDL_Surface* picture, Region& out) {
-    SDL_Surface* block = Bordered(picture);
+    SDL_Surface* block = Bordered(picture, m_format);
     if (!block) return false;
     Page* page = nullptr;
     int x = 0, y = 0;

@@ -47,6 +47,7 @@ private:
 
     SDL_Renderer* m_renderer;
     int m_pageSize;
+    unsigned m_format;  // SDL's pixel format of the pages
     std::vector<std::unique_ptr<Page>> m_pages;
 };
 

@@ -37,6 +37,28 @@ struct SoftwareOutput {
     SoftwareOutput& operator=(const SoftwareOutput&) = delete;
 };
 
+// One timed replay (see DrawTimed below).
+[[gnu::noinline]] void ReplayTimed(const FrameRecording& recording, const std::vector<SDL_Texture*>& drawn,
+                                   SDL_Renderer* output) {
+    SDL_SetRenderDrawColor(output, 0, 0, 0, 255);
+    SDL_RenderClear(output);
+    for (size_t i = 0; i < recording.rects.size(); ++i) {
+        const FrameRecording::Rect& rect = recording.rects[i];
+        SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
+        auto r = static_cast<Uint8>(rect.r), g = static_cast<Uint8>(rect.g), b = static_cast<Uint8>(rect.b),
+             a = static_cast<Uint8>(rect.a);
+        if (SDL_Texture* texture = drawn[i]) {
+            SDL_SetTextureColorMod(texture, r, g, b);
+            SDL_SetTextureAlphaMod(texture, a);
+            SDL_RenderCopyF(output, texture, nullptr, &dst);
+        } else {
+            SDL_SetRenderDrawColor(output, r, g, b, a);
+            SDL_RenderFillRectF(output, &dst);
+        }
+    }
+    SDL_RenderFlush(output);
+}
+
 void BM_ReferenceDraw(benchmark::State& state) {
     FrameRecording recording;
     std::string error;
@@ -72,31 +94,22 @@ void BM_ReferenceDraw(benchmark::State& state) {
         drawn.push_back(texture);
     }
     SDL_SetRenderDrawBlendMode(out.renderer, SDL_BLENDMODE_BLEND);
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(out.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(out.renderer);
-        for (size_t i = 0; i < recording.rects.size(); ++i) {
-            const FrameRecording::Rect& rect = recording.rects[i];
-            SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
-            auto r = static_cast<Uint8>(rect.r), g = static_cast<Uint8>(rect.g),
-                 b = static_cast<Uint8>(rect.b), a = static_cast<Uint8>(rect.a);
-            if (SDL_Texture* texture = drawn[i]) {
-                SDL_SetTextureColorMod(texture, r, g, b);
-                SDL_SetTextureAlphaMod(texture, a);
-                SDL_RenderCopyF(out.renderer, texture, nullptr, &dst);
-            } else {
-                SDL_SetRenderDrawColor(out.renderer, r, g, b, a);
-                SDL_RenderFillRectF(out.renderer, &dst);
-            }
-        }
-        SDL_RenderFlush(out.renderer);
-    }
+    for (auto _ : state)
+        ReplayTimed(recording, drawn, out.renderer);
     state.counters["rects"] = static_cast<double>(recording.rects.size());
     state.counters["textures"] = static_cast<double>(textures.size());
     for (auto& [key, texture] : textures)
         if (texture) SDL_DestroyTexture(texture);
 }
 BENCHMARK(BM_ReferenceDraw)->Unit(benchmark::kMillisecond);
+
+// One timed draw, a function of its own so that a profiler can be told to look at it alone
+// (valgrind --tool=callgrind --toggle-collect='*DrawTimed*').
+[[gnu::noinline]] void DrawTimed(eng::SdlRenderer& renderer, const eng::DrawList& list,
+                                 SDL_Renderer* output) {
+    renderer.Draw(list);
+    SDL_RenderFlush(output);
+}
 
 void BM_BusyFrameDraw(benchmark::State& state) {
     BusyBattle battle(30);
@@ -115,10 +128,8 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     renderer.SetViewport(0, 0, 1);
     renderer.Draw(list);  // every picture rasterised
     SDL_RenderFlush(out.renderer);
-    for (auto _ : state) {
-        renderer.Draw(list);
-        SDL_RenderFlush(out.renderer);
-    }
+    for (auto _ : state)
+        DrawTimed(renderer, list, out.renderer);
     state.counters["commands"] = static_cast<double>(list.Commands().size());
     state.counters["softwareCalls"] = renderer.LastFrame().renderCalls;
     // The same frame as an accelerated renderer is given it.

@@ -112,7 +112,10 @@ void SdlRenderer::Draw(const DrawList& list) {
     SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, bg.a);
     DrawCommand whole;  // no clip of its own: the canvas
     SetClip(whole);
+    // An opaque background is written, not blended (the same pixels, far cheaper in software).
+    if (bg.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     Count(nullptr);
 
     // The pictures this frame draws, made together before any is drawn.

@@ -86,20 +86,25 @@ bool SdlTextureCache::Needs(const std::string& path, float nativeWidth, float na
     if (m_failed.count(path)) return false;
     bool greyed = false;
     bool svg = IsSvg(FileOf(path, greyed)) && nativeWidth > 0 && nativeHeight > 0;
-    bucket = svg ? Bucket(scale) : 0;
     // Keep the largest raster within the texture limit.
-    if (svg) {
-        float limit = static_cast<float>(m_maxTextureSize) / std::max(nativeWidth, nativeHeight);
-        bucket = std::min(bucket, limit);
-    }
+    float limit = svg ? static_cast<float>(m_maxTextureSize) / std::max(nativeWidth, nativeHeight) : 0;
     auto it = m_textures.find(path);
+    // A picture is first made at the size it is drawn, so that it is copied pixel for pixel.
+    bucket = svg ? std::min(std::clamp(scale, kMinScale, kMaxScale), limit) : 0;
     if (it == m_textures.end()) return true;
+    if (!svg) return false;
     Entry& e = it->second;
-    // Within one pixel scale a picture only grows, so that copies drawn at different sizes
-    // share one raster; after a resize one that is two steps too large is made again.
-    bool shrink = e.epoch != m_epoch && e.scale > bucket * 1.9f;
+    // Within one pixel scale a picture only grows, a half octave at a time, so that copies drawn
+    // at different sizes share one raster; after a resize one that is two steps too large is
+    // made again at the size drawn.
+    if (e.epoch != m_epoch && e.scale > Bucket(scale) * 1.9f) {
+        e.epoch = m_epoch;
+        return true;
+    }
     e.epoch = m_epoch;
-    return svg && (e.scale < bucket || shrink);
+    if (scale <= e.scale * 1.001f) return false;
+    bucket = std::min(Bucket(scale), limit);
+    return e.scale < bucket;
 }
 
 const SdlTexturePages::Region* SdlTextureCache::Get(const std::string& path, float nativeWidth,
@@ -164,8 +169,10 @@ SDL_Surface* SdlTextureCache::Rasterise(const std::string& key, float nativeWidt
     if (scale > 0) {
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
         if (rw) {
-            int w = std::max(1, static_cast<int>(std::ceil(nativeWidth * scale)));
-            int h = std::max(1, static_cast<int>(std::ceil(nativeHeight * scale)));
+            // Whole pixels as a copy takes its rectangle (cut to whole pixels), so that a picture
+            // drawn at the size it was made is copied pixel for pixel.
+            int w = std::max(1, static_cast<int>(nativeWidth * scale + 1e-3f));
+            int h = std::max(1, static_cast<int>(nativeHeight * scale + 1e-3f));
             surface = IMG_LoadSizedSVG_RW(rw, w, h);
             SDL_RWclose(rw);
         }

@@ -12,11 +12,12 @@ struct SDL_Texture;
 
 namespace eng {
 
-// Sprite pictures as regions of a few packed texture pages (SdlTexturePages). An SVG is rasterised at the
-// size it is drawn on screen (rounded up in steps of half an octave), so that it stays crisp at any window
-// size: again whenever it is drawn larger, and, once the pixel scale has changed (the window was resized),
-// also when it is drawn much smaller. A PNG is loaded as it is. A file that cannot be read is reported once
-// and then draws nothing. Pictures made again larger leave their old space unused until Clear.
+// Sprite pictures as regions of a few packed texture pages (SdlTexturePages). An SVG is first
+// rasterised at the size it is drawn on screen, so that it is copied pixel for pixel and stays
+// crisp at any window size; again, a half octave larger, whenever it is drawn larger, and, once
+// the pixel scale has changed (the window was resized), also when it is drawn much smaller. A PNG
+// is loaded as it is. A file that cannot be read is reported once and then draws nothing.
+// Pictures made again larger leave their old space unused until Clear.
 class SdlTextureCache {
 public:
     explicit SdlTextureCache(SDL_Renderer* renderer);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "app/StartTapProbe.h"
 #include "app/automation/Automation.h"
@@ -22,6 +23,7 @@
 #include "engine/base/Random.h"
 #include "engine/host/EngineComponents.h"
 #include "engine/host/sdl/SdlHost.h"
+#include "engine/host/sdl/SdlRenderer.h"
 #include "engine/input/PointerInput.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/DataDir.h"
@@ -159,6 +161,14 @@ int GameSession::RunAutomation() {
 
     AutomationState state;
     AddGameStateProviders(state);
+    // What the last drawn frame asked of SDL; null without the offscreen picture (nothing is drawn).
+    state.Add("render", [this](nlohmann::json& out) {
+        if (!m_host) return;
+        const eng::SdlRenderer& renderer = m_host->Renderer();
+        out = {{"path", renderer.AcceleratedPath() ? "accelerated" : "software"},
+               {"renderCalls", renderer.LastFrame().renderCalls},
+               {"textureSwitches", renderer.LastFrame().textureSwitches}};
+    });
     int code = 1;
     bool loaded = false;
     {

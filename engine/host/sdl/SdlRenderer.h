@@ -71,6 +71,7 @@ public:
     // Draws as on an accelerated renderer even on the software one (whose triangle filler is not
     // exact), so that the counts are those a GPU would be given.
     void UseAcceleratedPath(bool on) { m_forceGeometry = on; }
+    bool AcceleratedPath() const { return !Software(); }
 
 private:
     struct TextLine {

@@ -16,11 +16,14 @@
 #include "game/battle/WeatherMgr.h"
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
+#include "game/data/Define.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/SingletonRegistry.h"
+#include "game/framework/UIManager.h"
 #include "game/skills/ISkill.h"
 #include "game/skills/SkillMgr.h"
+#include "game/ui/SkillSelectPanel.h"
 
 namespace {
 
@@ -42,7 +45,7 @@ void MaxOut(SkillType type) {
 
 }  // namespace
 
-BusyBattle::BusyBattle(int level) {
+BusyBattle::BusyBattle(int level, Field field) : m_field(field) {
     eng::Log::SetQuiet(true);
     SingletonRegistry::TearDownAll();
     MsgEventSystem::RemoveAllListener();
@@ -68,11 +71,12 @@ BusyBattle::BusyBattle(int level) {
     m_agent = m_logic->agent.get();
     EnemyMgr::Instance().PauseSpawn();
     if (m_agent->m_queue) m_agent->m_queue->clear();
-    // The enemies and the wall never fall, and no weather kills outright.
-    for (EnemyData& row : DataMgr::Instance().enemyDatas)
-        row.hp = 1e9f;
+    // The wall never falls; on a standing field neither do the enemies, and no weather kills outright.
+    if (field == Field::Standing)
+        for (EnemyData& row : DataMgr::Instance().enemyDatas)
+            row.hp = 1e9f;
     m_agent->currHp = 1e30f;
-    WeatherMgr::Instance().ChangeWeather(WeatherState::Sun);
+    WeatherMgr::Instance().ChangeWeather(field == Field::Standing ? WeatherState::Sun : WeatherState::Rain);
     for (SkillType type : {SkillType::Lei, SkillType::Feng, SkillType::Tu, SkillType::Bing, SkillType::Huo})
         MaxOut(type);
     FillField();
@@ -94,6 +98,9 @@ BusyBattle::~BusyBattle() {
 
 void BusyBattle::FillField() {
     if (!m_agent) return;
+    // A wave never ends: the kills are counted again from the start before they reach the level's total.
+    if (m_agent->killCount >= DataMgr::Instance().GetAssigWaveCount(DataSave::CurrenWave) / 2)
+        m_agent->killCount = 0;
     EnemyMgr& enemies = EnemyMgr::Instance();
     int i = enemies.GetCount();
     while (enemies.GetCount() < kEnemies) {
@@ -104,8 +111,22 @@ void BusyBattle::FillField() {
         if (enemies.GetList().size() == before) return;  // the troop could not be made
         eng::Node* node = enemies.GetList().back()->Self();
         float x = -330.0f + static_cast<float>((i * 47) % 660);
-        float y = 560.0f + static_cast<float>((i * 73) % 760);
+        float y = m_field == Field::Standing ? 560.0f + static_cast<float>((i * 73) % 760)
+                                             : 1180.0f + static_cast<float>((i * 73) % 140);
         if (node) node->SetLocalPosition({x, y});
         ++i;
     }
+}
+
+bool BusyBattle::TakeOffer() {
+    UIManager* ui = UIManager::Instance();
+    if (!ui || !ui->GetPanelActive(Define::Panel_SkillSelect)) return false;
+    auto* panel = ui->GetPanelComponent<SkillSelectPanel>(Define::Panel_SkillSelect);
+    if (!panel) return false;
+    for (const std::shared_ptr<SkillUIData>& card : SkillMgr::Instance().GetSkillDatas())
+        if (card) {
+            panel->OnSkillItemClickHandler(card->key, card->upgradeType);
+            return true;
+        }
+    return false;
 }

@@ -9,15 +9,17 @@ class Agent;
 class GameLogic;
 
 // The game scene at its busiest, for benchmarks and the recorded busy frame: a battle of the given
-// level with kEnemies live enemies of the marching troop types spread over the field, every
-// elemental skill held at its highest levels and the basic attack on automatic. The enemies and
-// the wall never fall. Made in a fresh in-memory store with a fixed seed and fixed-step time;
-// everything is put back when it goes.
+// level with kEnemies live enemies of the marching troop types, every elemental skill held at its
+// highest levels and the basic attack on automatic. The wall never falls. As a standing field the
+// enemies never fall either and are spread over the field; as a wave they keep their strength, it
+// rains, and the fallen are replaced at the top of the field, from where they march. Made in a fresh
+// in-memory store with a fixed seed and fixed-step time; everything is put back when it goes.
 class BusyBattle {
 public:
     static constexpr int kEnemies = 150;
+    enum class Field { Standing, Wave };
 
-    explicit BusyBattle(int level = 1);
+    explicit BusyBattle(int level = 1, Field field = Field::Standing);
     ~BusyBattle();
     BusyBattle(const BusyBattle&) = delete;
     BusyBattle& operator=(const BusyBattle&) = delete;
@@ -27,8 +29,10 @@ public:
     eng::Scene& GetScene() { return *m_scene; }
     eng::HeadlessHost& Host() { return *m_host; }
     GameLogic& Logic() { return *m_logic; }
-    // Keeps the field at kEnemies: the fallen are replaced at the top.
+    // Keeps the field at kEnemies: the fallen are replaced; a wave's kills never reach the level's end.
     void FillField();
+    // Takes the first card of an upgrade offer on show, as the player's tap would; false when none shows.
+    bool TakeOffer();
 
 private:
     std::unique_ptr<eng::SettingsStore> m_previous;
@@ -37,4 +41,5 @@ private:
     GameLogic* m_logic = nullptr;
     Agent* m_agent = nullptr;
     const char* m_error = "";
+    Field m_field = Field::Standing;
 };

@@ -141,4 +141,30 @@ void BM_BusyFrameDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFrameDraw)->Unit(benchmark::kMillisecond);
 
+// The busy frame's draw list made from the scene, then drawn on the software renderer.
+void BM_BusyFrameBuildAndDraw(benchmark::State& state) {
+    BusyBattle battle(30);
+    if (*battle.Error()) {
+        state.SkipWithError(battle.Error());
+        return;
+    }
+    SoftwareOutput out;
+    if (!out.renderer) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    eng::DrawList list;
+    eng::SdlRenderer renderer(out.renderer);
+    renderer.SetViewport(0, 0, 1);
+    list.Build(battle.GetScene());
+    renderer.Draw(list);  // every picture rasterised
+    for (auto _ : state) {
+        list.Build(battle.GetScene());
+        renderer.Draw(list);
+        SDL_RenderFlush(out.renderer);
+    }
+    state.counters["commands"] = static_cast<double>(list.Commands().size());
+}
+BENCHMARK(BM_BusyFrameBuildAndDraw)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -18,7 +18,7 @@ void BM_BattleFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        battle.Host().Frame();
+        battle.TimedFrame();
         state.PauseTiming();
         battle.FillField();
         state.ResumeTiming();

@@ -96,6 +96,10 @@ BusyBattle::~BusyBattle() {
     eng::SettingsStore::SetCurrent(std::move(m_previous));
 }
 
+[[gnu::noinline]] void BusyBattle::TimedFrame() {
+    m_host->Frame();
+}
+
 void BusyBattle::FillField() {
     if (!m_agent) return;
     // A wave never ends: the kills are counted again from the start before they reach the level's total.

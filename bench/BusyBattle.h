@@ -29,6 +29,9 @@ public:
     eng::Scene& GetScene() { return *m_scene; }
     eng::HeadlessHost& Host() { return *m_host; }
     GameLogic& Logic() { return *m_logic; }
+    // One timed frame, a function of its own so that a profiler can be told to look at it alone
+    // (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
+    void TimedFrame();
     // Keeps the field at kEnemies: the fallen are replaced; a wave's kills never reach the level's end.
     void FillField();
     // Takes the first card of an upgrade offer on show, as the player's tap would; false when none shows.

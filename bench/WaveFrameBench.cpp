@@ -21,7 +21,7 @@ void BM_WaveFrame(benchmark::State& state) {
     int kills = 0, offers = 0, frames = 0;
     for (auto _ : state) {
         int before = battle.Logic().agent->killCount;
-        battle.Host().Frame();
+        battle.TimedFrame();
         kills += battle.Logic().agent->killCount - before;
         offers += battle.TakeOffer();
         battle.FillField();

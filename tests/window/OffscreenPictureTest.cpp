@@ -353,3 +353,31 @@ TEST_F(BatchedDrawingTest, WhatLiesOutsideTheCanvasIsNotDrawn) {
     Picture shot = Shoot("culled");
     EXPECT_EQ(shot.CountLit(700, 1334 - 150, 750, 1334 - 50), 50 * 100);  // the half that shows
 }
+
+// The software renderer turns a turned part once and copies it from then on; each copy takes its
+// own tint.
+TEST_F(SpriteDrawingTest, ATurnedPictureIsTurnedOnceAndEachCopyTintedOnItsOwn) {
+    Open();
+    eng::Sprite square = SpriteOf("square.svg");
+    eng::Image* plain = AddBox(canvas, "plain", {-150, 667}, {80, 80});
+    eng::Image* tinted = AddBox(canvas, "tinted", {150, 667}, {80, 80});
+    for (eng::Image* image : {plain, tinted}) {
+        image->SetSprite(&square);
+        image->GetNode()->SetLocalRotation(30);
+    }
+    tinted->SetColor({0, 1, 1, 1});
+    sdl->Frame();
+    EXPECT_EQ(sdl->Renderer().LastFrame().renderCalls, 2 + 1 + 2);  // clear, background, one turn, two copies
+    Picture first = Shoot("turned_first");
+    sdl->Frame();
+    EXPECT_EQ(sdl->Renderer().LastFrame().renderCalls, 2 + 2);
+    Picture again = Shoot("turned_again");
+    EXPECT_EQ(first.argb, again.argb);
+    Picture::Pixel gold = again.At(375 - 150, 667), cyan = again.At(375 + 150, 667);
+    EXPECT_NEAR(gold.r, 0xe8, 3);
+    EXPECT_NEAR(gold.g, 0xb1, 3);
+    EXPECT_EQ(cyan.r, 0);
+    EXPECT_NEAR(cyan.g, 0xb1, 3);
+    // Turned by 30 degrees, the square's corner reaches further out than its side did.
+    EXPECT_GT(again.CountLit(375 - 150 - 55, 667 - 5, 375 - 150 - 41, 667 + 5, 30), 0);
+}

@@ -21,6 +21,7 @@ namespace eng {
 namespace {
 
 constexpr uint64_t kTextKeepFrames = 180;  // a run not drawn for this long is dropped
+constexpr size_t kMaxTurned = 2048;        // turned parts kept; beyond this they are all turned again
 constexpr size_t kMaxPages = 6;            // beyond this, every picture and run is made again
 const std::vector<int> kQuad{0, 1, 2, 0, 2, 3};
 
@@ -62,6 +63,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& fontPath)
 }
 
 SdlRenderer::~SdlRenderer() {
+    DropTurned();
     ClearText();
     m_textures.reset();
 }
@@ -90,6 +92,7 @@ Vec2 SdlRenderer::CanvasToPixel(Vec2 canvas) const {
 }
 
 void SdlRenderer::DropTextures() {
+    DropTurned();  // made from the pages' pixels
     m_textures->Clear();
     ClearText();
 }
@@ -337,6 +340,22 @@ bool SdlRenderer::DrawRectangle(const Region* region, const std::vector<SDL_Vert
     src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
     src.x += region->x;
     src.y += region->y;
+    if (!upright) {
+        // A turned copy is turned once and kept: the same part in the same pose is met again
+        // (troops of a type share their poses), and turning is most of a turned copy's cost.
+        int side = 0;
+        if (SDL_Texture* turned = Turned(texture, src, dst, angle, flip, side)) {
+            Vec2 mid{dst.x + dst.w / 2, dst.y + dst.h / 2};
+            auto half = static_cast<float>(side) / 2;
+            SDL_FRect whole{std::floor(mid.x) - half, std::floor(mid.y) - half, static_cast<float>(side),
+                            static_cast<float>(side)};
+            SDL_SetTextureColorMod(turned, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(turned, c.a);
+            SDL_RenderCopyF(m_renderer, turned, nullptr, &whole);
+            Count(turned);
+            return true;
+        }
+    }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     if (upright)
@@ -347,6 +366,55 @@ bool SdlRenderer::DrawRectangle(const Region* region, const std::vector<SDL_Vert
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     return true;
+}
+
+SDL_Texture* SdlRenderer::Turned(SDL_Texture* page, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                                 int flip, int& side) {
+    // Turned about its centre, the part stays within a square of its diagonal (and a pixel round it).
+    side = static_cast<int>(std::ceil(std::hypot(dst.w, dst.h))) + 2;
+    side += side % 2;
+    TurnedKey key{page,
+                  src.x,
+                  src.y,
+                  src.w,
+                  src.h,
+                  static_cast<int>(std::lround(dst.w)),
+                  static_cast<int>(std::lround(dst.h)),
+                  std::lround(angle * 100),
+                  flip};
+    auto it = m_turned.find(key);
+    if (it != m_turned.end()) return it->second;
+    if (m_turned.size() >= kMaxTurned) DropTurned();
+    SDL_Texture* turned =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+    if (!turned) return nullptr;
+    SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
+    // The part's pixels are turned into a clear square as they are, without blending or tint:
+    // the copy onto the frame blends and tints them as a turned copy would.
+    SDL_SetRenderTarget(m_renderer, turned);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
+    auto half = static_cast<float>(side) / 2;
+    SDL_FRect at{half - dst.w / 2 + (dst.x + dst.w / 2 - std::floor(dst.x + dst.w / 2)),
+                 half - dst.h / 2 + (dst.y + dst.h / 2 - std::floor(dst.y + dst.h / 2)), dst.w, dst.h};
+    SDL_RenderCopyExF(m_renderer, page, &src, &at, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    // Going back to the output reset the clip.
+    SDL_Rect clip{m_clipRect[0], m_clipRect[1], m_clipRect[2], m_clipRect[3]};
+    if (clip.w > 0) SDL_RenderSetClipRect(m_renderer, &clip);
+    Count(page);
+    m_turned.emplace(key, turned);
+    return turned;
+}
+
+void SdlRenderer::DropTurned() {
+    for (auto& [key, texture] : m_turned)
+        SDL_DestroyTexture(texture);
+    m_turned.clear();
 }
 
 // Textured triangles for the software renderer, cut along their longest edge until each is small

@@ -14,6 +14,8 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace eng {
 
@@ -104,6 +106,11 @@ private:
     void Submit(const Region* region, const std::vector<SDL_Vertex>& vertices,
                 const std::vector<int>& indices);
     bool DrawRectangle(const Region* region, const std::vector<SDL_Vertex>& vertices);
+    // The part `src` of `page` drawn `dst` large and turned by `angle` (degrees, SDL's flip), in a
+    // clear `side` square texture centred on it: made once, then kept; null when it cannot be made.
+    SDL_Texture* Turned(SDL_Texture* page, const SDL_Rect& src, const SDL_FRect& dst, double angle, int flip,
+                        int& side);
+    void DropTurned();
     void DrawSplit(const Region& region, const std::vector<SDL_Vertex>& vertices,
                    const std::vector<int>& indices);
     void DrawText(const DrawCommand& cmd);
@@ -132,6 +139,10 @@ private:
     CanvasRect m_clipBox;  // the canvas rectangle the current clip lets through
     int m_clipRect[4] = {0, 0, -1, -1};
     FrameCounts m_counts;
+    // Turned parts as the software renderer draws them: page, source rectangle, drawn width and
+    // height, angle in hundredths of a degree, flip.
+    using TurnedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, long, int>;
+    std::map<TurnedKey, SDL_Texture*> m_turned;
     SDL_Texture* m_lastTexture = nullptr;
     float m_x = 0, m_y = 0, m_scale = 1;
     uint64_t m_frame = 0;

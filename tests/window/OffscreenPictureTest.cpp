@@ -338,7 +338,8 @@ TEST_F(BatchedDrawingTest, PicturesTextAndFillsOfAFrameShareOneTextureAndOneCall
     for (int y = 1334 - 400; y < 1334 - 200; ++y)
         for (int x = 275; x < 475; ++x)
             filled += rgb(x, y) == 0xff00ffu;
-    EXPECT_NEAR(filled, 200 * 200 / 2, 200 * 200 / 2 * 0.03);
+    const double half = 200.0 * 200.0 / 2;
+    EXPECT_NEAR(filled, half, half * 0.03);
 }
 
 TEST_F(BatchedDrawingTest, WhatLiesOutsideTheCanvasIsNotDrawn) {

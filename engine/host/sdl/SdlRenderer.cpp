@@ -21,8 +21,10 @@ namespace eng {
 namespace {
 
 constexpr uint64_t kTextKeepFrames = 180;  // a run not drawn for this long is dropped
-constexpr size_t kMaxTurned = 2048;        // turned parts kept; beyond this they are all turned again
-constexpr size_t kMaxPages = 6;            // beyond this, every picture and run is made again
+// Turned parts kept, and their pixels; beyond either they are all turned again.
+constexpr size_t kMaxTurned = 2048;
+constexpr int64_t kMaxTurnedPixels = int64_t{16} << 20;
+constexpr size_t kMaxPages = 6;  // beyond this, every picture and run is made again
 const std::vector<int> kQuad{0, 1, 2, 0, 2, 3};
 
 SDL_Color ToSdl(Color c) {
@@ -384,7 +386,8 @@ SDL_Texture* SdlRenderer::Turned(SDL_Texture* page, const SDL_Rect& src, const S
                   flip};
     auto it = m_turned.find(key);
     if (it != m_turned.end()) return it->second;
-    if (m_turned.size() >= kMaxTurned) DropTurned();
+    if (m_turned.size() >= kMaxTurned || m_turnedPixels + int64_t{side} * side > kMaxTurnedPixels)
+        DropTurned();
     SDL_Texture* turned =
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
     if (!turned) return nullptr;
@@ -408,6 +411,7 @@ SDL_Texture* SdlRenderer::Turned(SDL_Texture* page, const SDL_Rect& src, const S
     if (clip.w > 0) SDL_RenderSetClipRect(m_renderer, &clip);
     Count(page);
     m_turned.emplace(key, turned);
+    m_turnedPixels += int64_t{side} * side;
     return turned;
 }
 
@@ -415,6 +419,7 @@ void SdlRenderer::DropTurned() {
     for (auto& [key, texture] : m_turned)
         SDL_DestroyTexture(texture);
     m_turned.clear();
+    m_turnedPixels = 0;
 }
 
 // Textured triangles for the software renderer, cut along their longest edge until each is small

@@ -143,6 +143,7 @@ private:
     // height, angle in hundredths of a degree, flip.
     using TurnedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, long, int>;
     std::map<TurnedKey, SDL_Texture*> m_turned;
+    int64_t m_turnedPixels = 0;
     SDL_Texture* m_lastTexture = nullptr;
     float m_x = 0, m_y = 0, m_scale = 1;
     uint64_t m_frame = 0;

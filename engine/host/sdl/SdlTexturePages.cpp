@@ -109,7 +109,7 @@ SdlTexturePages::Page* SdlTexturePages::NewPage(int width, int height) {
                       static_cast<int>(page->nodes.size()));
     int x = 0, y = 0;
     if (page->Take(kWhite, kWhite, x, y)) {
-        std::vector<Uint32> white(kWhite * kWhite, 0xFFFFFFFFu);
+        std::vector<Uint32> white(static_cast<size_t>(kWhite) * kWhite, 0xFFFFFFFFu);
         SDL_Rect rect{x, y, kWhite, kWhite};
         SDL_UpdateTexture(page->texture, &rect, white.data(), kWhite * 4);
         page->whiteU = (static_cast<float>(x) + kWhite / 2.0f) / static_cast<float>(width);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "app/StartTapProbe.h"
 #include "app/automation/Automation.h"
@@ -29,6 +30,7 @@
 #include "engine/base/Random.h"
 #include "engine/host/EngineComponents.h"
 #include "engine/host/sdl/SdlHost.h"
+#include "engine/host/sdl/SdlRenderer.h"
 #include "engine/input/PointerInput.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/DataDir.h"
@@ -138,6 +140,14 @@ void GameSession::MakeDriver(std::unique_ptr<AutomationHost> host, std::function
     m_automationHost = std::move(host);
     m_automationState = std::make_unique<AutomationState>();
     AddGameStateProviders(*m_automationState);
+    // What the last drawn frame asked of SDL; null without a picture (headless, nothing is drawn).
+    m_automationState->Add("render", [this](nlohmann::json& out) {
+        if (!m_host) return;
+        const eng::SdlRenderer& renderer = m_host->Renderer();
+        out = {{"path", renderer.AcceleratedPath() ? "accelerated" : "software"},
+               {"renderCalls", renderer.LastFrame().renderCalls},
+               {"textureSwitches", renderer.LastFrame().textureSwitches}};
+    });
     Automation::Services services;
     services.quit = std::move(quit);
     services.replay = m_replay.get();

@@ -169,7 +169,7 @@ void DebugCommands::AddGameCommands() {
         // Asked right after the factory's own request, this answer comes right after the enemy is
         // entered in the live list.
         ResMgr::Instance().GetNodeAsyc(templateName, [templateName, x, y](const ResMgr::TemplatePtr&) {
-            EnemyMgr::EnemyList& list = EnemyMgr::Instance().GetList();
+            const EnemyMgr::EnemyList& list = EnemyMgr::Instance().GetList();
             if (list.empty()) return;
             eng::Node* node = list.back()->Self();
             if (node && node->Name().rfind(templateName, 0) == 0) node->SetLocalPosition({x, y, 0});
@@ -186,7 +186,7 @@ void DebugCommands::AddGameCommands() {
         if (a.size() != 3 || !ToEnum(a[0], &SkillTypeFromName, &SkillTypeFromInt, skill) ||
             !ToInt(a[1], index) || !ToFloat(a[2], damage))
             return Fail("");
-        EnemyMgr::EnemyList& list = EnemyMgr::Instance().GetList();
+        const EnemyMgr::EnemyList& list = EnemyMgr::Instance().GetList();
         if (index < 0 || index >= static_cast<int>(list.size()))
             return Fail("no enemy " + std::to_string(index) + " (" + std::to_string(list.size()) +
                         " on the field)");

@@ -1,5 +1,7 @@
 #include "engine/anim/Skeleton.h"
 
+#include "engine/anim/RigPoseCache.h"
+
 #include <cmath>
 #include <map>
 
@@ -148,7 +150,7 @@ void Skeleton::RefreshPose() {
             break;
         }
     if (!shown || !shown->current.anim) {
-        m_pose.Compute(*m_rig, nullptr, 0);
+        m_pose = RigPoseCache::Get(m_rig, nullptr, 0);
         return;
     }
     const RigAnimation* anim = shown->current.anim;
@@ -159,7 +161,12 @@ void Skeleton::RefreshPose() {
         else if (time > anim->duration)
             time = anim->duration;
     }
-    m_pose.Compute(*m_rig, anim, time);
+    m_pose = RigPoseCache::Get(m_rig, anim, time);
+}
+
+const RigPose& Skeleton::Pose() const {
+    static const RigPose kNone;
+    return m_pose ? *m_pose : kNone;
 }
 
 void Skeleton::Awake() {

@@ -35,8 +35,9 @@ public:
     bool SetRig(std::string_view rigName);
     const RigData* Rig() const { return m_rig.get(); }
     const std::string& RigName() const { return m_rigName; }
-    // The pose of the current frame, and the sprite of each slot (null when missing).
-    const RigPose& Pose() const { return m_pose; }
+    // The pose of the current frame (shared with every skeleton of the rig showing the same
+    // animation frame), and the sprite of each slot (null when missing).
+    const RigPose& Pose() const;
     const std::vector<const Sprite*>& SlotSprites() const { return m_sprites; }
 
     void Read(FieldReader& r) override;
@@ -69,7 +70,7 @@ private:
     std::vector<const Sprite*> m_sprites;
     std::vector<Sprite> m_spriteCopies;
     std::vector<Track> m_tracks;
-    RigPose m_pose;
+    std::shared_ptr<const RigPose> m_pose;
     std::string m_startAnimation;
     bool m_startLoop = true;
 };

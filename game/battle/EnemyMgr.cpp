@@ -58,6 +58,7 @@ eng::Task EnemyMgr::SpawnEnemy(SpawnQueue queue) {
 
 void EnemyMgr::AddEnemy(EnemyPtr enemy) {
     if (!enemy || Contains(enemy)) return;
+    listed.insert(enemy.get());
     enemyList.push_back(std::move(enemy));
 }
 
@@ -65,6 +66,7 @@ void EnemyMgr::Remove(const EnemyPtr& enemy) {
     auto it = std::find(enemyList.begin(), enemyList.end(), enemy);
     if (it == enemyList.end()) return;
     ClassPoolMgr::Instance().RecycleEnemy(enemy);
+    listed.erase(enemy.get());
     enemyList.erase(it);
 }
 
@@ -73,9 +75,7 @@ bool EnemyMgr::Contains(const EnemyPtr& enemy) const {
 }
 
 bool EnemyMgr::Contains(const BaseEnemy* enemy) const {
-    if (!enemy) return false;
-    return std::any_of(enemyList.begin(), enemyList.end(),
-                       [enemy](const EnemyPtr& e) { return e.get() == enemy; });
+    return enemy && listed.count(enemy) != 0;
 }
 
 void EnemyMgr::AddRemoveList(EnemyPtr enemy) {
@@ -88,6 +88,7 @@ void EnemyMgr::Reset() {
     for (const EnemyPtr& enemy : enemyList)
         pools.RecycleEnemy(enemy);
     enemyList.clear();
+    listed.clear();
     holdDeletList.clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
     bool Contains(const BaseEnemy* enemy) const;
     int GetCount() const { return static_cast<int>(enemyList.size()); }
     // The live list itself, in the order the enemies were set up.
-    EnemyList& GetList() { return enemyList; }
+    const EnemyList& GetList() const { return enemyList; }
     // Enemies whose removal waits for the battle controller's next frame step.
     EnemyList& GetHoldDeletList() { return holdDeletList; }
     void AddRemoveList(EnemyPtr enemy);
@@ -73,6 +74,7 @@ public:
 
 private:
     EnemyList enemyList;
+    std::unordered_set<const BaseEnemy*> listed;  // the enemies of enemyList, for Contains
     EnemyList holdDeletList;
     Agent* _agent = nullptr;
     // Lives in the running spawn task: stopped or ended, the task takes it along.

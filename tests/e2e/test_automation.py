@@ -251,9 +251,15 @@ class ProtocolTest(GameCase):
             head = f.read(24)
         self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
         self.assertEqual(struct.unpack(">II", head[16:24]), (750, 1334))
+        # The picture's frame is counted: the main panel's pictures and texts, a call or more each.
+        render = g.state("render")
+        self.assertEqual(render["path"], "software")
+        self.assertGreater(render["renderCalls"], 20)
+        self.assertGreaterEqual(render["textureSwitches"], 0)
 
         headless = self.game(offscreen=False)
         self.assertIn("--offscreen", headless.send("screenshot", file=shot)["error"])
+        self.assertIsNone(headless.state("render"))
 
     def test_log_gives_each_line_once(self):
         g = self.game()

@@ -290,3 +290,95 @@ TEST_F(OffscreenPictureTest, ShippedArtDrawsAsAScene) {
     // Every part of the picture is covered by the field.
     EXPECT_GT(shot.CountLit(0, 0, 750, 1334, 30), 750 * 1334 * 0.9);
 }
+
+// On an accelerated renderer a frame is gathered into one geometry call per run of one texture;
+// here, without a GPU, the same path is taken on the software renderer to count and to look at it.
+class BatchedDrawingTest : public SpriteDrawingTest {};
+
+TEST_F(BatchedDrawingTest, PicturesTextAndFillsOfAFrameShareOneTextureAndOneCall) {
+    Open();
+    eng::Sprite quarters = SpriteOf("quarters.svg", 600), square = SpriteOf("square.svg");
+    // Small enough for the software renderer's triangle filler, which is not exact on large ones.
+    AddBox(canvas, "quarters", {0, 667}, {200, 200})->SetSprite(&quarters);
+    for (int i = 0; i < 12; ++i) {
+        float x = -300.0f + 55.0f * static_cast<float>(i);
+        AddBox(canvas, "icon" + std::to_string(i), {x, 1200}, {40, 40})->SetSprite(&square);
+        AddBox(canvas, "bar" + std::to_string(i), {x, 1150}, {40, 10}, Color{0, 0, 0, 1});
+        AddLabel(canvas, "count" + std::to_string(i), {x, 1100}, {50, 30}, std::to_string(i), 20);
+    }
+    eng::Image* dial = AddBox(canvas, "dial", {0, 300}, {200, 200}, Color{1, 0, 1, 1});
+    dial->SetFillMethod(eng::FillMethod::Radial);
+    dial->SetFillAmount(0.5f);
+
+    sdl->Frame();
+    const eng::SdlRenderer::FrameCounts software = sdl->Renderer().LastFrame();
+    EXPECT_GE(software.renderCalls, 12 * 3 + 2);  // a call at least for each picture, fill and text
+
+    sdl->Renderer().UseAcceleratedPath(true);
+    sdl->Frame();
+    const eng::SdlRenderer::FrameCounts accelerated = sdl->Renderer().LastFrame();
+    EXPECT_EQ(accelerated.renderCalls, 3);  // the clear, the background colour, the whole frame
+    EXPECT_EQ(accelerated.textureSwitches, 0);
+
+    // Each piece still samples its own part of the page.
+    Picture shot = Shoot("batched_frame");
+    auto rgb = [&](int x, int y) {
+        Picture::Pixel p = shot.At(x, y);
+        return static_cast<uint32_t>(p.r << 16 | p.g << 8 | p.b);
+    };
+    EXPECT_EQ(rgb(375 - 50, 667 - 50), 0xff0000u);  // the picture's quarters
+    EXPECT_EQ(rgb(375 + 50, 667 - 50), 0x00ff00u);
+    EXPECT_EQ(rgb(375 - 50, 667 + 50), 0x0000ffu);
+    EXPECT_EQ(rgb(375 + 50, 667 + 50), 0xffffffu);
+    Picture::Pixel gold = shot.At(375 - 300, 1334 - 1200);
+    EXPECT_NEAR(gold.r, 0xe8, 3);
+    EXPECT_NEAR(gold.b, 0x3a, 3);
+    EXPECT_EQ(rgb(375 - 300, 1334 - 1150), 0x000000u);  // a plain fill, from the page's white square
+    int filled = 0;                                     // the half dial
+    for (int y = 1334 - 400; y < 1334 - 200; ++y)
+        for (int x = 275; x < 475; ++x)
+            filled += rgb(x, y) == 0xff00ffu;
+    const double half = 200.0 * 200.0 / 2;
+    EXPECT_NEAR(filled, half, half * 0.03);
+}
+
+TEST_F(BatchedDrawingTest, WhatLiesOutsideTheCanvasIsNotDrawn) {
+    Open();
+    AddBox(canvas, "inside", {0, 667}, {100, 100}, Color{1, 1, 1, 1});
+    AddBox(canvas, "left", {-600, 667}, {100, 100}, Color{1, 1, 1, 1});
+    AddBox(canvas, "above", {0, 1500}, {100, 100}, Color{1, 1, 1, 1});
+    AddBox(canvas, "below", {0, -200}, {100, 100}, Color{1, 1, 1, 1});
+    AddBox(canvas, "straddling", {375, 100}, {100, 100}, Color{1, 1, 1, 1});
+    sdl->Frame();
+    EXPECT_EQ(sdl->Renderer().LastFrame().renderCalls, 2 + 2);  // the clear, the background, two boxes
+    Picture shot = Shoot("culled");
+    EXPECT_EQ(shot.CountLit(700, 1334 - 150, 750, 1334 - 50), 50 * 100);  // the half that shows
+}
+
+// The software renderer turns a turned part once and copies it from then on; each copy takes its
+// own tint.
+TEST_F(SpriteDrawingTest, ATurnedPictureIsTurnedOnceAndEachCopyTintedOnItsOwn) {
+    Open();
+    eng::Sprite square = SpriteOf("square.svg");
+    eng::Image* plain = AddBox(canvas, "plain", {-150, 667}, {80, 80});
+    eng::Image* tinted = AddBox(canvas, "tinted", {150, 667}, {80, 80});
+    for (eng::Image* image : {plain, tinted}) {
+        image->SetSprite(&square);
+        image->GetNode()->SetLocalRotation(30);
+    }
+    tinted->SetColor({0, 1, 1, 1});
+    sdl->Frame();
+    EXPECT_EQ(sdl->Renderer().LastFrame().renderCalls, 2 + 1 + 2);  // clear, background, one turn, two copies
+    Picture first = Shoot("turned_first");
+    sdl->Frame();
+    EXPECT_EQ(sdl->Renderer().LastFrame().renderCalls, 2 + 2);
+    Picture again = Shoot("turned_again");
+    EXPECT_EQ(first.argb, again.argb);
+    Picture::Pixel gold = again.At(375 - 150, 667), cyan = again.At(375 + 150, 667);
+    EXPECT_NEAR(gold.r, 0xe8, 3);
+    EXPECT_NEAR(gold.g, 0xb1, 3);
+    EXPECT_EQ(cyan.r, 0);
+    EXPECT_NEAR(cyan.g, 0xb1, 3);
+    // Turned by 30 degrees, the square's corner reaches further out than its side did.
+    EXPECT_GT(again.CountLit(375 - 150 - 55, 667 - 5, 375 - 150 - 41, 667 + 5, 30), 0);
+}

@@ -21,6 +21,10 @@ namespace eng {
 namespace {
 
 constexpr uint64_t kTextKeepFrames = 180;  // a run not drawn for this long is dropped
+// Turned parts kept, and their pixels; beyond either they are all turned again.
+constexpr size_t kMaxTurned = 2048;
+constexpr int64_t kMaxTurnedPixels = int64_t{16} << 20;
+constexpr size_t kMaxPages = 6;  // beyond this, every picture and run is made again
 const std::vector<int> kQuad{0, 1, 2, 0, 2, 3};
 
 SDL_Color ToSdl(Color c) {
@@ -61,6 +65,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& fontPath)
 }
 
 SdlRenderer::~SdlRenderer() {
+    DropTurned();
     ClearText();
     m_textures.reset();
 }
@@ -89,27 +94,34 @@ Vec2 SdlRenderer::CanvasToPixel(Vec2 canvas) const {
 }
 
 void SdlRenderer::DropTextures() {
+    DropTurned();  // made from the pages' pixels
     m_textures->Clear();
     ClearText();
 }
 
 void SdlRenderer::ClearText() {
-    for (auto& [key, entry] : m_text)
-        for (TextLine& line : entry.rendered)
-            if (line.texture) SDL_DestroyTexture(line.texture);
-    m_text.clear();
+    m_text.clear();  // their space in the pages stays taken until the pages are emptied
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
     ++m_frame;
+    m_counts = {};
+    m_lastTexture = nullptr;
+    if (m_textures->Pages().PageCount() > kMaxPages) DropTextures();
     SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_clipRect[2] = -1;  // no clip set
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
+    Count(nullptr);
     SDL_Color bg = ToSdl(clearColor);
     SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, bg.a);
     DrawCommand whole;  // no clip of its own: the canvas
     SetClip(whole);
+    // An opaque background is written, not blended (the same pixels, far cheaper in software).
+    if (bg.a == 255) SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    Count(nullptr);
 
     // The pictures this frame draws, made together before any is drawn.
     std::vector<SdlTextureCache::Wanted> wanted;
@@ -122,9 +134,10 @@ void SdlRenderer::Draw(const DrawList& list) {
         if (!SetClip(cmd)) continue;  // clipped away entirely
         if (cmd.kind == DrawKind::Text)
             DrawText(cmd);
-        else
+        else if (!OutsideClip(cmd))
             DrawGeometry(cmd);
     }
+    Flush();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     if (m_frame % 60 == 0) DropStaleText();
 }
@@ -145,8 +158,59 @@ bool SdlRenderer::SetClip(const DrawCommand& cmd) {
     rect.w = std::max(0, static_cast<int>(std::lround(bottomRight.x)) - rect.x);
     rect.h = std::max(0, static_cast<int>(std::lround(bottomRight.y)) - rect.y);
     if (rect.w == 0 || rect.h == 0) return false;
-    SDL_RenderSetClipRect(m_renderer, &rect);
+    m_clipBox = box;
+    if (rect.x != m_clipRect[0] || rect.y != m_clipRect[1] || rect.w != m_clipRect[2] ||
+        rect.h != m_clipRect[3]) {
+        Flush();  // what was gathered is drawn under the clip it was gathered for
+        SDL_RenderSetClipRect(m_renderer, &rect);
+        m_clipRect[0] = rect.x;
+        m_clipRect[1] = rect.y;
+        m_clipRect[2] = rect.w;
+        m_clipRect[3] = rect.h;
+    }
     return true;
+}
+
+bool SdlRenderer::OutsideClip(const DrawCommand& cmd) const {
+    if (cmd.vertices.empty()) return true;
+    CanvasRect box{cmd.vertices[0].position.x, cmd.vertices[0].position.y, cmd.vertices[0].position.x,
+                   cmd.vertices[0].position.y};
+    for (const DrawVertex& v : cmd.vertices) {
+        box.minX = std::min(box.minX, v.position.x);
+        box.minY = std::min(box.minY, v.position.y);
+        box.maxX = std::max(box.maxX, v.position.x);
+        box.maxY = std::max(box.maxY, v.position.y);
+    }
+    return box.maxX <= m_clipBox.minX || box.minX >= m_clipBox.maxX || box.maxY <= m_clipBox.minY ||
+           box.minY >= m_clipBox.maxY;
+}
+
+void SdlRenderer::Count(SDL_Texture* texture) {
+    ++m_counts.renderCalls;
+    if (!texture) return;
+    if (m_lastTexture && texture != m_lastTexture) ++m_counts.textureSwitches;
+    m_lastTexture = texture;
+}
+
+void SdlRenderer::Batch(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                        const std::vector<int>& indices) {
+    if (texture != m_batchTexture) Flush();
+    m_batchTexture = texture;
+    int base = static_cast<int>(m_batchVertices.size());
+    m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
+    for (int i : indices)
+        m_batchIndices.push_back(base + i);
+}
+
+void SdlRenderer::Flush() {
+    if (!m_batchIndices.empty()) {
+        SDL_RenderGeometry(m_renderer, m_batchTexture, m_batchVertices.data(),
+                           static_cast<int>(m_batchVertices.size()), m_batchIndices.data(),
+                           static_cast<int>(m_batchIndices.size()));
+        Count(m_batchTexture);
+    }
+    m_batchVertices.clear();
+    m_batchIndices.clear();
 }
 
 float SdlRenderer::TextureScale(const DrawCommand& cmd) const {
@@ -162,10 +226,10 @@ std::string SdlRenderer::TextureKey(const DrawCommand& cmd) {
 
 void SdlRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (cmd.indices.empty()) return;
-    SDL_Texture* texture = nullptr;
+    const Region* region = nullptr;
     if (!cmd.texture.empty()) {
-        texture = m_textures->Get(TextureKey(cmd), cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
-        if (!texture) return;  // a missing picture draws nothing; the cache said so once
+        region = m_textures->Get(TextureKey(cmd), cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
+        if (!region) return;  // a missing picture draws nothing; the cache said so once
     }
     SDL_Color color = ToSdl(cmd.color);
     std::vector<SDL_Vertex> vertices;
@@ -174,27 +238,55 @@ void SdlRenderer::DrawGeometry(const DrawCommand& cmd) {
         Vec2 p = CanvasToPixel(v.position);
         vertices.push_back({{p.x, p.y}, color, {v.uv.x, v.uv.y}});
     }
-    Submit(texture, vertices, cmd.indices);
+    Submit(region, vertices, cmd.indices);
 }
 
-void SdlRenderer::Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+void SdlRenderer::Submit(const Region* region, const std::vector<SDL_Vertex>& vertices,
                          const std::vector<int>& indices) {
     if (vertices.empty() || indices.empty()) return;
-    if (m_software) {
-        if (DrawRectangle(texture, vertices)) return;
-        if (texture) {
-            DrawSplit(texture, vertices, indices);
+    if (Software()) {
+        if (DrawRectangle(region, vertices)) return;
+        if (region) {
+            DrawSplit(*region, vertices, indices);
             return;
         }
+        SDL_RenderGeometry(m_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        Count(nullptr);
+        return;
     }
-    SDL_RenderGeometry(m_renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+    if (region) {
+        std::vector<SDL_Vertex> placed = vertices;
+        for (SDL_Vertex& p : placed)
+            p.tex_coord = {region->U(p.tex_coord.x), region->V(p.tex_coord.y)};
+        Batch(region->texture, placed, indices);
+        return;
+    }
+    // A plain fill samples the white square of the texture being gathered (or of any page).
+    SDL_Texture* page = m_batchTexture;
+    float u = 0, v = 0;
+    bool white = page && m_textures->Pages().WhiteIn(page, u, v);
+    if (!white) {
+        page = m_textures->Pages().AnyPage();
+        white = page && m_textures->Pages().WhiteIn(page, u, v);
+    }
+    if (!white) {  // no page could be made: a call of its own
+        Flush();
+        SDL_RenderGeometry(m_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        Count(nullptr);
+        return;
+    }
+    std::vector<SDL_Vertex> filled = vertices;
+    for (SDL_Vertex& p : filled)
+        p.tex_coord = {u, v};
+    Batch(page, filled, indices);
 }
 
 // SDL's software triangle filler overflows (and may read outside the texture) on large textured
 // triangles, and leaves gaps between neighbours: a quad that is a rectangle of the picture, turned
 // and mirrored as it may be, is drawn as a copy instead, which is exact.
-bool SdlRenderer::DrawRectangle(SDL_Texture* texture, const std::vector<SDL_Vertex>& v) {
+bool SdlRenderer::DrawRectangle(const Region* region, const std::vector<SDL_Vertex>& v) {
     if (v.size() != 4) return false;
     float u0 = v[0].tex_coord.x, u1 = u0, v0 = v[0].tex_coord.y, v1 = v0;
     for (const SDL_Vertex& p : v) {
@@ -236,36 +328,106 @@ bool SdlRenderer::DrawRectangle(SDL_Texture* texture, const std::vector<SDL_Vert
     auto flip = cross < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     bool upright = std::abs(angle) < 1e-3 && flip == SDL_FLIP_NONE;
     SDL_Color c = v[0].color;
-    if (!texture) {
+    if (!region) {
         if (!upright) return false;
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(m_renderer, &dst);
+        Count(nullptr);
         return true;
     }
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
-                 static_cast<int>(std::lround(v0 * static_cast<float>(th))), 0, 0};
-    src.w = std::max(1, static_cast<int>(std::lround(u1 * static_cast<float>(tw))) - src.x);
-    src.h = std::max(1, static_cast<int>(std::lround(v1 * static_cast<float>(th))) - src.y);
+    SDL_Texture* texture = region->texture;
+    auto tw = static_cast<float>(region->w), th = static_cast<float>(region->h);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
+    src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
+    src.x += region->x;
+    src.y += region->y;
+    if (!upright) {
+        // A turned copy is turned once and kept: the same part in the same pose is met again
+        // (troops of a type share their poses), and turning is most of a turned copy's cost.
+        int side = 0;
+        if (SDL_Texture* turned = Turned(texture, src, dst, angle, flip, side)) {
+            Vec2 mid{dst.x + dst.w / 2, dst.y + dst.h / 2};
+            auto half = static_cast<float>(side) / 2;
+            SDL_FRect whole{std::floor(mid.x) - half, std::floor(mid.y) - half, static_cast<float>(side),
+                            static_cast<float>(side)};
+            SDL_SetTextureColorMod(turned, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(turned, c.a);
+            SDL_RenderCopyF(m_renderer, turned, nullptr, &whole);
+            Count(turned);
+            return true;
+        }
+    }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     if (upright)
         SDL_RenderCopyF(m_renderer, texture, &src, &dst);
     else
         SDL_RenderCopyExF(m_renderer, texture, &src, &dst, angle, nullptr, flip);
+    Count(texture);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     return true;
 }
 
+SDL_Texture* SdlRenderer::Turned(SDL_Texture* page, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                                 int flip, int& side) {
+    // Turned about its centre, the part stays within a square of its diagonal (and a pixel round it).
+    side = static_cast<int>(std::ceil(std::hypot(dst.w, dst.h))) + 2;
+    side += side % 2;
+    TurnedKey key{page,
+                  src.x,
+                  src.y,
+                  src.w,
+                  src.h,
+                  static_cast<int>(std::lround(dst.w)),
+                  static_cast<int>(std::lround(dst.h)),
+                  std::lround(angle * 100),
+                  flip};
+    auto it = m_turned.find(key);
+    if (it != m_turned.end()) return it->second;
+    if (m_turned.size() >= kMaxTurned || m_turnedPixels + int64_t{side} * side > kMaxTurnedPixels)
+        DropTurned();
+    SDL_Texture* turned =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+    if (!turned) return nullptr;
+    SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
+    // The part's pixels are turned into a clear square as they are, without blending or tint:
+    // the copy onto the frame blends and tints them as a turned copy would.
+    SDL_SetRenderTarget(m_renderer, turned);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
+    auto half = static_cast<float>(side) / 2;
+    SDL_FRect at{half - dst.w / 2 + (dst.x + dst.w / 2 - std::floor(dst.x + dst.w / 2)),
+                 half - dst.h / 2 + (dst.y + dst.h / 2 - std::floor(dst.y + dst.h / 2)), dst.w, dst.h};
+    SDL_RenderCopyExF(m_renderer, page, &src, &at, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    // Going back to the output reset the clip.
+    SDL_Rect clip{m_clipRect[0], m_clipRect[1], m_clipRect[2], m_clipRect[3]};
+    if (clip.w > 0) SDL_RenderSetClipRect(m_renderer, &clip);
+    Count(page);
+    m_turned.emplace(key, turned);
+    m_turnedPixels += int64_t{side} * side;
+    return turned;
+}
+
+void SdlRenderer::DropTurned() {
+    for (auto& [key, texture] : m_turned)
+        SDL_DestroyTexture(texture);
+    m_turned.clear();
+    m_turnedPixels = 0;
+}
+
 // Textured triangles for the software renderer, cut along their longest edge until each is small
 // enough for its triangle filler.
-void SdlRenderer::DrawSplit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+void SdlRenderer::DrawSplit(const Region& region, const std::vector<SDL_Vertex>& vertices,
                             const std::vector<int>& indices) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const double limit = static_cast<double>(1 << 26) / std::max({tw, th, 1});
+    // The filler's fault grows with the texture's size: that of the whole page.
+    const double limit = static_cast<double>(1 << 26) / std::max({region.pageWidth, region.pageHeight, 1});
     std::vector<SDL_Vertex> out;
     auto mid = [](const SDL_Vertex& a, const SDL_Vertex& b) {
         return SDL_Vertex{{(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2},
@@ -277,7 +439,8 @@ void SdlRenderer::DrawSplit(SDL_Texture* texture, const std::vector<SDL_Vertex>&
         double area2 = std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
                                 (c.position.x - a.position.x) * (b.position.y - a.position.y));
         if (area2 <= limit || depth >= 10) {
-            out.insert(out.end(), {a, b, c});
+            for (const SDL_Vertex* p : {&a, &b, &c})
+                out.push_back({p->position, p->color, {region.U(p->tex_coord.x), region.V(p->tex_coord.y)}});
             return;
         }
         auto len = [](const SDL_Vertex& p, const SDL_Vertex& q) {
@@ -301,7 +464,8 @@ void SdlRenderer::DrawSplit(SDL_Texture* texture, const std::vector<SDL_Vertex>&
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
         split(vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
               vertices[static_cast<size_t>(indices[i + 2])], 0);
-    SDL_RenderGeometry(m_renderer, texture, out.data(), static_cast<int>(out.size()), nullptr, 0);
+    SDL_RenderGeometry(m_renderer, region.texture, out.data(), static_cast<int>(out.size()), nullptr, 0);
+    Count(region.texture);
 }
 
 void SdlRenderer::FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color) {
@@ -335,14 +499,11 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) 
         if (!blank) {
             SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
             if (surface) {
-                out.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
                 out.width = surface->w;
                 out.height = surface->h;
+                if (!m_textures->Pages().Place(surface, out.region))
+                    Log::Error("cannot make a texture of the text \"" + line + "\": " + SDL_GetError());
                 SDL_FreeSurface(surface);
-                if (out.texture) {
-                    SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
-                }
             } else {
                 Log::Error("cannot draw the text \"" + line + "\": " + TTF_GetError());
             }
@@ -389,7 +550,7 @@ void SdlRenderer::DrawText(const DrawCommand& cmd) {
     bool upright = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
     for (size_t i = 0; i < entry.rendered.size(); ++i) {
         const TextLine& line = entry.rendered[i];
-        if (!line.texture) continue;
+        if (!line.region.texture) continue;
         float w = static_cast<float>(line.width) / k, h = static_cast<float>(line.height) / k;
         float x = run.rectMin.x;
         if (run.align == TextAlign::Center) x += (run.rectSize.x - w) / 2;
@@ -414,7 +575,7 @@ void SdlRenderer::DrawText(const DrawCommand& cmd) {
         v.reserve(4);
         for (int c = 0; c < 4; ++c)
             v.push_back({{corners[c].x, corners[c].y}, color, {uvs[c].x, uvs[c].y}});
-        Submit(line.texture, v, kQuad);
+        Submit(&line.region, v, kQuad);
     }
 }
 
@@ -455,8 +616,6 @@ void SdlRenderer::DrawPlaceholderText(const DrawCommand& cmd, const std::vector<
 void SdlRenderer::DropStaleText() {
     for (auto it = m_text.begin(); it != m_text.end();) {
         if (m_frame - it->second.lastUsed > kTextKeepFrames) {
-            for (TextLine& line : it->second.rendered)
-                if (line.texture) SDL_DestroyTexture(line.texture);
             it = m_text.erase(it);
         } else {
             ++it;

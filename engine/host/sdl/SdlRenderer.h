@@ -9,10 +9,13 @@
 
 #include "engine/base/Math.h"
 #include "engine/host/DrawList.h"
+#include "engine/host/sdl/SdlTexturePages.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace eng {
 
@@ -22,12 +25,17 @@ class SdlTextureCache;
 class TextMeasurer;
 
 // Draws a DrawList with an SDL renderer: every picture, fill, solid and skeleton part as geometry
-// (so rotation, fills and tints need nothing else), text through SDL_ttf. On SDL's software
-// renderer, quads that are rectangles of their picture are copied instead (its triangle filler is
-// not exact on large pictures), and other large textured triangles are cut smaller. The canvas is placed on
-// the output by a viewport (letterboxing); what lies outside it is left black. Rendered text runs
-// are kept by text, pixel size, wrap width and weight, white, and tinted when drawn; runs not drawn
-// for a while are dropped. Without a font every character is drawn as a box outline.
+// (so rotation, fills and tints need nothing else), text through SDL_ttf. Pictures and text lines
+// are regions of a few shared, packed texture pages (emptied and made again when they grow past a
+// few), so that on an accelerated
+// renderer the frame's triangles are gathered into one list per run of one texture, each handed to
+// SDL in a single SDL_RenderGeometry call; plain fills use a white square of the page at hand. On
+// SDL's software renderer, quads that are rectangles of their picture are copied instead (its
+// triangle filler is not exact on large pictures), and other large textured triangles are cut
+// smaller. What lies outside the canvas (or its clip) is not drawn. The canvas is placed on the
+// output by a viewport (letterboxing); what lies outside it is left black. Rendered text runs are
+// kept by text, pixel size, wrap width and weight, white, and tinted when drawn; runs not drawn for
+// a while are dropped. Without a font every character is drawn as a box outline.
 class SdlRenderer {
 public:
     // Draws on `renderer` (not owned). `fontPath` empty: the game's font is located as usual.
@@ -55,10 +63,22 @@ public:
     // The colour behind everything inside the canvas.
     Color clearColor{0, 0, 0, 1};
 
+    // What the last Draw asked of SDL: its render calls (clears, fills, copies, geometry) and the
+    // texture switches among them (a textured call on another texture than the textured call before).
+    struct FrameCounts {
+        int renderCalls = 0;
+        int textureSwitches = 0;
+    };
+    const FrameCounts& LastFrame() const { return m_counts; }
+    // Draws as on an accelerated renderer even on the software one (whose triangle filler is not
+    // exact), so that the counts are those a GPU would be given.
+    void UseAcceleratedPath(bool on) { m_forceGeometry = on; }
+    bool AcceleratedPath() const { return !Software(); }
+
 private:
     struct TextLine {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;  // pixels
+        SdlTexturePages::Region region;  // no texture for a blank line
+        int width = 0, height = 0;       // pixels
     };
     struct TextEntry {
         std::vector<std::string> lines;
@@ -68,15 +88,30 @@ private:
     using TextKey = std::tuple<std::string, int, float, bool>;  // text, pixel size, wrap width, bold
 
     void DrawGeometry(const DrawCommand& cmd);
+    // Nothing of the command's triangles lies inside the clip rectangle set for it.
+    bool OutsideClip(const DrawCommand& cmd) const;
+    bool Software() const { return m_software && !m_forceGeometry; }
+    // Adds triangles to the list of their texture, drawing the list before when it is another's.
+    void Batch(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+               const std::vector<int>& indices);
+    void Flush();
+    void Count(SDL_Texture* texture);
     // Screen pixels per native unit of the command's picture.
     float TextureScale(const DrawCommand& cmd) const;
     // The cache's name for the picture a command draws: its file, or the file's grey copy.
     static std::string TextureKey(const DrawCommand& cmd);
-    // Triangles in output pixels: geometry, except where the software renderer needs another way.
-    void Submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+    // Triangles in output pixels, their texture coordinates over the picture's region of a page (no
+    // region: a plain fill): geometry, except where the software renderer needs another way.
+    using Region = SdlTexturePages::Region;
+    void Submit(const Region* region, const std::vector<SDL_Vertex>& vertices,
                 const std::vector<int>& indices);
-    bool DrawRectangle(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices);
-    void DrawSplit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+    bool DrawRectangle(const Region* region, const std::vector<SDL_Vertex>& vertices);
+    // The part `src` of `page` drawn `dst` large and turned by `angle` (degrees, SDL's flip), in a
+    // clear `side` square texture centred on it: made once, then kept; null when it cannot be made.
+    SDL_Texture* Turned(SDL_Texture* page, const SDL_Rect& src, const SDL_FRect& dst, double angle, int flip,
+                        int& side);
+    void DropTurned();
+    void DrawSplit(const Region& region, const std::vector<SDL_Vertex>& vertices,
                    const std::vector<int>& indices);
     void DrawText(const DrawCommand& cmd);
     void DrawPlaceholderText(const DrawCommand& cmd, const std::vector<std::string>& lines);
@@ -96,6 +131,20 @@ private:
     std::map<TextKey, TextEntry> m_text;
     std::set<char32_t> m_missingGlyphs;  // characters already reported
     bool m_software = false;             // SDL's software renderer (offscreen, or a machine without a GPU)
+    bool m_forceGeometry = false;
+    // The triangles gathered for one texture, not yet given to SDL.
+    SDL_Texture* m_batchTexture = nullptr;
+    std::vector<SDL_Vertex> m_batchVertices;
+    std::vector<int> m_batchIndices;
+    CanvasRect m_clipBox;  // the canvas rectangle the current clip lets through
+    int m_clipRect[4] = {0, 0, -1, -1};
+    FrameCounts m_counts;
+    // Turned parts as the software renderer draws them: page, source rectangle, drawn width and
+    // height, angle in hundredths of a degree, flip.
+    using TurnedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, long, int>;
+    std::map<TurnedKey, SDL_Texture*> m_turned;
+    int64_t m_turnedPixels = 0;
+    SDL_Texture* m_lastTexture = nullptr;
     float m_x = 0, m_y = 0, m_scale = 1;
     uint64_t m_frame = 0;
 };

@@ -17,6 +17,7 @@ namespace eng {
 namespace {
 
 constexpr float kMinScale = 1.0f / 16, kMaxScale = 16;
+constexpr int kPageSize = 2048;
 
 // The picture's file, without the mark of a grey copy.
 std::string FileOf(const std::string& path, bool& greyed) {
@@ -59,21 +60,25 @@ float Bucket(float scale) {
 
 }  // namespace
 
-SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer) : m_renderer(renderer) {
+int MaxTextureSize(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 &&
         info.max_texture_height > 0)
-        m_maxTextureSize = std::min(info.max_texture_width, info.max_texture_height);
+        return std::min(info.max_texture_width, info.max_texture_height);
+    return 4096;
 }
+
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer)
+    : m_maxTextureSize(MaxTextureSize(renderer)),
+      m_pages(renderer, std::min(kPageSize, MaxTextureSize(renderer))) {}
 
 SdlTextureCache::~SdlTextureCache() {
     Clear();
 }
 
 void SdlTextureCache::Clear() {
-    for (auto& [path, entry] : m_textures)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
     m_textures.clear();
+    m_pages.Reset();
 }
 
 bool SdlTextureCache::Needs(const std::string& path, float nativeWidth, float nativeHeight, float scale,
@@ -81,28 +86,33 @@ bool SdlTextureCache::Needs(const std::string& path, float nativeWidth, float na
     if (m_failed.count(path)) return false;
     bool greyed = false;
     bool svg = IsSvg(FileOf(path, greyed)) && nativeWidth > 0 && nativeHeight > 0;
-    bucket = svg ? Bucket(scale) : 0;
     // Keep the largest raster within the texture limit.
-    if (svg) {
-        float limit = static_cast<float>(m_maxTextureSize) / std::max(nativeWidth, nativeHeight);
-        bucket = std::min(bucket, limit);
-    }
+    float limit = svg ? static_cast<float>(m_maxTextureSize) / std::max(nativeWidth, nativeHeight) : 0;
     auto it = m_textures.find(path);
+    // A picture is first made at the size it is drawn, so that it is copied pixel for pixel.
+    bucket = svg ? std::min(std::clamp(scale, kMinScale, kMaxScale), limit) : 0;
     if (it == m_textures.end()) return true;
+    if (!svg) return false;
     Entry& e = it->second;
-    // Within one pixel scale a picture only grows, so that copies drawn at different sizes
-    // share one raster; after a resize one that is two steps too large is made again.
-    bool shrink = e.epoch != m_epoch && e.scale > bucket * 1.9f;
+    // Within one pixel scale a picture only grows, a half octave at a time, so that copies drawn
+    // at different sizes share one raster; after a resize one that is two steps too large is
+    // made again at the size drawn.
+    if (e.epoch != m_epoch && e.scale > Bucket(scale) * 1.9f) {
+        e.epoch = m_epoch;
+        return true;
+    }
     e.epoch = m_epoch;
-    return svg && (e.scale < bucket || shrink);
+    if (scale <= e.scale * 1.001f) return false;
+    bucket = std::min(Bucket(scale), limit);
+    return e.scale < bucket;
 }
 
-SDL_Texture* SdlTextureCache::Get(const std::string& path, float nativeWidth, float nativeHeight,
-                                  float scale) {
+const SdlTexturePages::Region* SdlTextureCache::Get(const std::string& path, float nativeWidth,
+                                                    float nativeHeight, float scale) {
     float bucket = 0;
     if (!Needs(path, nativeWidth, nativeHeight, scale, bucket)) {
         auto it = m_textures.find(path);
-        return it == m_textures.end() ? nullptr : it->second.texture;
+        return it == m_textures.end() ? nullptr : &it->second.region;
     }
     std::string error;
     SDL_Surface* surface = Rasterise(path, nativeWidth, nativeHeight, bucket, error);
@@ -159,8 +169,10 @@ SDL_Surface* SdlTextureCache::Rasterise(const std::string& key, float nativeWidt
     if (scale > 0) {
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
         if (rw) {
-            int w = std::max(1, static_cast<int>(std::ceil(nativeWidth * scale)));
-            int h = std::max(1, static_cast<int>(std::ceil(nativeHeight * scale)));
+            // Whole pixels as a copy takes its rectangle (cut to whole pixels), so that a picture
+            // drawn at the size it was made is copied pixel for pixel.
+            int w = std::max(1, static_cast<int>(nativeWidth * scale + 1e-3f));
+            int h = std::max(1, static_cast<int>(nativeHeight * scale + 1e-3f));
             surface = IMG_LoadSizedSVG_RW(rw, w, h);
             SDL_RWclose(rw);
         }
@@ -175,37 +187,25 @@ SDL_Surface* SdlTextureCache::Rasterise(const std::string& key, float nativeWidt
     return surface;
 }
 
-SDL_Texture* SdlTextureCache::Keep(const std::string& path, SDL_Surface* surface, const std::string& error,
-                                   float bucket) {
-    SDL_Texture* texture = nullptr;
+const SdlTexturePages::Region* SdlTextureCache::Keep(const std::string& path, SDL_Surface* surface,
+                                                     const std::string& error, float bucket) {
+    SdlTexturePages::Region region;
+    bool placed = false;
     if (!surface) {
         Log::Error("cannot load sprite " + path + ": " + error);
     } else {
-        texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+        placed = m_pages.Place(surface, region);
         SDL_FreeSurface(surface);
-        if (!texture) {
-            Log::Error("cannot make a texture of sprite " + path + ": " + SDL_GetError());
-        } else {
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        }
+        if (!placed) Log::Error("cannot make a texture of sprite " + path + ": " + SDL_GetError());
     }
-    auto it = m_textures.find(path);
-    if (!texture) {
+    if (!placed) {
         m_failed.insert(path);
-        if (it != m_textures.end()) {
-            SDL_DestroyTexture(it->second.texture);
-            m_textures.erase(it);
-        }
+        m_textures.erase(path);
         return nullptr;
     }
-    if (it != m_textures.end()) {
-        SDL_DestroyTexture(it->second.texture);
-        it->second = {texture, bucket, m_epoch};
-    } else {
-        m_textures[path] = {texture, bucket, m_epoch};
-    }
-    return texture;
+    Entry& entry = m_textures[path];
+    entry = {region, bucket, m_epoch};
+    return &entry.region;
 }
 
 }  // namespace eng

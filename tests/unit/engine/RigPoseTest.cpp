@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/anim/RigPose.h"
+#include "engine/anim/RigPoseCache.h"
 
 namespace eng {
 namespace {
@@ -178,6 +179,27 @@ TEST(Affine2DTest, DecomposesMirroredTransforms) {
     auto p = (parent * m).Apply(0, 0);
     EXPECT_NEAR(p.x, 1 - 6, 1e-5);
     EXPECT_NEAR(p.y, 5, 1e-5);
+}
+
+// Skeletons of one rig at the same animation frame share one pose, posed at that frame's time.
+TEST_F(RigPoseTest, ACachedPoseIsSharedWithinAnAnimationFrameAndPosedAtIt) {
+    RigPoseCache::Clear();
+    auto shared = std::make_shared<const RigData>(rig);
+    const RigAnimation* turn = rig.FindAnimation("turn");
+    ASSERT_NE(turn, nullptr);
+    const float frame = 1 / RigPoseCache::kFramesPerSecond;
+    std::shared_ptr<const RigPose> a = RigPoseCache::Get(shared, turn, 24 * frame);
+    std::shared_ptr<const RigPose> b = RigPoseCache::Get(shared, turn, 24 * frame + frame * 0.3f);
+    std::shared_ptr<const RigPose> c = RigPoseCache::Get(shared, turn, 25 * frame);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a, b);  // the same frame: one pose
+    EXPECT_NE(a, c);
+    EXPECT_NE(a, RigPoseCache::Get(shared, nullptr, 24 * frame));  // the setup pose is its own
+    EXPECT_EQ(RigPoseCache::Size(), 3u);
+    pose.Compute(rig, turn, 25 * frame);
+    EXPECT_NEAR(c->Bones()[rig.FindBone("body")].RotationDeg(), BoneRotation("body"), 1e-4);
+    RigPoseCache::Clear();
+    EXPECT_EQ(RigPoseCache::Size(), 0u);
 }
 
 }  // namespace

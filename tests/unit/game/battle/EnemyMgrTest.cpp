@@ -110,9 +110,12 @@ TEST_F(EnemyMgrTest, AddAndRemoveIgnoreWhatIsAbsentOrAlreadyThereAndRemovingRecy
     EnemyPtr a = Spawn({0, 900});
     Mgr().AddEnemy(a);
     EXPECT_EQ(Mgr().GetCount(), 1);
+    EXPECT_TRUE(Mgr().Contains(a));
     size_t pooled = ClassPoolMgr::Instance().InfantryPool->Count();
     Mgr().Remove(a);
     EXPECT_EQ(Mgr().GetCount(), 0);
+    EXPECT_FALSE(Mgr().Contains(a));
+    EXPECT_FALSE(Mgr().Contains(nullptr));
     EXPECT_EQ(ClassPoolMgr::Instance().InfantryPool->Count(), pooled + 1);
     Mgr().Remove(a);
     EXPECT_EQ(ClassPoolMgr::Instance().InfantryPool->Count(), pooled + 1);
@@ -121,11 +124,12 @@ TEST_F(EnemyMgrTest, AddAndRemoveIgnoreWhatIsAbsentOrAlreadyThereAndRemovingRecy
 
 TEST_F(EnemyMgrTest, ResetStopsTheBattlesTasksAndEmptiesBothListsButLeavesTheSpawnFlag) {
     Mgr().ResumeSpawn(QueueOf(5));
-    Spawn({0, 900});
+    EnemyPtr spawned = Spawn({0, 900});
     Mgr().AddRemoveList(Mgr().GetList()[0]);
     Mgr().PauseSpawn();
     Mgr().Reset();
     EXPECT_EQ(Mgr().GetCount(), 0);
+    EXPECT_FALSE(Mgr().Contains(spawned));
     EXPECT_TRUE(Mgr().GetHoldDeletList().empty());
     EXPECT_EQ(SpawnTasks(), 0u);
     EXPECT_FALSE(Mgr().canProceed);
@@ -165,7 +169,8 @@ TEST_F(EnemyMgrTest, AVanishedPickIsReportedAndReplacedAndAVanishedEntryPassedOv
     eng::Log::TakeRecent();
     EXPECT_EQ(Mgr().GetForemostEnemy(), low);
     EXPECT_TRUE(eng::Log::Contains("查找到了一个self已经被置空的对象"));
-    Mgr().GetList().clear();
+    for (const EnemyPtr& enemy : EnemyMgr::EnemyList(Mgr().GetList()))
+        Mgr().Remove(enemy);
     EXPECT_EQ(Mgr().GetForemostEnemy(), nullptr);
     EXPECT_TRUE(eng::Log::Contains("not find unit"));
 }

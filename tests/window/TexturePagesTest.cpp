@@ -1,0 +1,108 @@
+// Pictures packed into shared texture pages: where they land and what lies round them.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/host/sdl/SdlTexturePages.h"
+
+namespace {
+
+// A software renderer over a picture, and a way to read back what it drew.
+class TexturePagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        target = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(target, nullptr);
+        renderer = SDL_CreateSoftwareRenderer(target);
+        ASSERT_NE(renderer, nullptr);
+    }
+    void TearDown() override {
+        pages.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+    }
+    // A picture of one colour (0xAARRGGBB).
+    static SDL_Surface* Filled(int w, int h, Uint32 argb) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, argb);
+        return s;
+    }
+    // Copies a part of a page unchanged to the output's corner and reads its pixels (0xAARRGGBB).
+    std::vector<Uint32> Read(SDL_Texture* page, SDL_Rect part) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
+        SDL_Rect dst{0, 0, part.w, part.h};
+        SDL_RenderCopy(renderer, page, &part, &dst);
+        SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+        std::vector<Uint32> out(static_cast<size_t>(part.w * part.h));
+        SDL_RenderReadPixels(renderer, &dst, SDL_PIXELFORMAT_ARGB8888, out.data(), part.w * 4);
+        return out;
+    }
+
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<eng::SdlTexturePages> pages;
+};
+
+TEST_F(TexturePagesTest, PicturesShareAPageApartWithTheirEdgesCopiedOutward) {
+    pages = std::make_unique<eng::SdlTexturePages>(renderer, 128);
+    const Uint32 colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    const int sizes[][2] = {{10, 10}, {30, 6}, {7, 25}};
+    std::vector<eng::SdlTexturePages::Region> placed;
+    for (int i = 0; i < 3; ++i) {
+        SDL_Surface* picture = Filled(sizes[i][0], sizes[i][1], colours[i]);
+        eng::SdlTexturePages::Region region;
+        ASSERT_TRUE(pages->Place(picture, region));
+        SDL_FreeSurface(picture);
+        EXPECT_EQ(region.w, sizes[i][0]);
+        EXPECT_EQ(region.h, sizes[i][1]);
+        placed.push_back(region);
+    }
+    EXPECT_EQ(pages->PageCount(), 1u);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const eng::SdlTexturePages::Region& r = placed[i];
+        EXPECT_EQ(r.texture, placed[0].texture);
+        EXPECT_FLOAT_EQ(r.U(0), static_cast<float>(r.x) / 128);
+        EXPECT_FLOAT_EQ(r.V(1), static_cast<float>(r.y + r.h) / 128);
+        // The picture and a ring of one pixel round it are all its colour: filtering at its edge
+        // never reaches a neighbour.
+        for (Uint32 px : Read(r.texture, {r.x - 1, r.y - 1, r.w + 2, r.h + 2}))
+            ASSERT_EQ(px, colours[i]) << "picture " << i;
+    }
+    float u = 0, v = 0;
+    ASSERT_TRUE(pages->WhiteIn(placed[0].texture, u, v));
+    SDL_Rect white{static_cast<int>(u * 128) - 1, static_cast<int>(v * 128) - 1, 2, 2};
+    for (Uint32 px : Read(placed[0].texture, white))
+        EXPECT_EQ(px, 0xFFFFFFFFu);
+}
+
+TEST_F(TexturePagesTest, APictureLargerThanAPageGetsAPageOfItsOwnAndAFullPageANewOne) {
+    pages = std::make_unique<eng::SdlTexturePages>(renderer, 64);
+    SDL_Surface* big = Filled(100, 40, 0xFF123456u);
+    eng::SdlTexturePages::Region own;
+    ASSERT_TRUE(pages->Place(big, own));
+    SDL_FreeSurface(big);
+    EXPECT_EQ(own.w, 100);
+    EXPECT_EQ(Read(own.texture, {own.x, own.y, 1, 1})[0], 0xFF123456u);
+    float u = 0, v = 0;
+    EXPECT_FALSE(pages->WhiteIn(own.texture, u, v));  // nothing else shares it
+
+    std::vector<SDL_Texture*> textures;
+    for (int i = 0; i < 6; ++i) {
+        SDL_Surface* picture = Filled(28, 28, 0xFF808080u);
+        eng::SdlTexturePages::Region region;
+        ASSERT_TRUE(pages->Place(picture, region));
+        SDL_FreeSurface(picture);
+        EXPECT_NE(region.texture, own.texture);
+        textures.push_back(region.texture);
+    }
+    EXPECT_NE(textures.front(), textures.back());  // the first shared page filled up
+    EXPECT_GE(pages->PageCount(), 3u);
+    pages->Reset();
+    EXPECT_EQ(pages->PageCount(), 0u);
+}
+
+}  // namespace

@@ -94,6 +94,17 @@ class Page:
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
         self.step(2)
 
+    def dismiss_hint(self):
+        """A first-battle hint covers the screen until a touch anywhere puts it away: the player's
+        touch, as a phone gives it. Returns the hint's id, or None when none was shown."""
+        hint = self.state("hint")
+        if hint:
+            self.touch((0, CANVAS_HEIGHT / 2), expect="HintPanel")
+            if self.state("hint"):
+                raise Failure(f"a touch did not put the hint {hint} away")
+            say(f"the hint {hint} put away by a touch")
+        return hint
+
     def touch_node(self, path):
         node = self.node(path)
         self.touch(node["canvas"], expect=node["path"].split("/")[-1])
@@ -153,8 +164,12 @@ def take_card(page):
         raise Failure("the card panel shows no card")
     card = cards[0]
     x, y = card["canvas"]
-    page.wait_until(lambda: (page.ok("raycast", x=x, y=y)["target"] or "").startswith(card["path"]),
-                    "card taking touches", frames=300)
+
+    def takes_touches():
+        page.dismiss_hint()  # the first offer comes with a hint over it
+        return (page.ok("raycast", x=x, y=y)["target"] or "").startswith(card["path"])
+
+    page.wait_until(takes_touches, "card taking touches", frames=300)
     page.touch(card["canvas"], expect=card["name"])
     page.step(10)
     if "SkillSelectPanel" in page.panels() or len(page.state("skills")) <= skills_before:
@@ -176,6 +191,7 @@ def battle(page):
         hits = [e for e in page.ok("events")["events"] if e["key"] == "PuGong"]
         if hits:
             return hits
+        page.dismiss_hint()  # the first enemy in reach comes with a hint to touch it
         near = [e for e in page.state("enemies") if e["localPosition"][1] < 1150]
         if near:
             target = min(near, key=lambda e: e["localPosition"][1])

@@ -58,7 +58,7 @@ protected:
     std::vector<DrawCommand> Build() {
         eng::DrawList list;
         list.Build(*scene);
-        return list.Commands();
+        return {list.Commands().begin(), list.Commands().end()};
     }
 
     std::vector<std::string> Order() {

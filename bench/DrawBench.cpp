@@ -1,16 +1,19 @@
 // Drawing the busy level-30 frame on SDL's software renderer at 750 x 1334, two ways in one run:
 // the reference, a plain replay of the recorded frame (bench/busy-frame.txt, made by
 // record_busy_frame) with one SDL_RenderCopy per rectangle from textures rasterised at their drawn
-// size, and the game's own draw of the same frame through SdlRenderer.
+// size, and the game's own draw of the same frame through SdlRenderer; beside them, the building of
+// the frame's draw list alone. Each game bench counts the heap allocations a frame makes.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 
+#include "AllocationCount.h"
 #include "BusyBattle.h"
 #include "FrameRecording.h"
 #include "engine/host/DrawList.h"
@@ -111,6 +114,12 @@ BENCHMARK(BM_ReferenceDraw)->Unit(benchmark::kMillisecond);
     SDL_RenderFlush(output);
 }
 
+// A figure of the whole timed loop as so much a frame.
+void PerFrame(benchmark::State& state, const char* name, size_t total) {
+    state.counters[name] =
+        static_cast<double>(total) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+
 void BM_BusyFrameDraw(benchmark::State& state) {
     BusyBattle battle(30);
     if (*battle.Error()) {
@@ -128,8 +137,10 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     renderer.SetViewport(0, 0, 1);
     renderer.Draw(list);  // every picture rasterised
     SDL_RenderFlush(out.renderer);
+    size_t allocations = bench::Allocations();
     for (auto _ : state)
         DrawTimed(renderer, list, out.renderer);
+    PerFrame(state, "allocations", bench::Allocations() - allocations);
     state.counters["commands"] = static_cast<double>(list.Commands().size());
     state.counters["softwareCalls"] = renderer.LastFrame().renderCalls;
     // The same frame as an accelerated renderer is given it.
@@ -158,13 +169,34 @@ void BM_BusyFrameBuildAndDraw(benchmark::State& state) {
     renderer.SetViewport(0, 0, 1);
     list.Build(battle.GetScene());
     renderer.Draw(list);  // every picture rasterised
+    size_t allocations = bench::Allocations();
     for (auto _ : state) {
         list.Build(battle.GetScene());
         renderer.Draw(list);
         SDL_RenderFlush(out.renderer);
     }
+    PerFrame(state, "allocations", bench::Allocations() - allocations);
     state.counters["commands"] = static_cast<double>(list.Commands().size());
 }
 BENCHMARK(BM_BusyFrameBuildAndDraw)->Unit(benchmark::kMillisecond);
+
+// The busy frame's draw list alone, made again from the scene each frame as the game does.
+void BM_BusyFrameBuild(benchmark::State& state) {
+    BusyBattle battle(30);
+    if (*battle.Error()) {
+        state.SkipWithError(battle.Error());
+        return;
+    }
+    eng::DrawList list;
+    list.Build(battle.GetScene());
+    size_t allocations = bench::Allocations();
+    for (auto _ : state) {
+        list.Build(battle.GetScene());
+        benchmark::DoNotOptimize(list.Commands().data());
+    }
+    PerFrame(state, "allocations", bench::Allocations() - allocations);
+    state.counters["commands"] = static_cast<double>(list.Commands().size());
+}
+BENCHMARK(BM_BusyFrameBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -76,21 +76,54 @@ void DrawList::Build(const Scene& scene) {
 }
 
 void DrawList::Build(const Node* root, const Affine& worldToCanvas) {
-    m_commands.clear();
+    Unsort();
+    m_count = 0;
     m_viewports.clear();
     if (!root) return;
     Context context;
     context.worldToCanvas = worldToCanvas;
     Visit(root, context);
-    // Tree order within a layer, lower layers first.
-    std::stable_sort(m_commands.begin(), m_commands.end(),
-                     [](const DrawCommand& a, const DrawCommand& b) { return a.layer < b.layer; });
+    SortByLayer();
+}
+
+void DrawList::SortByLayer() {
+    auto begin = m_commands.begin(), end = begin + static_cast<std::ptrdiff_t>(m_count);
+    auto byLayer = [](const DrawCommand& a, const DrawCommand& b) { return a.layer < b.layer; };
+    if (std::is_sorted(begin, end, byLayer)) return;
+    m_sorted.resize(m_count);
+    for (size_t i = 0; i < m_count; ++i)
+        m_sorted[i] = i;
+    std::sort(m_sorted.begin(), m_sorted.end(), [this](size_t a, size_t b) {
+        int la = m_commands[a].layer, lb = m_commands[b].layer;
+        return la != lb ? la < lb : a < b;
+    });
+    m_moves.resize(m_count);
+    for (size_t k = 0; k < m_count; ++k)
+        m_moves[m_sorted[k]] = k;
+    MoveCommands(m_moves);
+}
+
+void DrawList::Unsort() {
+    if (m_sorted.empty()) return;
+    m_moves.assign(m_sorted.begin(), m_sorted.end());
+    MoveCommands(m_moves);
+    m_sorted.clear();
+}
+
+void DrawList::MoveCommands(std::vector<size_t>& to) {
+    for (size_t i = 0; i < to.size(); ++i)
+        while (to[i] != i) {
+            size_t j = to[i];
+            std::swap(m_commands[i], m_commands[j]);
+            std::swap(to[i], to[j]);
+        }
 }
 
 void DrawList::Visit(const Node* node, Context context) {
     if (!node->ActiveSelf()) return;
-    for (CanvasGroup* group : node->GetComponents<CanvasGroup>())
-        if (group->Enabled()) context.alpha *= group->alpha;
+    for (const auto& component : node->Components())
+        if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get()); group && group->Enabled())
+            context.alpha *= group->alpha;
     if (context.alpha <= 0) return;  // nothing under a fully faded group shows
 
     if (ScrollView* scroll = node->GetComponent<ScrollView>(); scroll && scroll->Enabled())
@@ -117,7 +150,19 @@ void DrawList::Visit(const Node* node, Context context) {
 }
 
 DrawCommand& DrawList::Push(DrawKind kind, const Node* node, const Context& context) {
-    DrawCommand& cmd = m_commands.emplace_back();
+    if (m_count == m_commands.size()) m_commands.emplace_back();
+    DrawCommand& cmd = m_commands[m_count++];
+    // A command kept from an earlier build: everything set again, its vectors emptied (not freed).
+    cmd.texture = {};
+    cmd.textureSize = {};
+    cmd.color = {};
+    cmd.greyed = false;
+    cmd.vertices.clear();
+    cmd.indices.clear();
+    std::string text = std::move(cmd.text.text);
+    text.clear();
+    cmd.text = {};
+    cmd.text.text = std::move(text);
     cmd.kind = kind;
     cmd.node = node;
     cmd.layer = node->EffectiveSortingLayer();
@@ -133,7 +178,8 @@ void DrawList::AddImage(const Node& node, const Image& image, const Context& con
     if (sprite && sprite->path.empty()) return;
     Color color = WithAlpha(image.DrawColor(), context.alpha);
     if (color.a <= 0) return;
-    std::vector<Vec2> polygon = image.FillPolygon();
+    std::vector<Vec2>& polygon = m_polygon;
+    image.FillPolygon(polygon);
     if (polygon.size() < 3) return;
 
     const RectTransform* rect = node.GetComponent<RectTransform>();

@@ -1,5 +1,7 @@
 #pragma once
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -50,10 +52,10 @@ struct TextRun {
 // indices each) over their vertices; text is a run the renderer lays out itself.
 struct DrawCommand {
     DrawKind kind = DrawKind::Solid;
-    std::string texture;  // the picture's file (sprites and skeleton parts)
-    Vec2 textureSize;     // the picture's native size in canvas units
-    Color color;          // tint with the final alpha (group and animation fades applied)
-    bool greyed = false;  // the picture is drawn in shades of grey
+    std::string_view texture;  // the picture's file (sprites and skeleton parts), the sprite's own string
+    Vec2 textureSize;          // the picture's native size in canvas units
+    Color color;               // tint with the final alpha (group and animation fades applied)
+    bool greyed = false;       // the picture is drawn in shades of grey
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;
     TextRun text;
@@ -79,8 +81,10 @@ public:
     // Builds the list for a subtree, given the world-to-canvas transform.
     void Build(const Node* root, const Affine& worldToCanvas);
 
-    const std::vector<DrawCommand>& Commands() const { return m_commands; }
-    void Clear() { m_commands.clear(); }
+    // Valid until the next Build or Clear. The commands (their vertices and text) are kept from one
+    // build to the next and filled again, so that a steady frame allocates nothing.
+    std::span<const DrawCommand> Commands() const { return {m_commands.data(), m_count}; }
+    void Clear() { m_count = 0; }
 
     // The transform from world to canvas that Build(scene) uses.
     static Affine WorldToCanvas(const Scene& scene);
@@ -97,8 +101,19 @@ private:
     void AddLabel(const Node& node, const Label& label, const Context& context);
     void AddSkeleton(const Node& node, const Skeleton& skeleton, const Context& context);
     DrawCommand& Push(DrawKind kind, const Node* node, const Context& context);
+    // Puts the commands in layer order, tree order kept within a layer. Their vectors and text move
+    // with them (swapped, not copied); Unsort puts each back in the slot it was built in, so that
+    // the next build of the same scene finds every slot's room as it needs it.
+    void SortByLayer();
+    void Unsort();
+    // Moves the command at each position i to position to[i] (a permutation, used up).
+    void MoveCommands(std::vector<size_t>& to);
 
-    std::vector<DrawCommand> m_commands;
+    std::vector<DrawCommand> m_commands;  // the first m_count are this build's; the rest kept for reuse
+    size_t m_count = 0;
+    std::vector<size_t> m_sorted;          // after a sort: the slot each position's command was built in
+    std::vector<size_t> m_moves;           // scratch of the sort
+    std::vector<Vec2> m_polygon;           // scratch of AddImage
     std::vector<const Node*> m_viewports;  // viewports of the scroll views met on the way down
 };
 

@@ -83,18 +83,25 @@ Vec2 Image::DrawSize() const {
 }
 
 std::vector<Vec2> Image::FillPolygon() const {
-    std::vector<Vec2> whole{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    if (m_fillMethod == FillMethod::None || m_fillAmount >= 1) return whole;
-    if (m_fillAmount <= 0) return {};
+    std::vector<Vec2> polygon;
+    FillPolygon(polygon);
+    return polygon;
+}
+
+void Image::FillPolygon(std::vector<Vec2>& out) const {
+    out.clear();
+    auto quad = [&out](Vec2 a, Vec2 b, Vec2 c, Vec2 d) { out.insert(out.end(), {a, b, c, d}); };
+    if (m_fillMethod == FillMethod::None || m_fillAmount >= 1) return quad({0, 0}, {1, 0}, {1, 1}, {0, 1});
+    if (m_fillAmount <= 0) return;
     float f = m_fillAmount;
     FillOrigin origin = GetFillOrigin();
     switch (m_fillMethod) {
         case FillMethod::Horizontal:
-            if (origin == FillOrigin::Right) return {{1 - f, 0}, {1, 0}, {1, 1}, {1 - f, 1}};
-            return {{0, 0}, {f, 0}, {f, 1}, {0, 1}};
+            if (origin == FillOrigin::Right) return quad({1 - f, 0}, {1, 0}, {1, 1}, {1 - f, 1});
+            return quad({0, 0}, {f, 0}, {f, 1}, {0, 1});
         case FillMethod::Vertical:
-            if (origin == FillOrigin::Top) return {{0, 1 - f}, {1, 1 - f}, {1, 1}, {0, 1}};
-            return {{0, 0}, {1, 0}, {1, f}, {0, f}};
+            if (origin == FillOrigin::Top) return quad({0, 1 - f}, {1, 1 - f}, {1, 1}, {0, 1});
+            return quad({0, 0}, {1, 0}, {1, f}, {0, f});
         default:
             break;
     }
@@ -105,17 +112,21 @@ std::vector<Vec2> Image::FillPolygon() const {
                                                : 270.0f;
     float sweep = f * 360.0f;
     float dir = m_clockwise ? -1.0f : 1.0f;
-    std::vector<std::pair<float, Vec2>> along;  // distance swept, point
+    std::pair<float, Vec2> along[4];  // distance swept, point
+    size_t passed = 0;
     for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
         float d = Wrap360(dir * (corner - start));
-        if (d > 0 && d < sweep) along.push_back({d, EdgePoint(corner)});
+        if (!(d > 0 && d < sweep)) continue;
+        size_t at = passed++;  // kept in order of the distance swept
+        for (; at > 0 && along[at - 1].first > d; --at)
+            along[at] = along[at - 1];
+        along[at] = {d, EdgePoint(corner)};
     }
-    std::sort(along.begin(), along.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Vec2> fan{{0.5f, 0.5f}, EdgePoint(start)};
-    for (const auto& [d, p] : along)
-        fan.push_back(p);
-    fan.push_back(EdgePoint(start + dir * sweep));
-    return fan;
+    out.push_back({0.5f, 0.5f});
+    out.push_back(EdgePoint(start));
+    for (size_t i = 0; i < passed; ++i)
+        out.push_back(along[i].second);
+    out.push_back(EdgePoint(start + dir * sweep));
 }
 
 void Image::Read(FieldReader& r) {

@@ -63,6 +63,8 @@ public:
     // 1,1 upper right); radial fills give a fan round its first point, the centre. Empty when
     // nothing shows; the whole square when there is no fill or it is full.
     std::vector<Vec2> FillPolygon() const;
+    // The same into `out` (emptied first), which keeps its room from one call to the next.
+    void FillPolygon(std::vector<Vec2>& out) const;
 
     void Read(FieldReader& r) override;
     void Describe(PropertyWriter& w) const override;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 
 #include "engine/base/Log.h"
 #include "engine/host/sdl/SdlFonts.h"
@@ -124,11 +123,12 @@ void SdlRenderer::Draw(const DrawList& list) {
     Count(nullptr);
 
     // The pictures this frame draws, made together before any is drawn.
-    std::vector<SdlTextureCache::Wanted> wanted;
+    m_wanted.clear();
     for (const DrawCommand& cmd : list.Commands())
         if (cmd.kind != DrawKind::Text && !cmd.texture.empty() && !cmd.indices.empty())
-            wanted.push_back({TextureKey(cmd), cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd)});
-    m_textures->Prepare(wanted);
+            m_wanted.push_back(
+                {cmd.texture, cmd.greyed, cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd)});
+    m_textures->Prepare(m_wanted);
 
     for (const DrawCommand& cmd : list.Commands()) {
         if (!SetClip(cmd)) continue;  // clipped away entirely
@@ -192,14 +192,16 @@ void SdlRenderer::Count(SDL_Texture* texture) {
     m_lastTexture = texture;
 }
 
-void SdlRenderer::Batch(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
-                        const std::vector<int>& indices) {
+size_t SdlRenderer::Batch(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                          const std::vector<int>& indices) {
     if (texture != m_batchTexture) Flush();
     m_batchTexture = texture;
-    int base = static_cast<int>(m_batchVertices.size());
+    size_t first = m_batchVertices.size();
+    auto base = static_cast<int>(first);
     m_batchVertices.insert(m_batchVertices.end(), vertices.begin(), vertices.end());
     for (int i : indices)
         m_batchIndices.push_back(base + i);
+    return first;
 }
 
 void SdlRenderer::Flush() {
@@ -220,25 +222,21 @@ float SdlRenderer::TextureScale(const DrawCommand& cmd) const {
     return m_scale;
 }
 
-std::string SdlRenderer::TextureKey(const DrawCommand& cmd) {
-    return cmd.greyed ? cmd.texture + SdlTextureCache::kGreyed : cmd.texture;
-}
-
 void SdlRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (cmd.indices.empty()) return;
     const Region* region = nullptr;
     if (!cmd.texture.empty()) {
-        region = m_textures->Get(TextureKey(cmd), cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
+        region =
+            m_textures->Get(cmd.texture, cmd.greyed, cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd));
         if (!region) return;  // a missing picture draws nothing; the cache said so once
     }
     SDL_Color color = ToSdl(cmd.color);
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(cmd.vertices.size());
+    m_vertices.clear();
     for (const DrawVertex& v : cmd.vertices) {
         Vec2 p = CanvasToPixel(v.position);
-        vertices.push_back({{p.x, p.y}, color, {v.uv.x, v.uv.y}});
+        m_vertices.push_back({{p.x, p.y}, color, {v.uv.x, v.uv.y}});
     }
-    Submit(region, vertices, cmd.indices);
+    Submit(region, m_vertices, cmd.indices);
 }
 
 void SdlRenderer::Submit(const Region* region, const std::vector<SDL_Vertex>& vertices,
@@ -256,10 +254,10 @@ void SdlRenderer::Submit(const Region* region, const std::vector<SDL_Vertex>& ve
         return;
     }
     if (region) {
-        std::vector<SDL_Vertex> placed = vertices;
-        for (SDL_Vertex& p : placed)
-            p.tex_coord = {region->U(p.tex_coord.x), region->V(p.tex_coord.y)};
-        Batch(region->texture, placed, indices);
+        for (size_t i = Batch(region->texture, vertices, indices); i < m_batchVertices.size(); ++i) {
+            SDL_FPoint& uv = m_batchVertices[i].tex_coord;
+            uv = {region->U(uv.x), region->V(uv.y)};
+        }
         return;
     }
     // A plain fill samples the white square of the texture being gathered (or of any page).
@@ -277,10 +275,8 @@ void SdlRenderer::Submit(const Region* region, const std::vector<SDL_Vertex>& ve
         Count(nullptr);
         return;
     }
-    std::vector<SDL_Vertex> filled = vertices;
-    for (SDL_Vertex& p : filled)
-        p.tex_coord = {u, v};
-    Batch(page, filled, indices);
+    for (size_t i = Batch(page, vertices, indices); i < m_batchVertices.size(); ++i)
+        m_batchVertices[i].tex_coord = {u, v};
 }
 
 // SDL's software triangle filler overflows (and may read outside the texture) on large textured
@@ -428,66 +424,68 @@ void SdlRenderer::DrawSplit(const Region& region, const std::vector<SDL_Vertex>&
                             const std::vector<int>& indices) {
     // The filler's fault grows with the texture's size: that of the whole page.
     const double limit = static_cast<double>(1 << 26) / std::max({region.pageWidth, region.pageHeight, 1});
-    std::vector<SDL_Vertex> out;
-    auto mid = [](const SDL_Vertex& a, const SDL_Vertex& b) {
-        return SDL_Vertex{{(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2},
-                          a.color,
-                          {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2}};
-    };
-    std::function<void(const SDL_Vertex&, const SDL_Vertex&, const SDL_Vertex&, int)> split;
-    split = [&](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth) {
-        double area2 = std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
-                                (c.position.x - a.position.x) * (b.position.y - a.position.y));
-        if (area2 <= limit || depth >= 10) {
-            for (const SDL_Vertex* p : {&a, &b, &c})
-                out.push_back({p->position, p->color, {region.U(p->tex_coord.x), region.V(p->tex_coord.y)}});
-            return;
-        }
-        auto len = [](const SDL_Vertex& p, const SDL_Vertex& q) {
-            return std::hypot(p.position.x - q.position.x, p.position.y - q.position.y);
-        };
-        float ab = len(a, b), bc = len(b, c), ca = len(c, a);
-        if (ab >= bc && ab >= ca) {
-            SDL_Vertex m = mid(a, b);
-            split(a, m, c, depth + 1);
-            split(m, b, c, depth + 1);
-        } else if (bc >= ca) {
-            SDL_Vertex m = mid(b, c);
-            split(a, b, m, depth + 1);
-            split(a, m, c, depth + 1);
-        } else {
-            SDL_Vertex m = mid(c, a);
-            split(a, b, m, depth + 1);
-            split(m, b, c, depth + 1);
-        }
-    };
+    m_split.clear();
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
-        split(vertices[static_cast<size_t>(indices[i])], vertices[static_cast<size_t>(indices[i + 1])],
-              vertices[static_cast<size_t>(indices[i + 2])], 0);
-    SDL_RenderGeometry(m_renderer, region.texture, out.data(), static_cast<int>(out.size()), nullptr, 0);
+        Split(region, limit, vertices[static_cast<size_t>(indices[i])],
+              vertices[static_cast<size_t>(indices[i + 1])], vertices[static_cast<size_t>(indices[i + 2])],
+              0);
+    SDL_RenderGeometry(m_renderer, region.texture, m_split.data(), static_cast<int>(m_split.size()), nullptr,
+                       0);
     Count(region.texture);
+}
+
+void SdlRenderer::Split(const Region& region, double limit, const SDL_Vertex& a, const SDL_Vertex& b,
+                        const SDL_Vertex& c, int depth) {
+    double area2 = std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                            (c.position.x - a.position.x) * (b.position.y - a.position.y));
+    if (area2 <= limit || depth >= 10) {
+        for (const SDL_Vertex* p : {&a, &b, &c})
+            m_split.push_back({p->position, p->color, {region.U(p->tex_coord.x), region.V(p->tex_coord.y)}});
+        return;
+    }
+    auto mid = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+        return SDL_Vertex{{(p.position.x + q.position.x) / 2, (p.position.y + q.position.y) / 2},
+                          p.color,
+                          {(p.tex_coord.x + q.tex_coord.x) / 2, (p.tex_coord.y + q.tex_coord.y) / 2}};
+    };
+    auto len = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+        return std::hypot(p.position.x - q.position.x, p.position.y - q.position.y);
+    };
+    float ab = len(a, b), bc = len(b, c), ca = len(c, a);
+    if (ab >= bc && ab >= ca) {
+        SDL_Vertex m = mid(a, b);
+        Split(region, limit, a, m, c, depth + 1);
+        Split(region, limit, m, b, c, depth + 1);
+    } else if (bc >= ca) {
+        SDL_Vertex m = mid(b, c);
+        Split(region, limit, a, b, m, depth + 1);
+        Split(region, limit, a, m, c, depth + 1);
+    } else {
+        SDL_Vertex m = mid(c, a);
+        Split(region, limit, a, b, m, depth + 1);
+        Split(region, limit, m, b, c, depth + 1);
+    }
 }
 
 void SdlRenderer::FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color) {
     SDL_Color c = ToSdl(color);
-    std::vector<SDL_Vertex> v;
     const Vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
     const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    m_vertices.clear();
     for (int i = 0; i < 4; ++i) {
         Vec2 p = CanvasToPixel(Apply(toCanvas, corners[i]));
-        v.push_back({{p.x, p.y}, c, {uvs[i].x, uvs[i].y}});
+        m_vertices.push_back({{p.x, p.y}, c, {uvs[i].x, uvs[i].y}});
     }
-    Submit(nullptr, v, kQuad);
+    Submit(nullptr, m_vertices, kQuad);
 }
 
 SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) {
-    TextKey key{run.text, pixelSize, run.wrapWidth, run.bold};
-    auto it = m_text.find(key);
+    auto it = m_text.find(TextKeyView{run.text, pixelSize, run.wrapWidth, run.bold});
     if (it != m_text.end()) {
         it->second.lastUsed = m_frame;
         return it->second;
     }
-    TextEntry& entry = m_text[key];
+    TextEntry& entry = m_text[TextKey{run.text, pixelSize, run.wrapWidth, run.bold}];
     entry.lastUsed = m_frame;
     entry.lines = m_measurer->Lines(run.text, run.fontSize, run.bold, run.wrapWidth);
     TTF_Font* font = m_fonts->Get(pixelSize, run.bold);
@@ -571,11 +569,10 @@ void SdlRenderer::DrawText(const DrawCommand& cmd) {
             corners[3] = {left, pixelTop};
         }
         const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        std::vector<SDL_Vertex> v;
-        v.reserve(4);
+        m_vertices.clear();
         for (int c = 0; c < 4; ++c)
-            v.push_back({{corners[c].x, corners[c].y}, color, {uvs[c].x, uvs[c].y}});
-        Submit(&line.region, v, kQuad);
+            m_vertices.push_back({{corners[c].x, corners[c].y}, color, {uvs[c].x, uvs[c].y}});
+        Submit(&line.region, m_vertices, kQuad);
     }
 }
 

@@ -4,11 +4,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/host/DrawList.h"
+#include "engine/host/sdl/SdlTextureCache.h"
 #include "engine/host/sdl/SdlTexturePages.h"
 
 struct SDL_Renderer;
@@ -21,7 +23,6 @@ namespace eng {
 
 class SdlFonts;
 class SdlTextMeasurer;
-class SdlTextureCache;
 class TextMeasurer;
 
 // Draws a DrawList with an SDL renderer: every picture, fill, solid and skeleton part as geometry
@@ -85,21 +86,34 @@ private:
         std::vector<TextLine> rendered;
         uint64_t lastUsed = 0;
     };
-    using TextKey = std::tuple<std::string, int, float, bool>;  // text, pixel size, wrap width, bold
+    // Text, pixel size, wrap width, bold; looked up by a view of the text, so that a run drawn again
+    // copies no string.
+    using TextKey = std::tuple<std::string, int, float, bool>;
+    using TextKeyView = std::tuple<std::string_view, int, float, bool>;
+    struct TextKeyLess {
+        using is_transparent = void;
+        static TextKeyView View(const TextKey& k) {
+            return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)};
+        }
+        static TextKeyView View(const TextKeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return View(a) < View(b);
+        }
+    };
 
     void DrawGeometry(const DrawCommand& cmd);
     // Nothing of the command's triangles lies inside the clip rectangle set for it.
     bool OutsideClip(const DrawCommand& cmd) const;
     bool Software() const { return m_software && !m_forceGeometry; }
     // Adds triangles to the list of their texture, drawing the list before when it is another's.
-    void Batch(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
-               const std::vector<int>& indices);
+    // Returns where the vertices start in the gathered list.
+    size_t Batch(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                 const std::vector<int>& indices);
     void Flush();
     void Count(SDL_Texture* texture);
     // Screen pixels per native unit of the command's picture.
     float TextureScale(const DrawCommand& cmd) const;
-    // The cache's name for the picture a command draws: its file, or the file's grey copy.
-    static std::string TextureKey(const DrawCommand& cmd);
     // Triangles in output pixels, their texture coordinates over the picture's region of a page (no
     // region: a plain fill): geometry, except where the software renderer needs another way.
     using Region = SdlTexturePages::Region;
@@ -113,6 +127,9 @@ private:
     void DropTurned();
     void DrawSplit(const Region& region, const std::vector<SDL_Vertex>& vertices,
                    const std::vector<int>& indices);
+    // One triangle of DrawSplit, cut until its doubled area is within `limit`, into m_split.
+    void Split(const Region& region, double limit, const SDL_Vertex& a, const SDL_Vertex& b,
+               const SDL_Vertex& c, int depth);
     void DrawText(const DrawCommand& cmd);
     void DrawPlaceholderText(const DrawCommand& cmd, const std::vector<std::string>& lines);
     void FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color);
@@ -128,7 +145,7 @@ private:
     std::unique_ptr<SdlFonts> m_fonts;
     std::unique_ptr<SdlTextMeasurer> m_measurer;
     std::unique_ptr<SdlTextureCache> m_textures;
-    std::map<TextKey, TextEntry> m_text;
+    std::map<TextKey, TextEntry, TextKeyLess> m_text;
     std::set<char32_t> m_missingGlyphs;  // characters already reported
     bool m_software = false;             // SDL's software renderer (offscreen, or a machine without a GPU)
     bool m_forceGeometry = false;
@@ -136,6 +153,11 @@ private:
     SDL_Texture* m_batchTexture = nullptr;
     std::vector<SDL_Vertex> m_batchVertices;
     std::vector<int> m_batchIndices;
+    // Kept from one draw to the next so that a frame allocates nothing: the pictures a frame wants,
+    // one command's (or text line's) vertices in output pixels, and the cut triangles of DrawSplit.
+    std::vector<SdlTextureCache::Wanted> m_wanted;
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<SDL_Vertex> m_split;
     CanvasRect m_clipBox;  // the canvas rectangle the current clip lets through
     int m_clipRect[4] = {0, 0, -1, -1};
     FrameCounts m_counts;

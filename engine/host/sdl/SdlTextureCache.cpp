@@ -19,13 +19,6 @@ namespace {
 constexpr float kMinScale = 1.0f / 16, kMaxScale = 16;
 constexpr int kPageSize = 2048;
 
-// The picture's file, without the mark of a grey copy.
-std::string FileOf(const std::string& path, bool& greyed) {
-    const std::string mark = SdlTextureCache::kGreyed;
-    greyed = path.size() > mark.size() && path.compare(path.size() - mark.size(), mark.size(), mark) == 0;
-    return greyed ? path.substr(0, path.size() - mark.size()) : path;
-}
-
 // Takes the colour out of a picture: each pixel becomes its own brightness, alpha kept.
 void Desaturate(SDL_Surface*& surface) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -44,12 +37,19 @@ void Desaturate(SDL_Surface*& surface) {
     SDL_UnlockSurface(rgba);
 }
 
-bool IsSvg(const std::string& path) {
+bool IsSvg(std::string_view path) {
     if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".svg";
+    std::string_view ext = path.substr(path.size() - 4);
+    return std::equal(ext.begin(), ext.end(), ".svg", [](char c, char lower) {
+        return std::tolower(static_cast<unsigned char>(c)) == lower;
+    });
+}
+
+// The name a picture is reported by: its file, marked when it is the grey copy.
+std::string NameOf(const std::string& path, bool greyed) {
+    std::string name = path;
+    if (greyed) name += SdlTextureCache::kGreyed;
+    return name;
 }
 
 // The scale an SVG is rasterised at for drawing at `scale`: the next half octave up.
@@ -81,14 +81,12 @@ void SdlTextureCache::Clear() {
     m_pages.Reset();
 }
 
-bool SdlTextureCache::Needs(const std::string& path, float nativeWidth, float nativeHeight, float scale,
-                            float& bucket) {
-    if (m_failed.count(path)) return false;
-    bool greyed = false;
-    bool svg = IsSvg(FileOf(path, greyed)) && nativeWidth > 0 && nativeHeight > 0;
+bool SdlTextureCache::Needs(KeyView key, float nativeWidth, float nativeHeight, float scale, float& bucket) {
+    if (m_failed.count(key)) return false;
+    bool svg = IsSvg(key.first) && nativeWidth > 0 && nativeHeight > 0;
     // Keep the largest raster within the texture limit.
     float limit = svg ? static_cast<float>(m_maxTextureSize) / std::max(nativeWidth, nativeHeight) : 0;
-    auto it = m_textures.find(path);
+    auto it = m_textures.find(key);
     // A picture is first made at the size it is drawn, so that it is copied pixel for pixel.
     bucket = svg ? std::min(std::clamp(scale, kMinScale, kMaxScale), limit) : 0;
     if (it == m_textures.end()) return true;
@@ -107,35 +105,41 @@ bool SdlTextureCache::Needs(const std::string& path, float nativeWidth, float na
     return e.scale < bucket;
 }
 
-const SdlTexturePages::Region* SdlTextureCache::Get(const std::string& path, float nativeWidth,
+const SdlTexturePages::Region* SdlTextureCache::Get(std::string_view path, bool greyed, float nativeWidth,
                                                     float nativeHeight, float scale) {
     float bucket = 0;
-    if (!Needs(path, nativeWidth, nativeHeight, scale, bucket)) {
-        auto it = m_textures.find(path);
+    KeyView key{path, greyed};
+    if (!Needs(key, nativeWidth, nativeHeight, scale, bucket)) {
+        auto it = m_textures.find(key);
         return it == m_textures.end() ? nullptr : &it->second.region;
     }
+    Key made{std::string(path), greyed};
     std::string error;
-    SDL_Surface* surface = Rasterise(path, nativeWidth, nativeHeight, bucket, error);
-    return Keep(path, surface, error, bucket);
+    SDL_Surface* surface = Rasterise(made, nativeWidth, nativeHeight, bucket, error);
+    return Keep(made, surface, error, bucket);
 }
 
 void SdlTextureCache::Prepare(const std::vector<Wanted>& wanted) {
     struct Job {
-        std::string path;
+        Key key;
         float nativeWidth, nativeHeight, bucket;
         SDL_Surface* surface = nullptr;
         std::string error;
     };
     std::vector<Job> jobs;
-    std::map<std::string, size_t> jobOf;
+    std::map<Key, size_t, KeyLess> jobOf;
     for (const Wanted& w : wanted) {
         float bucket = 0;
-        if (!Needs(w.path, w.nativeWidth, w.nativeHeight, w.scale, bucket)) continue;
-        auto [it, added] = jobOf.emplace(w.path, jobs.size());
-        if (added)
-            jobs.push_back({w.path, w.nativeWidth, w.nativeHeight, bucket, nullptr, {}});
-        else
+        KeyView key{w.path, w.greyed};
+        if (!Needs(key, w.nativeWidth, w.nativeHeight, w.scale, bucket)) continue;
+        auto it = jobOf.find(key);
+        if (it == jobOf.end()) {
+            Key made{std::string(w.path), w.greyed};
+            jobOf.emplace(made, jobs.size());
+            jobs.push_back({made, w.nativeWidth, w.nativeHeight, bucket, nullptr, {}});
+        } else {
             jobs[it->second].bucket = std::max(jobs[it->second].bucket, bucket);
+        }
     }
     if (jobs.size() < 2) return;  // Get makes a single one as well
     // Each worker takes the next picture not yet taken; the biggest go first. (Without threads this
@@ -146,7 +150,7 @@ void SdlTextureCache::Prepare(const std::vector<Wanted>& wanted) {
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++)
-            jobs[i].surface = Rasterise(jobs[i].path, jobs[i].nativeWidth, jobs[i].nativeHeight,
+            jobs[i].surface = Rasterise(jobs[i].key, jobs[i].nativeWidth, jobs[i].nativeHeight,
                                         jobs[i].bucket, jobs[i].error);
     };
     size_t workers =
@@ -158,13 +162,12 @@ void SdlTextureCache::Prepare(const std::vector<Wanted>& wanted) {
     for (std::thread& t : threads)
         t.join();
     for (Job& job : jobs)
-        Keep(job.path, job.surface, job.error, job.bucket);
+        Keep(job.key, job.surface, job.error, job.bucket);
 }
 
-SDL_Surface* SdlTextureCache::Rasterise(const std::string& key, float nativeWidth, float nativeHeight,
-                                        float scale, std::string& error) {
-    bool greyed = false;
-    const std::string path = FileOf(key, greyed);
+SDL_Surface* SdlTextureCache::Rasterise(const Key& key, float nativeWidth, float nativeHeight, float scale,
+                                        std::string& error) {
+    const auto& [path, greyed] = key;
     SDL_Surface* surface = nullptr;
     if (scale > 0) {
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
@@ -187,23 +190,24 @@ SDL_Surface* SdlTextureCache::Rasterise(const std::string& key, float nativeWidt
     return surface;
 }
 
-const SdlTexturePages::Region* SdlTextureCache::Keep(const std::string& path, SDL_Surface* surface,
+const SdlTexturePages::Region* SdlTextureCache::Keep(const Key& key, SDL_Surface* surface,
                                                      const std::string& error, float bucket) {
+    const std::string name = NameOf(key.first, key.second);
     SdlTexturePages::Region region;
     bool placed = false;
     if (!surface) {
-        Log::Error("cannot load sprite " + path + ": " + error);
+        Log::Error("cannot load sprite " + name + ": " + error);
     } else {
         placed = m_pages.Place(surface, region);
         SDL_FreeSurface(surface);
-        if (!placed) Log::Error("cannot make a texture of sprite " + path + ": " + SDL_GetError());
+        if (!placed) Log::Error("cannot make a texture of sprite " + name + ": " + SDL_GetError());
     }
     if (!placed) {
-        m_failed.insert(path);
-        m_textures.erase(path);
+        m_failed.insert(key);
+        if (auto it = m_textures.find(key); it != m_textures.end()) m_textures.erase(it);
         return nullptr;
     }
-    Entry& entry = m_textures[path];
+    Entry& entry = m_textures[key];
     entry = {region, bucket, m_epoch};
     return &entry.region;
 }

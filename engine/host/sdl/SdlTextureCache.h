@@ -2,6 +2,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/host/sdl/SdlTexturePages.h"
@@ -25,17 +27,18 @@ public:
     SdlTextureCache(const SdlTextureCache&) = delete;
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
-    // Marks a picture's path in the cache as its grey copy: `path + kGreyed`.
+    // Marks a grey copy's path in what the cache reports: `path + kGreyed`.
     static constexpr const char* kGreyed = "#greyed";
 
-    // Where the picture of `path` (its grey copy with kGreyed after it) lies, for drawing `scale` screen
+    // Where the picture of `path` (its grey copy when `greyed`) lies, for drawing `scale` screen
     // pixels per native unit (the native size being the sprite's size in canvas units); null when the file
     // cannot be loaded. Valid until the next Prepare, Get or Clear.
-    const SdlTexturePages::Region* Get(const std::string& path, float nativeWidth, float nativeHeight,
-                                       float scale);
+    const SdlTexturePages::Region* Get(std::string_view path, bool greyed, float nativeWidth,
+                                       float nativeHeight, float scale);
 
     struct Wanted {
-        std::string path;
+        std::string_view path;  // the caller's string, read during Prepare only
+        bool greyed = false;
         float nativeWidth = 0, nativeHeight = 0, scale = 1;
     };
     // Makes the textures a frame is about to Get, rasterising the missing pictures side by side on
@@ -51,24 +54,37 @@ public:
     SdlTexturePages& Pages() { return m_pages; }
 
 private:
+    // A picture as the cache knows it: its file and whether it is the grey copy. Looked up by a
+    // view of the file's name, so that finding a picture copies no string.
+    using Key = std::pair<std::string, bool>;
+    using KeyView = std::pair<std::string_view, bool>;
+    struct KeyLess {
+        using is_transparent = void;
+        static KeyView View(const Key& k) { return {k.first, k.second}; }
+        static KeyView View(const KeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return View(a) < View(b);
+        }
+    };
     struct Entry {
         SdlTexturePages::Region region;
         float scale = 0;  // the scale it was rasterised at (0 for pictures loaded as they are)
         unsigned epoch = 0;
     };
     // The raster scale `path` needs for drawing at `scale`, or nothing when the cached one serves.
-    bool Needs(const std::string& path, float nativeWidth, float nativeHeight, float scale, float& bucket);
+    bool Needs(KeyView key, float nativeWidth, float nativeHeight, float scale, float& bucket);
     // Reads (and for an SVG rasterises) a picture; safe on any thread. Null with `error` set when it fails.
-    static SDL_Surface* Rasterise(const std::string& path, float nativeWidth, float nativeHeight, float scale,
+    static SDL_Surface* Rasterise(const Key& key, float nativeWidth, float nativeHeight, float scale,
                                   std::string& error);
     // Places a rasterised picture in the pages and files it, or reports the failure.
-    const SdlTexturePages::Region* Keep(const std::string& path, SDL_Surface* surface,
-                                        const std::string& error, float bucket);
+    const SdlTexturePages::Region* Keep(const Key& key, SDL_Surface* surface, const std::string& error,
+                                        float bucket);
 
     int m_maxTextureSize = 4096;
     unsigned m_epoch = 0;
-    std::map<std::string, Entry> m_textures;
-    std::set<std::string> m_failed;
+    std::map<Key, Entry, KeyLess> m_textures;
+    std::set<Key, KeyLess> m_failed;
     SdlTexturePages m_pages;
 };
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,7 @@ protected:
     std::vector<DrawCommand> Build() {
         eng::DrawList list;
         list.Build(*scene);
-        return list.Commands();
+        return {list.Commands().begin(), list.Commands().end()};
     }
 
     std::vector<std::string> Order() {
@@ -96,6 +98,77 @@ TEST_F(DrawListTest, LaterSiblingsDrawOverEarlierOnesAndHigherLayersOverEveryLow
     panelA->SetAsLastSibling();
     EXPECT_EQ(Order(),
               (std::vector<std::string>{"panelB", "panelA", "buttonA", "overlay", "toast", "toastText"}));
+}
+
+// Everything a renderer reads of a command, to set a list built again beside a new one.
+static void ExpectSameCommands(std::span<const DrawCommand> built, std::span<const DrawCommand> fresh) {
+    ASSERT_EQ(built.size(), fresh.size());
+    for (size_t i = 0; i < built.size(); ++i) {
+        const DrawCommand &a = built[i], &b = fresh[i];
+        SCOPED_TRACE(b.node->Name());
+        EXPECT_EQ(a.node, b.node);
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.texture, b.texture);
+        EXPECT_EQ(a.color, b.color);
+        EXPECT_EQ(a.greyed, b.greyed);
+        EXPECT_EQ(a.layer, b.layer);
+        EXPECT_EQ(a.clipped, b.clipped);
+        EXPECT_EQ(a.indices, b.indices);
+        ASSERT_EQ(a.vertices.size(), b.vertices.size());
+        for (size_t v = 0; v < a.vertices.size(); ++v) {
+            EXPECT_EQ(a.vertices[v].position, b.vertices[v].position);
+            EXPECT_EQ(a.vertices[v].uv, b.vertices[v].uv);
+        }
+        EXPECT_EQ(a.text.text, b.text.text);
+        EXPECT_EQ(a.text.fontSize, b.text.fontSize);
+        EXPECT_EQ(a.text.bold, b.text.bold);
+    }
+}
+
+TEST_F(DrawListTest, AListBuiltAgainAfterTheSceneChangedKeepsNothingOfTheLastBuild) {
+    // Layers that need sorting, a long text and a radial fill, so that the kept commands have
+    // moved and hold more than the next build needs.
+    Node* toasts = scene->CreateNode("toasts", canvas);
+    toasts->SetSortingLayer(10);
+    eng::Image* dial = BoxImage(toasts, "dial");
+    dial->SetFillMethod(eng::FillMethod::Radial);
+    dial->SetFillAmount(0.6f);
+    dial->SetGreyed(true);
+    Node* title = scene->CreateNode("title", canvas);
+    title->AddComponent<eng::RectTransform>()->SetSize({300, 80});
+    auto* label = title->AddComponent<eng::Label>();
+    label->SetText("守城守城守城守城守城守城");
+    label->SetBold(true);
+    Node* panel = Box(canvas, "panel", {5, 5}, {50, 50}, {1, 0, 0, 1});
+
+    eng::DrawList list;
+    const std::vector<std::function<void()>> changes{
+        [] {},
+        [&] {
+            label->SetText("城");
+            label->SetBold(false);
+            dial->SetFillMethod(eng::FillMethod::None);
+            dial->SetGreyed(false);
+        },
+        [&] { toasts->SetSortingLayer(0); },
+        [&] { panel->SetActive(false); },
+        [&] { title->SetAsFirstSibling(); },
+        [&] {
+            toasts->SetSortingLayer(4);
+            panel->SetActive(true);
+            label->SetText("");
+        },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        list.Build(*scene);
+        eng::DrawList fresh;
+        fresh.Build(*scene);
+        ExpectSameCommands(list.Commands(), fresh.Commands());
+    }
+    list.Clear();
+    EXPECT_TRUE(list.Commands().empty());
 }
 
 TEST_F(DrawListTest, SkipsInactiveNodesDisabledComponentsAndFadedGroups) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -120,33 +121,47 @@ void PerFrame(benchmark::State& state, const char* name, size_t total) {
         static_cast<double>(total) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 
-void BM_BusyFrameDraw(benchmark::State& state) {
-    BusyBattle battle(30);
-    if (*battle.Error()) {
-        state.SkipWithError(battle.Error());
-        return;
-    }
+// The busy level-30 battle, its draw list and a software renderer that has drawn it once (every
+// picture rasterised), as the draw benches start from.
+struct WarmBusyFrame {
+    BusyBattle battle{30};
     SoftwareOutput out;
-    if (!out.renderer) {
-        state.SkipWithError("no software renderer");
-        return;
-    }
     eng::DrawList list;
-    list.Build(battle.GetScene());
-    eng::SdlRenderer renderer(out.renderer);
-    renderer.SetViewport(0, 0, 1);
-    renderer.Draw(list);  // every picture rasterised
-    SDL_RenderFlush(out.renderer);
+    std::optional<eng::SdlRenderer> renderer;
+
+    // False, with the bench skipped and the reason given, when the battle or the output is missing.
+    bool Ready(benchmark::State& state) {
+        if (*battle.Error()) {
+            state.SkipWithError(battle.Error());
+            return false;
+        }
+        if (!out.renderer) {
+            state.SkipWithError("no software renderer");
+            return false;
+        }
+        list.Build(battle.GetScene());
+        renderer.emplace(out.renderer);
+        renderer->SetViewport(0, 0, 1);
+        renderer->Draw(list);
+        SDL_RenderFlush(out.renderer);
+        return true;
+    }
+};
+
+void BM_BusyFrameDraw(benchmark::State& state) {
+    WarmBusyFrame frame;
+    if (!frame.Ready(state)) return;
+    eng::SdlRenderer& renderer = *frame.renderer;
     size_t allocations = bench::Allocations();
     for (auto _ : state)
-        DrawTimed(renderer, list, out.renderer);
+        DrawTimed(renderer, frame.list, frame.out.renderer);
     PerFrame(state, "allocations", bench::Allocations() - allocations);
-    state.counters["commands"] = static_cast<double>(list.Commands().size());
+    state.counters["commands"] = static_cast<double>(frame.list.Commands().size());
     state.counters["softwareCalls"] = renderer.LastFrame().renderCalls;
     // The same frame as an accelerated renderer is given it.
     renderer.UseAcceleratedPath(true);
-    renderer.Draw(list);
-    SDL_RenderFlush(out.renderer);
+    renderer.Draw(frame.list);
+    SDL_RenderFlush(frame.out.renderer);
     state.counters["renderCalls"] = renderer.LastFrame().renderCalls;
     state.counters["textureSwitches"] = renderer.LastFrame().textureSwitches;
 }
@@ -154,29 +169,16 @@ BENCHMARK(BM_BusyFrameDraw)->Unit(benchmark::kMillisecond);
 
 // The busy frame's draw list made from the scene, then drawn on the software renderer.
 void BM_BusyFrameBuildAndDraw(benchmark::State& state) {
-    BusyBattle battle(30);
-    if (*battle.Error()) {
-        state.SkipWithError(battle.Error());
-        return;
-    }
-    SoftwareOutput out;
-    if (!out.renderer) {
-        state.SkipWithError("no software renderer");
-        return;
-    }
-    eng::DrawList list;
-    eng::SdlRenderer renderer(out.renderer);
-    renderer.SetViewport(0, 0, 1);
-    list.Build(battle.GetScene());
-    renderer.Draw(list);  // every picture rasterised
+    WarmBusyFrame frame;
+    if (!frame.Ready(state)) return;
     size_t allocations = bench::Allocations();
     for (auto _ : state) {
-        list.Build(battle.GetScene());
-        renderer.Draw(list);
-        SDL_RenderFlush(out.renderer);
+        frame.list.Build(frame.battle.GetScene());
+        frame.renderer->Draw(frame.list);
+        SDL_RenderFlush(frame.out.renderer);
     }
     PerFrame(state, "allocations", bench::Allocations() - allocations);
-    state.counters["commands"] = static_cast<double>(list.Commands().size());
+    state.counters["commands"] = static_cast<double>(frame.list.Commands().size());
 }
 BENCHMARK(BM_BusyFrameBuildAndDraw)->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <tuple>
 
@@ -127,7 +126,7 @@ struct WarmBusyFrame {
     BusyBattle battle{30};
     SoftwareOutput out;
     eng::DrawList list;
-    std::optional<eng::SdlRenderer> renderer;
+    std::unique_ptr<eng::SdlRenderer> renderer;
 
     // False, with the bench skipped and the reason given, when the battle or the output is missing.
     bool Ready(benchmark::State& state) {
@@ -140,7 +139,7 @@ struct WarmBusyFrame {
             return false;
         }
         list.Build(battle.GetScene());
-        renderer.emplace(out.renderer);
+        renderer = std::make_unique<eng::SdlRenderer>(out.renderer);
         renderer->SetViewport(0, 0, 1);
         renderer->Draw(list);
         SDL_RenderFlush(out.renderer);

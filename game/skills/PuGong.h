@@ -58,6 +58,8 @@ public:
     void OnClickScreenHandler(eng::Vec3 p);
     // The foremost enemy is within range above the arrow root (only the vertical gap counts).
     bool IsInRange();
+    // `target` is within range above the arrow root, by the same measure.
+    bool IsInRange(const BaseEnemy& target) const;
     // The foremost enemy, or none when the field is empty.
     std::shared_ptr<BaseEnemy> GetTarget();
     void AutoShoot();
@@ -76,7 +78,6 @@ public:
     static float AimRotation(eng::Vec3 dir);
 
 private:
-    bool IsInRange(const BaseEnemy& target) const;
     void Fire(const std::string& key, const std::shared_ptr<eng::Template>& templ, eng::Vec3 pos);
 
     std::shared_ptr<SkillData> m_data;

@@ -8,10 +8,9 @@
 #include "game/battle/GameLogic.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
-#include "game/data/SkillData.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/framework/UIManager.h"
-#include "game/skills/ISkill.h"
+#include "game/skills/PuGong.h"
 #include "game/skills/SkillMgr.h"
 #include "game/ui/BattlePause.h"
 #include "game/ui/BattleScreenKeys.h"
@@ -25,17 +24,13 @@ constexpr int kHintLevel = 1;
 const std::string* const kHints[] = {&FirstBattleHints::Hint_FirstCard, &FirstBattleHints::Hint_RageFull,
                                      &FirstBattleHints::Hint_TapEnemy};
 
-// An enemy stands within the basic attack's reach above the firing point, as automatic fire measures.
+// An enemy the basic attack can reach, by the attack's own measure.
 bool EnemyInReach() {
-    GameLogic* logic = GameLogic::Instance();
-    eng::Node* arrowRoot = logic ? logic->arrowRoot.get() : nullptr;
-    std::shared_ptr<ISkill> attack = SkillMgr::Instance().GetSkill(SkillType::PuGong);
-    std::shared_ptr<SkillData> data = attack ? attack->_data() : nullptr;
-    if (!arrowRoot || !data) return false;
-    float reach = arrowRoot->LocalPosition().y + data->range;
+    auto attack = std::dynamic_pointer_cast<PuGong>(SkillMgr::Instance().GetSkill(SkillType::PuGong));
+    if (!attack) return false;
     const auto& enemies = EnemyMgr::Instance().GetList();
-    return std::any_of(enemies.begin(), enemies.end(), [reach](const auto& enemy) {
-        return enemy && enemy->Self() && enemy->CurrHp() > 0 && enemy->LocalPos().y <= reach;
+    return std::any_of(enemies.begin(), enemies.end(), [&attack](const auto& enemy) {
+        return enemy && enemy->Self() && enemy->CurrHp() > 0 && attack->IsInRange(*enemy);
     });
 }
 

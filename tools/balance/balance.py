@@ -21,10 +21,12 @@ import multiprocessing
 import os
 import queue
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "headless"))
+from game import Game, GameError  # noqa: E402
 
 FPS = 60
 TICK = 15  # frames between two looks at the field: four taps a second
@@ -60,76 +62,6 @@ ELEMENTS = ("Lei", "Feng", "Tu", "Bing", "Huo")
 UPGRADE_ORDER = ("Att", "MaxPeople", "CoolDown", "Range")
 # Basic attack shots go nowhere near these: they take nothing from it.
 UNHURT_BY_BASIC = ("Ballista",)
-
-
-class GameError(RuntimeError):
-    pass
-
-
-class Game:
-    """One headless game and its line protocol."""
-
-    def __init__(self, binary, seed, data_dir, overlay=None):
-        args = [binary, "--automation", "--seed", str(seed), "--data-dir", data_dir]
-        if overlay:
-            args += ["--assets-overlay", overlay]
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, encoding="utf-8")
-
-    def send(self, cmd, **args):
-        self.proc.stdin.write(json.dumps(dict(cmd=cmd, **args), ensure_ascii=False) + "\n")
-        self.proc.stdin.flush()
-        line = self.proc.stdout.readline()
-        if not line:
-            raise GameError("the game ended while answering %s %s" % (cmd, args))
-        answer = json.loads(line)
-        if answer.get("ok") is not True:
-            raise GameError("%s %s answered %s" % (cmd, args, answer))
-        return answer
-
-    def step(self, frames=1):
-        return self.send("step", frames=frames)
-
-    def state(self, *names):
-        return self.send("state", only=list(names))["state"]
-
-    def tree(self, path):
-        return self.send("tree", path=path)["tree"]
-
-    def click(self, path):
-        return self.send("click", path=path)["reached"]
-
-    def click_when_ready(self, path, frames=600):
-        """Clicks the node once nothing covers it (panels guard their first moment from taps)."""
-        answer = None
-        for _ in range(frames // 5):
-            answer = self.send("click", path=path)
-            if answer["reached"]:
-                return
-            self.step(5)
-        raise GameError("%s could not be clicked: %s" % (path, answer))
-
-    def wait(self, predicate, what, frames=1200):
-        for _ in range(frames // 5):
-            if predicate():
-                return
-            self.step(5)
-        raise GameError("%s did not come within %d frames" % (what, frames))
-
-    def close(self):
-        try:
-            self.send("quit")
-        except (GameError, OSError, ValueError):
-            pass
-        try:
-            self.proc.stdin.close()
-        except OSError:
-            pass
-        try:
-            self.proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
 
 
 def component(node, kind):
@@ -342,7 +274,7 @@ def play(task):
     """One player over one seed: every battle it fought, in order."""
     binary, name, seed, first, last, overlay, progress = task
     data_dir = tempfile.mkdtemp(prefix="sc-balance-")
-    game = Game(binary, seed, data_dir, overlay)
+    game = Game(binary, data_dir, seed=seed, extra=["--assets-overlay", overlay] if overlay else [])
     player = Player(game, shops=(name == "shopper"))
     battles, purchases = [], []
     try:

@@ -7,79 +7,52 @@ them against an earlier set, allowing for filtering (ImageMagick's compare, fuzz
   tools/shots/shots.py --game build/shoucheng --out shots/now --compare shots/before
 """
 import argparse
-import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "headless"))
+from game import Game  # noqa: E402
+
 SHOTS = ("main", "battle", "shop")
 SKILLS = ("Lei", "Feng", "Tu", "Bing", "Huo")
 TROOPS = ("Infantry", "Hypaspist", "Archers", "Cavalry", "Drumming", "Ballista", "Leader")
 
 
-class Game:
-    def __init__(self, exe, data_dir, *extra):
-        args = [exe, "--automation", "--offscreen", "--seed", "7", "--data-dir", data_dir] + list(extra)
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL)
-
-    def ok(self, cmd, **args):
-        self.proc.stdin.write((json.dumps(dict(cmd=cmd, **args)) + "\n").encode())
-        self.proc.stdin.flush()
-        answer = json.loads(self.proc.stdout.readline())
-        if answer.get("ok") is not True:
-            raise SystemExit("%s %s answered %s" % (cmd, args, answer))
-        return answer
-
-    def panel(self, name):
-        return self.ok("state", only=["panels"])["state"]["panels"].get(name)
-
-    def wait(self, predicate, what):
-        for _ in range(900):
-            if predicate():
-                return
-            self.ok("step", frames=1)
-        raise SystemExit("%s did not happen" % what)
-
-    def close(self):
-        self.proc.stdin.close()
-        self.proc.wait(timeout=60)
-
-
 def main_and_shop(exe, out, data_dir):
-    g = Game(exe, data_dir)
+    g = Game(exe, data_dir, seed=7, offscreen=True)
     def main_ready():
         if not g.panel("MainPanel"):
             return False
-        loading = g.ok("tree", path="Canvas/LoadingPanel")["tree"]
+        loading = g.send("tree", path="Canvas/LoadingPanel")["tree"]
         return not loading["activeInHierarchy"]
-    g.wait(main_ready, "the main panel")
-    g.ok("step", frames=30)
-    g.ok("screenshot", file=os.path.join(out, "main.png"))
-    g.ok("click", path="panelRoot/MainPanel/openShop")
-    g.wait(lambda: g.panel("ShopPanel"), "the shop")
-    g.ok("step", frames=60)
-    g.ok("screenshot", file=os.path.join(out, "shop.png"))
+    g.wait(main_ready, "the main panel", frames=900, each=1)
+    g.send("step", frames=30)
+    g.send("screenshot", file=os.path.join(out, "main.png"))
+    g.send("click", path="panelRoot/MainPanel/openShop")
+    g.wait(lambda: g.panel("ShopPanel"), "the shop", frames=900, each=1)
+    g.send("step", frames=60)
+    g.send("screenshot", file=os.path.join(out, "shop.png"))
     g.close()
 
 
 def battle(exe, out, data_dir):
-    g = Game(exe, data_dir, "--battle", "30")
-    g.wait(lambda: g.panel("BattlePanel"), "the battle")
+    g = Game(exe, data_dir, seed=7, extra=["--battle", "30"], offscreen=True)
+    g.wait(lambda: g.panel("BattlePanel"), "the battle", frames=900, each=1)
     for skill in SKILLS:
-        g.ok("debug", line="grant " + skill)
+        g.send("debug", line="grant " + skill)
         for kind in ("Att", "Range", "CoolDown", "MaxPeople"):
             for _ in range(3):
-                g.ok("debug", line="upgrade %s %s" % (skill, kind))
-    g.ok("debug", line="weather Rain")
+                g.send("debug", line="upgrade %s %s" % (skill, kind))
+    g.send("debug", line="weather Rain")
     for i in range(120):
         x = -330 + (i * 47) % 660
         y = 820 + (i * 73) % 480
-        g.ok("debug", line="spawn %s 1 %d %d" % (TROOPS[i % len(TROOPS)], x, y))
-    g.ok("step", frames=60)
-    g.ok("screenshot", file=os.path.join(out, "battle.png"))
+        g.send("debug", line="spawn %s 1 %d %d" % (TROOPS[i % len(TROOPS)], x, y))
+    g.send("step", frames=60)
+    g.send("screenshot", file=os.path.join(out, "battle.png"))
     g.close()
 
 

@@ -1,10 +1,9 @@
 #include "engine/anim/Skeleton.h"
 
-#include "engine/anim/RigPoseCache.h"
-
 #include <cmath>
 #include <map>
 
+#include "engine/anim/RigPoseCache.h"
 #include "engine/base/Log.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/PropertyWriter.h"

@@ -10,10 +10,10 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
-#include "game/battle/BattleKeys.h"
 #include "game/battle/ClassPoolMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/WeatherMgr.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
@@ -151,6 +151,38 @@ void Agent::Delay(std::function<void()> cb, float timer) {
 eng::Task Agent::DoSomething(std::function<void()> cb, float timer) {
     co_await eng::Wait(timer);
     if (cb) cb();
+}
+
+// --- the enemies' battle context
+
+eng::Node* Agent::EnemyRoot() const {
+    GameLogic* logic = taskHost.get();
+    return logic ? logic->enemyRoot.get() : nullptr;
+}
+
+eng::Node* Agent::EffectRoot() const {
+    GameLogic* logic = taskHost.get();
+    return logic ? logic->effectRoot.get() : nullptr;
+}
+
+WeatherState Agent::Weather() const {
+    return WeatherMgr::Instance().GetCurrentWeather();
+}
+
+const Agent::EnemyList& Agent::LiveEnemies() const {
+    return EnemyMgr::Instance().GetList();
+}
+
+bool Agent::IsLive(const EnemyPtr& enemy) const {
+    return EnemyMgr::Instance().Contains(enemy);
+}
+
+void Agent::Leave(const EnemyPtr& enemy) {
+    EnemyMgr::Instance().Remove(enemy);
+}
+
+Agent::EnemyList Agent::EnemiesAround(const EnemyPtr& centre, float range, float maxPeople) const {
+    return EnemyMgr::Instance().GetCircleRange(centre, range, maxPeople);
 }
 
 // --- battle start

@@ -7,6 +7,7 @@
 #include "engine/time/TaskScheduler.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/data/SettlementData.h"
+#include "game/enemies/BattleContext.h"
 
 class GameLogic;
 class PlayerAttri;
@@ -14,11 +15,12 @@ class PlayerAttri;
 // The battle controller, one per program run: it owns the wall's hit points, the kill count, the
 // experience towards the next upgrade card and the queue of enemies still to spawn; it starts,
 // pauses, resumes and settles battles in answer to the panels' events, and decides victory and
-// defeat with their coin rewards. Every timed task of the battle runs on its task host.
+// defeat with their coin rewards. Every timed task of the battle runs on its task host. It is the
+// enemies' battle context: the field's roots are its task host's, the live list the enemy manager's.
 //
 // The game entry owns it. Whoever may outlive it (a callback waiting for the tables) keeps an
 // eng::Ref<Agent>, the same weak handle the scene's nodes and components are kept by.
-class Agent : public eng::Object {
+class Agent : public BattleContext {
 public:
     int killCount = 0;  // enemies killed in the current battle
     float currHp = 0;   // the wall's current hit points (no lower bound)
@@ -43,7 +45,7 @@ public:
     void OnUpdate();
 
     // Starts a timed task on the task host; its first step runs before this returns.
-    eng::TaskId StartTimedTask(eng::Task task);
+    eng::TaskId StartTimedTask(eng::Task task) override;
     // Stops every timed task on the task host (spawning, the victory delay, the enemies' reactions).
     void StopTimedTasks();
     // Calls `cb` after `timer` seconds of battle time, unless the tasks are stopped first.
@@ -86,6 +88,15 @@ public:
     void ClearEnemyRoot();
     // Destroys every direct child of `parent`.
     void RemoveRootChild(eng::Node* parent);
+
+    // --- the enemies' battle context
+    eng::Node* EnemyRoot() const override;
+    eng::Node* EffectRoot() const override;
+    WeatherState Weather() const override;
+    const EnemyList& LiveEnemies() const override;
+    bool IsLive(const EnemyPtr& enemy) const override;
+    void Leave(const EnemyPtr& enemy) override;
+    EnemyList EnemiesAround(const EnemyPtr& centre, float range, float maxPeople) const override;
 
     // Does what the main panel's start button does for `level` (a developer shortcut): false when
     // the wave table has no such level. Called before the tables are in, it starts the battle as

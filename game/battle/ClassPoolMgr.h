@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
-#include "game/battle/TroopPool.h"
 #include "game/data/GameTypes.h"
 #include "game/data/SkillData.h"
+#include "game/enemies/TroopPool.h"
 #include "game/framework/ClassObjectPool.h"
 #include "game/framework/Singleton.h"
 

@@ -3,7 +3,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/PropertyWriter.h"
 #include "engine/time/Time.h"
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/NodePool.h"

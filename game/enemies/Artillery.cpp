@@ -1,6 +1,6 @@
 #include "game/enemies/Artillery.h"
 
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
 #include "game/enemies/EnemyAttribute.h"
 #include "game/framework/MsgEventSystem.h"

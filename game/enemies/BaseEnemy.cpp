@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "engine/anim/Skeleton.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Time.h"
-#include "game/battle/Agent.h"
-#include "game/battle/BattleKeys.h"
-#include "game/battle/EnemyMgr.h"
-#include "game/battle/GameLogic.h"
-#include "game/battle/WeatherMgr.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
 #include "game/enemies/Arrow.h"
+#include "game/enemies/BattleContext.h"
 #include "game/enemies/EnemyAttribute.h"
 #include "game/enemies/EnemyReactions.h"
 #include "game/enemies/HealthBar.h"
@@ -78,7 +76,8 @@ eng::Skeleton* BaseEnemy::m_skeleton() const {
     return n ? n->GetComponent<eng::Skeleton>() : nullptr;
 }
 
-void BaseEnemy::Init(std::shared_ptr<IAttribute> attri, eng::Node* self, eng::Node* target, Agent* agent) {
+void BaseEnemy::Init(std::shared_ptr<IAttribute> attri, eng::Node* self, eng::Node* target,
+                     BattleContext* agent) {
     _attri = std::dynamic_pointer_cast<EnemyAttribute>(std::move(attri));
     _self = self;
     m_healthBar = self ? self->GetComponent<HealthBar>() : nullptr;
@@ -106,19 +105,30 @@ void BaseEnemy::Move() {
 
 void BaseEnemy::onReset() {
     frontEnemyList.clear();
-    for (const std::shared_ptr<BaseEnemy>& enemy : EnemyMgr::Instance().GetList())
-        if (enemy && enemy.get() != this && enemy->Self() && IsInFront(*enemy))
-            frontEnemyList.emplace_back(enemy.get());
+    if (BattleContext* battle = Battle())
+        for (const std::shared_ptr<BaseEnemy>& enemy : battle->LiveEnemies())
+            if (enemy && enemy.get() != this && enemy->Self() && IsInFront(*enemy))
+                frontEnemyList.emplace_back(enemy.get());
     filter.clear();
 }
 
 void BaseEnemy::OnDeathHandler() {}
 
+bool BaseEnemy::TakeDamage(float damage, Blow blow) {
+    if (blow == Blow::Flash)
+        TakeFlashDamage(damage);
+    else
+        SetCurrHp(CurrHp() - damage);
+    if (!(CurrHp() <= 0)) return false;
+    OnDeathHandler();
+    return true;
+}
+
 void BaseEnemy::OnDeath(float bodyDelay) {
-    EnemyMgr& mgr = EnemyMgr::Instance();
-    std::shared_ptr<BaseEnemy> self = shared_from_this();  // the manager's reference goes now
-    if (!mgr.Contains(self)) return;
-    mgr.Remove(self);
+    BattleContext* battle = Battle();
+    std::shared_ptr<BaseEnemy> self = shared_from_this();  // the live list's reference goes now
+    if (!battle || !battle->IsLive(self)) return;
+    battle->Leave(self);
     if (eng::Node* body = _self.get())
         if (NodePool* pool = NodePool::Instance()) pool->CollectObject(body, bodyDelay);
     StopListening();
@@ -126,6 +136,35 @@ void BaseEnemy::OnDeath(float bodyDelay) {
 }
 
 // --- hits
+
+namespace {
+
+// One hit event and the handler that hears it.
+template <auto F>
+struct HitListener {
+    SkillType element;
+    MsgHandler<F> handler;
+};
+template <auto F>
+HitListener(SkillType, MsgHandler<F>) -> HitListener<F>;
+
+// The six hit events in the order an enemy listens to them; listening and leaving both walk it.
+constexpr std::tuple kHitListeners{
+    HitListener{SkillType::PuGong, MSG_HANDLER(BaseEnemy::OnBeHitByPuGongHandler)},
+    HitListener{SkillType::Lei, MSG_HANDLER(BaseEnemy::OnBeHitByLeiHandler)},
+    HitListener{SkillType::Tu, MSG_HANDLER(BaseEnemy::OnBeHitByTuHandler)},
+    HitListener{SkillType::Huo, MSG_HANDLER(BaseEnemy::OnBeHitByHuoHandler)},
+    HitListener{SkillType::Bing, MSG_HANDLER(BaseEnemy::OnBeHitByBingHandler)},
+    HitListener{SkillType::Feng, MSG_HANDLER(BaseEnemy::OnBeHitByFengHandler)},
+};
+
+template <class Visit>
+void ForEachHitListener(Visit&& visit) {
+    std::apply([&visit](const auto&... listener) { (visit(listener.element, listener.handler), ...); },
+               kHitListeners);
+}
+
+}  // namespace
 
 void BaseEnemy::OnBeHitByPuGongHandler(const eng::NodeRef& tran, float damage) {
     OnBeHit(SkillType::PuGong, tran, damage);
@@ -149,7 +188,12 @@ void BaseEnemy::OnBeHitByHuoHandler(const eng::NodeRef& tran, float damage) {
 void BaseEnemy::OnBeHit(SkillType element, const eng::NodeRef& tran, float damage) {
     // Every enemy hears every hit; only the owner of the struck node, while it still exists, acts.
     if (!(tran == _self) || !_self.alive() || !tran.alive()) return;
-    Reaction reaction = ReactionTo(element, WeatherMgr::Instance().GetCurrentWeather(), damage);
+    BattleContext* battle = Battle();
+    if (!battle) {
+        eng::Log::Error("enemy without a battle: its hit is dropped");
+        return;
+    }
+    Reaction reaction = ReactionTo(element, battle->Weather(), damage);
     React(reaction, tran);
     AfterHit(element, reaction);
 }
@@ -186,11 +230,12 @@ void BaseEnemy::React(const Reaction& reaction, const eng::NodeRef& target) {
 }
 
 void BaseEnemy::StartRoutine(eng::Task task) {
-    if (!_agent) {
-        eng::Log::Error("enemy without a battle controller: its reaction is dropped");
+    BattleContext* battle = Battle();
+    if (!battle) {
+        eng::Log::Error("enemy without a battle: its reaction is dropped");
         return;
     }
-    _agent->StartTimedTask(std::move(task));
+    battle->StartTimedTask(std::move(task));
 }
 
 void BaseEnemy::TakeFlashDamage(float damage) {
@@ -216,18 +261,9 @@ void BaseEnemy::ResetHealLock() {
 
 void BaseEnemy::ListenToHits(bool withHeal) {
     if (m_listening) return;
-    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::PuGong), this,
-                                MSG_HANDLER(BaseEnemy::OnBeHitByPuGongHandler));
-    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::Lei), this,
-                                MSG_HANDLER(BaseEnemy::OnBeHitByLeiHandler));
-    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::Tu), this,
-                                MSG_HANDLER(BaseEnemy::OnBeHitByTuHandler));
-    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::Huo), this,
-                                MSG_HANDLER(BaseEnemy::OnBeHitByHuoHandler));
-    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::Bing), this,
-                                MSG_HANDLER(BaseEnemy::OnBeHitByBingHandler));
-    MsgEventSystem::AddListener(BattleKeys::Event_Hit(SkillType::Feng), this,
-                                MSG_HANDLER(BaseEnemy::OnBeHitByFengHandler));
+    ForEachHitListener([this](SkillType element, auto handler) {
+        MsgEventSystem::AddListener(BattleKeys::Event_Hit(element), this, handler);
+    });
     if (withHeal)
         MsgEventSystem::AddListener(Define::Event_DoZhiLiao, this, MSG_HANDLER(BaseEnemy::OnZhiLiaoHandler));
     m_listening = true;
@@ -236,18 +272,9 @@ void BaseEnemy::ListenToHits(bool withHeal) {
 
 void BaseEnemy::StopListening() {
     if (!m_listening) return;
-    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::PuGong), this,
-                                   MSG_HANDLER(BaseEnemy::OnBeHitByPuGongHandler));
-    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::Lei), this,
-                                   MSG_HANDLER(BaseEnemy::OnBeHitByLeiHandler));
-    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::Tu), this,
-                                   MSG_HANDLER(BaseEnemy::OnBeHitByTuHandler));
-    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::Huo), this,
-                                   MSG_HANDLER(BaseEnemy::OnBeHitByHuoHandler));
-    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::Bing), this,
-                                   MSG_HANDLER(BaseEnemy::OnBeHitByBingHandler));
-    MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(SkillType::Feng), this,
-                                   MSG_HANDLER(BaseEnemy::OnBeHitByFengHandler));
+    ForEachHitListener([this](SkillType element, auto handler) {
+        MsgEventSystem::RemoveListener(BattleKeys::Event_Hit(element), this, handler);
+    });
     if (m_listensToHeal)
         MsgEventSystem::RemoveListener(Define::Event_DoZhiLiao, this,
                                        MSG_HANDLER(BaseEnemy::OnZhiLiaoHandler));
@@ -290,8 +317,8 @@ void BaseEnemy::SteadyCadence() {
 void BaseEnemy::Shoot(std::string_view animation) {
     std::shared_ptr<BaseEnemy> self = shared_from_this();
     ResMgr::Instance().GetNodeAsyc(BattleKeys::Template_Arrow, [self](const ResMgr::TemplatePtr& templ) {
-        GameLogic* logic = GameLogic::Instance();
-        eng::Node* root = logic ? logic->enemyRoot.get() : nullptr;
+        BattleContext* battle = self->Battle();
+        eng::Node* root = battle ? battle->EnemyRoot() : nullptr;
         eng::Node* body = self->Self();
         NodePool* pool = NodePool::Instance();
         if (!templ || !root || !body || !pool) return;

@@ -16,7 +16,7 @@ class Node;
 class Skeleton;
 }  // namespace eng
 
-class Agent;
+class BattleContext;
 class EnemyAttribute;
 class HealthBar;
 class IAttribute;
@@ -61,8 +61,10 @@ public:
     bool IsHealLocked() const { return isZhiliao; }
 
     // Binds the statistics (kept only if they are an enemy's), the node, the line to walk to and
-    // the battle controller. Leaves the attack timer, the attack flag and the lists alone.
-    void Init(std::shared_ptr<IAttribute> attri, eng::Node* self, eng::Node* target, Agent* agent);
+    // the battle it fights in. Leaves the attack timer, the attack flag and the lists alone.
+    void Init(std::shared_ptr<IAttribute> attri, eng::Node* self, eng::Node* target, BattleContext* agent);
+    // The battle this enemy fights in (null before Init, and once that battle's controller is gone).
+    BattleContext* Battle() const { return _agent.get(); }
 
     // --- the troop types' operations
     // Registers the troop's event listeners. Nothing here.
@@ -79,7 +81,14 @@ public:
     // Chain lightning passes over troops that answer true (the machines).
     virtual bool IsSkippedByChainLightning() const { return false; }
 
-    // The death procedure, safe to reach more than once: leaves the enemy manager, hands the body
+    // What a blow meets on its way to the hit points: a hit flash meets the troop's own guard (a
+    // shield soaks it up, TakeFlashDamage), anything else goes straight through.
+    enum class Blow { Flash, Through };
+    // The one way an enemy is hurt: `damage` comes off its hit points, and an enemy brought to 0 or
+    // below dies by its OnDeathHandler. Answers whether it died.
+    bool TakeDamage(float damage, Blow blow = Blow::Through);
+
+    // The death procedure, safe to reach more than once: leaves the live list, hands the body
     // back to the node pool after `bodyDelay` seconds, stops listening and reports "EnemyDeath".
     void OnDeath(float bodyDelay);
 
@@ -101,7 +110,7 @@ protected:
     virtual void DoAttack() = 0;
     // The troop's reaction table: what a hit of `element` for `d` does in this weather.
     virtual Reaction ReactionTo(SkillType element, WeatherState weather, float d) const = 0;
-    // The damage step of the hit flash (a shield soaks it up instead).
+    // The damage step of a hit flash, through TakeDamage (a shield soaks it up instead).
     virtual void TakeFlashDamage(float damage);
     // Runs after a hit's reaction has started (a hit-point bar follows the damage).
     virtual void AfterHit(SkillType, const Reaction&) {}
@@ -144,7 +153,7 @@ protected:
     eng::NodeRef _self;
     eng::NodeRef _target;
     float timer = 0;  // seconds toward the next attack
-    Agent* _agent = nullptr;
+    eng::Ref<BattleContext> _agent;
     AnimationType _animationType = AnimationType::None;
     bool isCanAtt = true;
     std::vector<eng::Ref<BaseEnemy>> frontEnemyList;

@@ -2,9 +2,9 @@
 
 #include "engine/anim/Skeleton.h"
 #include "engine/time/Time.h"
-#include "game/battle/BattleKeys.h"
-#include "game/battle/EnemyMgr.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
+#include "game/enemies/BattleContext.h"
 #include "game/enemies/EnemyAttribute.h"
 #include "game/enemies/FootSoldierTable.h"
 #include "game/framework/MsgEventSystem.h"
@@ -60,13 +60,14 @@ void Drumming::DoAttack() {
     DoBuff();
 }
 
-// Each enemy near the drum (in the enemy manager's order) is told to heal by the attack value; the
+// Each enemy near the drum (in the live list's order) is told to heal by the attack value; the
 // heal lock of each decides whether it takes it.
 void Drumming::DoBuff() {
     float amount = _attri ? _attri->Att : 0;
-    for (const std::shared_ptr<BaseEnemy>& near :
-         EnemyMgr::Instance().GetCircleRange(shared_from_this(), kBeatRange, kBeatMaxPeople))
-        MsgEventSystem::Dispatch(Define::Event_DoZhiLiao, near->SelfRef(), amount);
+    if (BattleContext* battle = Battle())
+        for (const std::shared_ptr<BaseEnemy>& near :
+             battle->EnemiesAround(shared_from_this(), kBeatRange, kBeatMaxPeople))
+            MsgEventSystem::Dispatch(Define::Event_DoZhiLiao, near->SelfRef(), amount);
     ShowOnSelf(BattleKeys::Template_QiaoGu, kBeatLife);
 }
 

@@ -9,11 +9,10 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Label.h"
-#include "game/battle/BattleKeys.h"
-#include "game/battle/EnemyMgr.h"
-#include "game/battle/GameLogic.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
 #include "game/enemies/BaseEnemy.h"
+#include "game/enemies/BattleContext.h"
 #include "game/enemies/EnemyAttribute.h"
 #include "game/enemies/FlyDeath.h"
 #include "game/framework/NodePool.h"
@@ -48,14 +47,9 @@ constexpr float kShockLife = 1;
 constexpr float kHealMarkLife = 1;
 constexpr float kFlyDeathLife = 1;
 
-eng::Node* EnemyRoot() {
-    GameLogic* logic = GameLogic::Instance();
-    return logic ? logic->enemyRoot.get() : nullptr;
-}
-
-eng::Node* EffectRoot() {
-    GameLogic* logic = GameLogic::Instance();
-    return logic ? logic->effectRoot.get() : nullptr;
+eng::Node* EnemyRootOf(const BaseEnemy& who) {
+    BattleContext* battle = who.Battle();
+    return battle ? battle->EnemyRoot() : nullptr;
 }
 
 // The damage as the floating number shows it: truncated to an integer.
@@ -66,12 +60,13 @@ std::string Digits(float damage) {
     return eng::FormatGeneral(static_cast<int64_t>(whole));
 }
 
-// A "Hud" node where `at` stands, showing `text` in `color`. The colour is always set: a reused
-// node would otherwise keep the colour of the number it showed last.
-void ShowHud(const eng::NodeRef& at, const std::string& text, eng::Color color) {
+// A "Hud" node of `who`'s battle where `at` stands, showing `text` in `color`. The colour is always
+// set: a reused node would otherwise keep the colour of the number it showed last.
+void ShowHud(const BaseEnemy& who, const eng::NodeRef& at, const std::string& text, eng::Color color) {
+    eng::Ref<BattleContext> battle(who.Battle());
     ResMgr::Instance().GetNodeAsyc(
-        BattleKeys::Template_Hud, [where = at, text, color](const ResMgr::TemplatePtr& templ) {
-            eng::Node* root = EffectRoot();
+        BattleKeys::Template_Hud, [battle, where = at, text, color](const ResMgr::TemplatePtr& templ) {
+            eng::Node* root = battle ? battle->EffectRoot() : nullptr;
             eng::Node* target = where.get();
             NodePool* pool = NodePool::Instance();
             if (!templ || !root || !target || !pool) return;
@@ -90,14 +85,15 @@ void ShowHud(const eng::NodeRef& at, const std::string& text, eng::Color color) 
 
 void EnemyReactions::ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, const eng::NodeRef& target,
                                    float damage, eng::Color color, const std::string& str) {
-    if (who && who->Style().plainNumbers)
-        ShowHud(target, Digits(damage), eng::Color::White());
+    if (!who) return;
+    if (who->Style().plainNumbers)
+        ShowHud(*who, target, Digits(damage), eng::Color::White());
     else
-        ShowHud(target, str + Digits(damage), color);
+        ShowHud(*who, target, str + Digits(damage), color);
 }
 
 void EnemyReactions::ShowImmune(const std::shared_ptr<BaseEnemy>& self) {
-    ShowHud(self->SelfRef(), kTextImmune, eng::Color::White());
+    ShowHud(*self, self->SelfRef(), kTextImmune, eng::Color::White());
 }
 
 void EnemyReactions::FlashGrey(BaseEnemy& enemy) {
@@ -112,7 +108,7 @@ void EnemyReactions::FlashWhite(BaseEnemy& enemy, float speed) {
 
 eng::Node* EnemyReactions::PlaceEffect(const ResMgr::TemplatePtr& templ, const std::string& poolKey,
                                        const BaseEnemy& who, float life) {
-    eng::Node* root = EnemyRoot();
+    eng::Node* root = EnemyRootOf(who);
     eng::Node* body = who.Self();
     NodePool* pool = NodePool::Instance();
     if (!templ || !root || !body || !pool) return nullptr;
@@ -134,11 +130,7 @@ eng::Task EnemyReactions::ChangeColorAndShowHud(std::shared_ptr<BaseEnemy> self,
     if (style.flashChecksHpFirst && self->CurrHp() <= 0) co_return;
     ShowHudEffect(self, target, damage, fontColor, "");
     if (style.greyBeforeDamage) FlashGrey(*self);
-    self->TakeFlashDamage(damage);
-    if (self->CurrHp() <= 0) {
-        self->OnDeath(0.5f);
-        co_return;
-    }
+    if (self->TakeDamage(damage, BaseEnemy::Blow::Flash)) co_return;
     if (!style.greyBeforeDamage) FlashGrey(*self);
     co_await eng::Wait(kFlashTime);
     if (!style.flashChecksSkeleton || self->m_skeleton()) FlashWhite(*self, style.flashEndSpeed);
@@ -153,11 +145,7 @@ eng::Task EnemyReactions::OnBingBuffHandler(std::shared_ptr<BaseEnemy> self, eng
         skeleton->color = kIce;
         skeleton->timeScale = kFreezeTimeScale;
     }
-    self->SetCurrHp(self->CurrHp() - damage);
-    if (self->CurrHp() <= 0) {
-        self->OnDeath(0.5f);
-        co_return;
-    }
+    if (self->TakeDamage(damage)) co_return;
     co_await eng::Wait(seconds);
     // The node may be idle in the pool by now, or serving a new enemy: the thaw still tints it.
     if (eng::Skeleton* skeleton = self->m_skeleton()) {
@@ -183,11 +171,7 @@ eng::Task EnemyReactions::FollowUpHit(std::shared_ptr<BaseEnemy> self, eng::Node
                                       FollowUp kind) {
     if (self->CurrHp() <= 0) co_return;
     ShowHudEffect(self, target, damage, kind.color, "");
-    self->SetCurrHp(self->CurrHp() - damage);
-    if (self->CurrHp() <= 0) {
-        self->OnDeath(0.5f);
-        co_return;
-    }
+    if (self->TakeDamage(damage)) co_return;
     FlashGrey(*self);
     co_await eng::Wait(kFlashTime);
     FlashWhite(*self, kRecoverSpeed);
@@ -197,16 +181,16 @@ eng::Task EnemyReactions::FollowUpHit(std::shared_ptr<BaseEnemy> self, eng::Node
     if (!self->Attri() || self->CurrHp() <= 0) co_return;
     float second = damage * kind.share;
     ShowHudEffect(self, target, second, kind.color, kind.text);
-    self->SetCurrHp(self->CurrHp() - second);
-    if (self->CurrHp() <= 0) self->OnDeath(0.5f);
+    self->TakeDamage(second);
 }
 
 eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
                                                 float damage) {
     if (self->CurrHp() <= 0) co_return;
     ShowHudEffect(self, target, damage, Define::Color_Lei, "");
+    BattleContext* battle = self->Battle();
     std::vector<std::shared_ptr<BaseEnemy>> around =
-        EnemyMgr::Instance().GetCircleRange(self, kChainRange, kChainMaxPeople);
+        battle ? battle->EnemiesAround(self, kChainRange, kChainMaxPeople) : BattleContext::EnemyList{};
     for (const std::shared_ptr<BaseEnemy>& struck : around) {
         if (!struck || struck->IsSkippedByChainLightning()) continue;
         co_await eng::Wait(kChainStep);
@@ -216,15 +200,10 @@ eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self,
                 PlaceEffect(templ, BattleKeys::Template_ChuDian, *struck, kShockLife);
                 float shock = damage * kChainShare;
                 ShowHudEffect(self, struck->SelfRef(), shock, kMagenta, kTextShock);
-                struck->SetCurrHp(struck->CurrHp() - shock);
-                if (struck->CurrHp() <= 0) struck->OnDeathHandler();
+                struck->TakeDamage(shock);
             });
     }
-    self->SetCurrHp(self->CurrHp() - damage);
-    if (self->CurrHp() <= 0) {
-        self->OnDeath(0.5f);
-        co_return;
-    }
+    if (self->TakeDamage(damage)) co_return;
     FlashGrey(*self);
     co_await eng::Wait(kFlashTime);
     FlashWhite(*self, kRecoverSpeed);

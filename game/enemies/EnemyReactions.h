@@ -14,8 +14,8 @@ class BaseEnemy;
 // floating number. Each troop type picks them through its reaction table and tunes them through
 // its ReactionStyle.
 //
-// The routines are timed tasks started on the battle controller's component (their first step
-// runs inside the hit handler); each holds its enemy, so it may outlive the enemy's time in the
+// The routines are timed tasks started on the enemy's battle (their first step runs inside the
+// hit handler); each holds its enemy, so it may outlive the enemy's time in the
 // live list and still only touch the enemy's own statistics. Scene nodes are reached through weak
 // handles and checked at every use. Template callbacks run when the template arrives, also after
 // the enemy has died (the effect still shows, as the game has it).
@@ -23,8 +23,8 @@ class EnemyReactions {
 public:
     EnemyReactions() = delete;
 
-    // The floating number above `target`: `str` followed by the damage truncated to an integer,
-    // in `color` (for troops with plain numbers: the digits only, the colour left alone). It rises
+    // The floating number of `who`'s battle above `target`: `str` followed by the damage truncated to an
+    // integer, in `color` (for troops with plain numbers: the digits only, the colour left alone). It rises
     // and fades within its half second.
     static void ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, const eng::NodeRef& target, float damage,
                               eng::Color color, const std::string& str);

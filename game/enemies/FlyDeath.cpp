@@ -3,7 +3,7 @@
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/framework/ResMgr.h"
 
 void FlyDeath::Init(const std::string& icon) {

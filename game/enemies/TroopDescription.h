@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "game/battle/TroopPoolOf.h"
 #include "game/data/GameTypes.h"
+#include "game/enemies/TroopPoolOf.h"
 
 class EnemyAttribute;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/scene/Node.h"
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/skills/SkillDamage.h"

@@ -6,7 +6,7 @@
 #include "engine/base/Format.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/ui/Label.h"
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/data/SkillData.h"

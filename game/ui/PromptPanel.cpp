@@ -9,7 +9,7 @@
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/RectTransform.h"
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/scene/FieldReader.h"
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
 #include "game/framework/ADMgr.h"
 #include "game/framework/MsgEventSystem.h"

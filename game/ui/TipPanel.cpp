@@ -2,7 +2,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/scene/FieldReader.h"
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/Rebind.h"

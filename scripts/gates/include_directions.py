@@ -31,7 +31,7 @@ ALLOWED = {
     "engine/host": ["engine/*"],
     "game/framework": ["engine/*"],
     "game/data": ["engine/*", "game/framework"],
-    "game/enemies": ["engine/*", "game/framework", "game/data", "game/battle"],
+    "game/enemies": ["engine/*", "game/framework", "game/data"],
     "game/battle": ["engine/*", "game/framework", "game/data", "game/enemies", "game/skills"],
     "game/skills": ["engine/*", "game/framework", "game/data", "game/enemies", "game/battle"],
     "game/ui": ["engine/*", "game/framework", "game/data", "game/enemies", "game/battle", "game/skills"],

@@ -39,6 +39,10 @@ class IncludeDirectionsTest(unittest.TestCase):
             ("game/framework/MsgMgr.cpp", "game/battle/GameLogic.h", False),
             ("game/data/Define.h", "game/battle/WeatherMgr.h", False),
             ("game/skills/Lei.cpp", "game/enemies/BaseEnemy.h", True),
+            # Enemies see their battle only through the context they declare; the battle sees them.
+            ("game/enemies/BaseEnemy.cpp", "game/battle/EnemyMgr.h", False),
+            ("game/enemies/Drumming.cpp", "game/enemies/BattleContext.h", True),
+            ("game/battle/Agent.h", "game/enemies/BattleContext.h", True),
             ("game/battle/EnemyMgr.cpp", "game/ui/BattlePanel.h", False),
             ("game/ui/MainPanel.cpp", "app/GameSession.h", False),
             ("app/console/DebugCommands.cpp", "game/battle/GameLogic.h", True),

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/scene/Node.h"
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/skills/SkillKeys.h"

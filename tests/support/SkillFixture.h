@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/framework/AudioMgr.h"
 #include "game/framework/NodePool.h"
 #include "game/skills/ISkill.h"

@@ -8,7 +8,7 @@
 #include "engine/ads/RewardedVideoSdk.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/InputField.h"
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
 #include "game/framework/ADMgr.h"
 #include "game/framework/MsgEventSystem.h"

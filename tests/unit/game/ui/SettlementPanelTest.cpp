@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/battle/BattleKeys.h"
+#include "game/data/BattleKeys.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/ui/SettlementPanel.h"
 #include "game/ui/TipPanel.h"

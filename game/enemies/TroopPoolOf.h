@@ -2,8 +2,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "game/battle/TroopPool.h"
 #include "game/enemies/BaseEnemy.h"
+#include "game/enemies/TroopPool.h"
 #include "game/framework/ClassObjectPool.h"
 
 // The class pool of the troop class T.

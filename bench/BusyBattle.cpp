@@ -1,6 +1,7 @@
 #include "BusyBattle.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/base/Log.h"
@@ -18,6 +19,7 @@
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/enemies/BaseEnemy.h"
+#include "game/enemies/TroopCatalogue.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/SingletonRegistry.h"
 #include "game/framework/UIManager.h"
@@ -27,9 +29,14 @@
 
 namespace {
 
-const CharactorType kTroops[] = {CharactorType::Infantry, CharactorType::Hypaspist, CharactorType::Archers,
-                                 CharactorType::Cavalry,  CharactorType::Drumming,  CharactorType::Ballista,
-                                 CharactorType::Leader};
+// The troop types of the field: every one that marches, in the troop catalogue's order, but the
+// bomber, whose blast at the wall would end it.
+std::vector<CharactorType> FieldTroops() {
+    std::vector<CharactorType> types;
+    for (const TroopDescription* troop : TroopCatalogue::All())
+        if (troop->classes && troop->type != CharactorType::Artillery) types.push_back(troop->type);
+    return types;
+}
 
 // Raises every kind of the skill until the skill table has no further level.
 void MaxOut(SkillType type) {
@@ -107,8 +114,9 @@ void BusyBattle::FillField() {
         m_agent->killCount = 0;
     EnemyMgr& enemies = EnemyMgr::Instance();
     int i = enemies.GetCount();
+    static const std::vector<CharactorType> troops = FieldTroops();
     while (enemies.GetCount() < kEnemies) {
-        CharactorType type = kTroops[i % std::size(kTroops)];
+        CharactorType type = troops[static_cast<size_t>(i) % troops.size()];
         size_t before = enemies.GetList().size();
         SetUpFactory().CreateEnemy(type, 1, std::string(NameOf(type)), m_agent);
         eng::AssetSystem::Instance().CompleteAll();

@@ -24,6 +24,8 @@
 #include "game/enemies/HealthBar.h"
 #include "game/enemies/Hypaspist.h"
 #include "game/enemies/PlayerAttri.h"
+#include "game/enemies/TroopCatalogue.h"
+#include "game/enemies/TroopPool.h"
 #include "game/framework/ADMgr.h"
 #include "game/framework/NodePool.h"
 #include "game/framework/TypeName.h"
@@ -163,6 +165,26 @@ void Enemies(json& out) {
         if (list[i]) out.push_back(Enemy(i, *list[i]));
 }
 
+// The troop catalogue: every troop type with its texts, and for those that march whether the basic
+// attack hurts them (asked of a behaviour object of the troop's own class).
+void Troops(json& out) {
+    out = json::array();
+    for (const TroopDescription* troop : TroopCatalogue::All()) {
+        json basicAttackHurts;
+        if (troop->classes) {
+            std::unique_ptr<TroopPool> pool = troop->classes->makePool(1);
+            std::shared_ptr<BaseEnemy> sample = pool ? pool->Spawn() : nullptr;
+            if (sample) basicAttackHurts = sample->IsHurtBy(SkillType::PuGong);
+        }
+        out.push_back({{"type", std::string(NameOf(troop->type))},
+                       {"value", ToInt(troop->type)},
+                       {"name", std::string(troop->name)},
+                       {"suggestedSkill", std::string(troop->suggestedSkill)},
+                       {"marches", troop->classes.has_value()},
+                       {"basicAttackHurts", basicAttackHurts}});
+    }
+}
+
 void Skills(json& out) {
     out = json::array();
     if (!SkillMgr::HasInstance()) return;
@@ -259,6 +281,7 @@ void AddGameStateProviders(AutomationState& state) {
     state.Add("weather", WeatherNow);
     state.Add("time", TimeState);
     state.Add("enemies", Enemies);
+    state.Add("troops", Troops);
     state.Add("skills", Skills);
     state.Add("cardOffer", CardOffer);
     state.Add("cardPool", CardPool);

@@ -185,6 +185,12 @@ void BaseEnemy::OnBeHitByHuoHandler(const eng::NodeRef& tran, float damage) {
     OnBeHit(SkillType::Huo, tran, damage);
 }
 
+bool BaseEnemy::IsHurtBy(SkillType element) const {
+    return std::any_of(kAllWeatherStates.begin(), kAllWeatherStates.end(), [&](WeatherState weather) {
+        return ReactionTo(element, weather, 1).kind != Reaction::Kind::Immune;
+    });
+}
+
 void BaseEnemy::OnBeHit(SkillType element, const eng::NodeRef& tran, float damage) {
     // Every enemy hears every hit; only the owner of the struck node, while it still exists, acts.
     if (!(tran == _self) || !_self.alive() || !tran.alive()) return;

@@ -78,6 +78,9 @@ public:
     virtual void onReset();
     // Makes this enemy die now (each troop type with its own body delay). Nothing here.
     virtual void OnDeathHandler();
+    // Whether a hit of `element` does more than show the immune notice in some weather, by the
+    // troop's reaction table.
+    bool IsHurtBy(SkillType element) const;
     // Chain lightning passes over troops that answer true (the machines).
     virtual bool IsSkippedByChainLightning() const { return false; }
 

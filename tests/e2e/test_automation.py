@@ -936,6 +936,23 @@ class MenuTest(GameCase):
             self.assertTrue(name, card["path"])
             self.assertIn(name + ":Lv.", listed)
 
+    def test_the_troop_catalogue_names_every_troop_and_whom_the_basic_attack_leaves_unhurt(self):
+        g = self.game()
+        troops = g.state("troops")
+        self.assertEqual(sorted(t["value"] for t in troops), list(range(1, 12)), "every troop type once")
+        self.assertEqual({t["type"] for t in troops if not t["marches"]}, {"Ancient", "Balloon", "Tunnel"})
+        self.assertTrue(all(t["basicAttackHurts"] is None for t in troops if not t["marches"]))
+        self.assertEqual({t["type"] for t in troops if t["marches"] and not t["basicAttackHurts"]}, {"Ballista"})
+        # The introduction's cards name their troops as the catalogue does.
+        g.wait_for_main_panel()
+        g.ok("click", path="panelRoot/MainPanel/promptBtn")
+        g.ok("step", frames=3)
+        panel = g.ok("tree", path="panelRoot/PromptPanel")["tree"]
+        cards = [c for c in find(panel, "carRoot")["children"] if c["activeInHierarchy"]]
+        self.assertTrue(cards)
+        for card in cards:
+            self.assertIn(label_of(card, "name"), {t["name"] for t in troops if t["marches"]})
+
     def test_the_gift_code_field_shows_its_caret_while_focused_and_is_emptied_by_a_redemption(self):
         g = self.game()
         g.wait_for_main_panel()

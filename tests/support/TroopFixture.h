@@ -7,6 +7,7 @@
 #include "game/battle/AttributeFactory.h"
 #include "game/battle/CharacterFactory.h"
 #include "game/enemies/EnemyView.h"
+#include "game/enemies/TroopCatalogue.h"
 #include "game/framework/AudioMgr.h"
 #include "game/framework/NodePool.h"
 #include "support/BattleFixture.h"
@@ -17,14 +18,18 @@ class TroopFixture : public BattleFixture {
 protected:
     using EnemyPtr = std::shared_ptr<BaseEnemy>;
 
-    static constexpr CharactorType kTroops[] = {
-        CharactorType::Infantry, CharactorType::Hypaspist, CharactorType::Archers,  CharactorType::Ballista,
-        CharactorType::Cavalry,  CharactorType::Artillery, CharactorType::Drumming, CharactorType::Leader};
+    // Every troop type that marches, in the troop catalogue's order.
+    static std::vector<CharactorType> MarchingTroops() {
+        std::vector<CharactorType> types;
+        for (const TroopDescription* troop : TroopCatalogue::All())
+            if (troop->classes) types.push_back(troop->type);
+        return types;
+    }
 
     void SetUp() override {
         BattleFixture::SetUp();
         TheAgent().InitPlayer();  // the wall stands at 5000
-        for (CharactorType type : kTroops) {
+        for (CharactorType type : MarchingTroops()) {
             std::string key(NameOf(type));
             ResMgr::Instance().GetNodeAsyc(key,
                                            [key](const ResMgr::TemplatePtr& t) { EXPECT_TRUE(t) << key; });

@@ -47,21 +47,13 @@ SHOP_TABS = ("basrAtt", "heroSkill")  # the shop's tabs, by the upgrade table ea
 SHOP_TABLES = ("BaseAttDatas", "HeroSkillDatas")
 TIP_OK = "panelRoot/TipPanel/window/okBtn"
 
-# The enemy introduction's advice, as its panel shows it: troop name -> troop class and the skill
-# icon it suggests against it. "pugong" is the basic attack, which no card unlocks.
-TROOPS = {
-    "枪兵": ("Infantry", "pugong"), "盾兵": ("Hypaspist", "lei"), "炮兵": ("Artillery", "pugong"),
-    "弩兵": ("Archers", "huo"), "鼓兵": ("Drumming", "lei"), "弩车": ("Ballista", "tu"),
-    "首领": ("Leader", "pugong"), "骑兵": ("Cavalry", "feng"),
-}
 # How hard each troop is to wear down with the basic attack, hardest first: the ballista takes
 # nothing from it, the leader has ten times the hit points of its row, the shield bearer a shield.
+# A troop the ranking does not name comes after these, in the troop catalogue's order.
 TOUGHNESS = ("Ballista", "Leader", "Hypaspist", "Cavalry", "Infantry", "Artillery", "Archers", "Drumming")
 ELEMENTS = ("Lei", "Feng", "Tu", "Bing", "Huo")
 # After the advice and the unlocks: what a card gives, in the order the players prefer it.
 UPGRADE_ORDER = ("Att", "MaxPeople", "CoolDown", "Range")
-# Basic attack shots go nowhere near these: they take nothing from it.
-UNHURT_BY_BASIC = ("Ballista",)
 
 
 def component(node, kind):
@@ -79,6 +71,13 @@ class Player:
         self.game = game
         self.shops = shops
         self.advice = {}
+        marching = [t for t in game.state("troops")["troops"] if t["marches"]]
+        # The enemy introduction's advice, as its panel shows it: troop name -> troop class and the
+        # skill icon it suggests against it. "pugong" is the basic attack, which no card unlocks.
+        self.troops = {t["name"]: (t["type"], t["suggestedSkill"]) for t in marching}
+        self.toughness = TOUGHNESS + tuple(t["type"] for t in marching if t["type"] not in TOUGHNESS)
+        # Basic attack shots go nowhere near these: they take nothing from it.
+        self.unhurt_by_basic = {t["type"] for t in marching if not t["basicAttackHurts"]}
 
     # The main panel ---------------------------------------------------------------------------
 
@@ -109,11 +108,12 @@ class Player:
         g.wait(lambda: g.state("panels")["panels"].get("PromptPanel"), "the enemy introduction")
         g.step(5)  # the cards and icons arrive
         text = component(g.tree("panelRoot/PromptPanel/desText"), "Label").get("text", "")
-        troops = [TROOPS[part.split(":")[0]] for part in text.split("、") if part.split(":")[0] in TROOPS]
+        troops = [self.troops[part.split(":")[0]] for part in text.split("、")
+                  if part.split(":")[0] in self.troops]
         g.click_when_ready("panelRoot/PromptPanel/closeBtn")
         g.wait(self.main_panel_ready, "the main panel after the introduction")
         advised = None
-        for name in TOUGHNESS:
+        for name in self.toughness:
             skill = next((s for cls, s in troops if cls == name), None)
             if skill and skill != "pugong":
                 advised = skill[0].upper() + skill[1:]
@@ -168,7 +168,7 @@ class Player:
                 sum((a - b) ** 2 for a, b in zip(e["position"], arrow)) ** 0.5 <= hero_reach for e in enemies):
             g.click(BATTLE + "/skillBtn")
         targets = sorted((e["localPosition"][:2] for e in enemies
-                          if e["class"] not in UNHURT_BY_BASIC and e["localPosition"][1] < FIELD_TOP),
+                          if e["class"] not in self.unhurt_by_basic and e["localPosition"][1] < FIELD_TOP),
                          key=lambda p: p[1])
         # The nearest one that a tap reaches through the field: a button over an enemy takes the tap.
         for x, y in targets:

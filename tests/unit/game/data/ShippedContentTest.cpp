@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "game/data/DataMgr.h"
 #include "game/data/GameTypes.h"
+#include "game/enemies/TroopCatalogue.h"
 #include "support/DataFixture.h"
 
 // The tables the game ships with load whole and make a campaign that teaches one troop type at a time.
@@ -73,7 +74,9 @@ TEST_F(ShippedContentTest, TroopTypesComeInOneAtATimeWithRoomToLearnEach) {
         EXPECT_GE(first[ToInt(order[i])], first[ToInt(order[i - 1])] + 2)
             << NameOf(order[i]) << " comes too soon after " << NameOf(order[i - 1]);
     }
-    EXPECT_EQ(first.size(), 8u);  // the seven above and the leader
+    // The seven above, the leader, and any other troop of the catalogue: every marching type marches.
+    for (const TroopDescription* troop : TroopCatalogue::All())
+        EXPECT_EQ(first.count(ToInt(troop->type)), troop->classes ? 1u : 0u) << NameOf(troop->type);
 }
 
 TEST_F(ShippedContentTest, ALeaderClosesEveryFifthLevelAndNoOther) {

@@ -99,6 +99,23 @@ TEST_F(BaseEnemyTest, DeathLeavesTheListHandsTheBodyBackLaterStopsListeningAndCo
     EXPECT_EQ(NodePool::Instance()->UnUsePool["Infantry"].size(), 1u);
 }
 
+TEST_F(BaseEnemyTest, DamageAnswersWhetherItKilledAndAKillIsTheTroopsOwnDeath) {
+    EnemyPtr e = Spawn({0, 1000});
+    eng::Node* body = e->Self();
+    EXPECT_FALSE(e->TakeDamage(400));
+    EXPECT_FLOAT_EQ(e->CurrHp(), 600);
+    EXPECT_TRUE(Mgr().Contains(e));
+    EXPECT_TRUE(e->TakeDamage(600)) << "exactly 0 hit points is a kill";
+    EXPECT_FALSE(Mgr().Contains(e));
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(e->TakeDamage(10)) << "still dead";
+    EXPECT_EQ(deaths, 1) << "and counted once";
+    Seconds(0.4f);
+    EXPECT_TRUE(body->ActiveSelf()) << "the troop's own death leaves the body for half a second";
+    Seconds(0.2f);
+    EXPECT_FALSE(body->ActiveSelf());
+}
+
 TEST_F(BaseEnemyTest, OnlyTheOwnerOfTheStruckNodeReactsAndOnlyWhileItsNodeExists) {
     EnemyPtr a = Spawn({0, 1000});
     EnemyPtr b = Spawn({100, 1000});

@@ -13,7 +13,7 @@ protected:
 };
 
 TEST_F(HealthBarTest, EveryTroopButTheLeaderShowsItsBarOnlyWhileHurtAndAlive) {
-    for (CharactorType type : kTroops) {
+    for (CharactorType type : MarchingTroops()) {
         SCOPED_TRACE(std::string(NameOf(type)));
         EnemyPtr e = Troop(type, {0, 1300}, 1000);
         HealthBar* bar = BarOf(e);

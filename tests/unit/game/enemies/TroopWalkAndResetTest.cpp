@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_F(TroopWalkAndResetTest, EveryTroopButTheHorsemanDrawsItselfOverThoseItWalksPast) {
-    for (CharactorType type : kTroops) {
+    for (CharactorType type : MarchingTroops()) {
         if (type == CharactorType::Cavalry) continue;  // it keeps its place (its own test)
         SCOPED_TRACE(std::string(NameOf(type)));
         EnemyPtr front = Troop(CharactorType::Infantry, {0, 1250});
@@ -36,7 +36,7 @@ TEST_F(TroopWalkAndResetTest, EveryTroopButTheHorsemanDrawsItselfOverThoseItWalk
 }
 
 TEST_F(TroopWalkAndResetTest, AResetTintsWhiteAndOnlyTheDrummerLeavesTheAnimationSpeedAndStandsReadyToWalk) {
-    for (CharactorType type : kTroops) {
+    for (CharactorType type : MarchingTroops()) {
         SCOPED_TRACE(std::string(NameOf(type)));
         const bool drummer = type == CharactorType::Drumming;
         EnemyPtr e = Troop(type, {0, 1300});

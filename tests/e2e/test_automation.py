@@ -777,10 +777,12 @@ class MenuTest(GameCase):
                     entry = g.ok("tree", path=self.entries(g)[kind]["path"])["tree"]
                     where = "%s %s %s buying" % (table, kind, purchase)
                     now = "当前" + shop_number(value, decimals)
-                    if record["isMaxLevel"]:  # at the top: where it stands, and no price
+                    if record["isMaxLevel"]:  # at the top: the value reached, and still the price
                         self.assertEqual(purchase, "after", where)
                         self.assertEqual((label_of(entry, "des"), label_of(entry, "current"),
-                                          label_of(entry, "cost")), (now, "", "已是最大等级"), where)
+                                          label_of(entry, "cost")),
+                                         (pattern.format(shop_number(value, decimals)), now,
+                                          "金币:" + shop_number(record["cost"])), where)
                         break
                     self.assertEqual(label_of(entry, "des"), pattern.format(shop_number(nxt, decimals)), where)
                     self.assertEqual(label_of(entry, "current"), now, where)
@@ -791,7 +793,7 @@ class MenuTest(GameCase):
                     self.assertEqual(g.ok("toasts")["toasts"], ["兑换成功"], where)
                     self.assertAlmostEqual(g.state("DataSave")[table][kind]["_value"], nxt, places=3, msg=where)
 
-        # At the top the entry says where the upgrade stands, in place of a price.
+        # At the top the entry still shows its description and its price; a tap is refused.
         g.ok("toggle", path="panelRoot/ShopPanel/tabs/basrAtt", on=True)
         g.ok("step", frames=3)
         for _ in range(20):
@@ -799,10 +801,11 @@ class MenuTest(GameCase):
                 break
             g.ok("click", path=self.entries(g)["MaxPeople"]["path"] + "/btn")
         entry = g.ok("tree", path=self.entries(g)["MaxPeople"]["path"])["tree"]
-        self.assertTrue(g.state("DataSave")["BaseAttDatas"]["MaxPeople"]["isMaxLevel"])
-        self.assertEqual(label_of(entry, "des"), "当前11")
-        self.assertEqual(label_of(entry, "cost"), "已是最大等级")
-        self.assertEqual(label_of(entry, "current"), "")
+        record = g.state("DataSave")["BaseAttDatas"]["MaxPeople"]
+        self.assertTrue(record["isMaxLevel"])
+        self.assertEqual(label_of(entry, "des"), "最大攻击人数提升至11人.")
+        self.assertEqual(label_of(entry, "cost"), "金币:" + shop_number(record["cost"]))
+        self.assertEqual(label_of(entry, "current"), "当前11")
         g.ok("toasts")
         g.ok("click", path=entry["path"] + "/btn")
         self.assertEqual(g.ok("toasts")["toasts"], ["已是最大等级"])

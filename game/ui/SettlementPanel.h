@@ -15,6 +15,7 @@ public:
     ENG_COMPONENT(SettlementPanel)
 
     eng::Ref<eng::Label> lifeCoin, hpCoin, killCoin, allCoin, result;
+    eng::Ref<eng::Label> gemstone;  // the gemstones paid, beside the coins
     eng::Ref<eng::Image> resultImage;
     eng::Ref<eng::Button> back;
     eng::Ref<eng::Button> nextOragine;  // leaves as back does, then starts the selected level

@@ -645,6 +645,8 @@ class BattleLoopTest(GameCase):
         self.assertLessEqual(agent["currHp"], 0)
         result = g.ok("tree", path="panelRoot/SettlementPanel/result")["tree"]
         self.assertEqual(component(result, "Label")["text"], "失败")
+        board = g.ok("tree", path="panelRoot/SettlementPanel/board")["tree"]
+        self.assertEqual(label_of(board, "gemstone"), "0", "a defeat pays no gemstones")
         self.assertFalse(g.state("panels").get("BattlePanel"))
 
     def test_a_level_is_won_from_the_main_panel_to_the_settlement(self):
@@ -654,6 +656,7 @@ class BattleLoopTest(GameCase):
         g = self.game(seed=3, data_dir=folder)
         g.start_battle()
         tables = g.state("tables")
+        gems = g.state("DataSave")["Gemstone"]
         took_card = False
         shots = 0
         for _ in range(400):
@@ -684,6 +687,9 @@ class BattleLoopTest(GameCase):
         self.assertGreater(saved["Coin"], 100)
         board = g.ok("tree", path="panelRoot/SettlementPanel/board")["tree"]
         self.assertEqual(component(find(board, "allCoin"), "Label")["text"], str(int(saved["Coin"] - 100)))
+        # The victory's gemstones are shown beside the coins, as many as the save gained.
+        self.assertIn(saved["Gemstone"] - gems, (1, 2))
+        self.assertEqual(label_of(board, "gemstone"), str(int(saved["Gemstone"] - gems)))
         g.ok("click", path="panelRoot/SettlementPanel/back")
         g.ok("step", frames=2)
         if g.state("panels").get("TipPanel"):  # a first perfect victory announces its gemstones

@@ -33,6 +33,8 @@ public:
     void UpdateText(const SettlementData& data, bool win, bool isPerfect, float gemstoneCount, int level);
     void Rigister() override;
     void UnRigister() override {}
+    // The back key presses 返回.
+    bool OnBackKey() override { return PressIfShown(back); }
 
     void Read(eng::FieldReader& r) override;
 

@@ -338,6 +338,7 @@ void Agent::Settle(bool isWin) {
     if (isWin) {
         gems = eng::Random::Range(1, 3);
         DataSave::SetGemstone(DataSave::Gemstone() + static_cast<float>(gems));
+        data.gemstone = gems;
         perfect = IsPerfectVictory();
     } else {
         EnemyMgr::Instance().PauseSpawn();

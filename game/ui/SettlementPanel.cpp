@@ -50,6 +50,7 @@ void SettlementPanel::UpdateText(const SettlementData& data, bool win, bool isPe
     if (hpCoin) hpCoin->SetText(Whole(data.hpCoin));
     if (killCoin) killCoin->SetText(Whole(data.killCoin));
     if (allCoin) allCoin->SetText(std::to_string(data.allCoin));
+    if (gemstone) gemstone->SetText(std::to_string(data.gemstone));
     if (win) {
         if (result) result->SetText(kWinText);
         ShowResultPicture(kWinSprite);
@@ -128,6 +129,7 @@ void SettlementPanel::Read(eng::FieldReader& r) {
     r.ComponentRef("hpCoin", hpCoin);
     r.ComponentRef("killCoin", killCoin);
     r.ComponentRef("allCoin", allCoin);
+    r.ComponentRef("gemstone", gemstone);
     r.ComponentRef("result", result);
     r.ComponentRef("resultImage", resultImage);
     r.ComponentRef("back", back);

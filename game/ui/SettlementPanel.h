@@ -15,6 +15,7 @@ public:
     ENG_COMPONENT(SettlementPanel)
 
     eng::Ref<eng::Label> lifeCoin, hpCoin, killCoin, allCoin, result;
+    eng::Ref<eng::Label> gemstone;  // the gemstones paid, beside the coins
     eng::Ref<eng::Image> resultImage;
     eng::Ref<eng::Button> back;
     eng::Ref<eng::Button> nextOragine;  // leaves as back does, then starts the selected level
@@ -32,6 +33,8 @@ public:
     void UpdateText(const SettlementData& data, bool win, bool isPerfect, float gemstoneCount, int level);
     void Rigister() override;
     void UnRigister() override {}
+    // The back key presses 返回.
+    bool OnBackKey() override { return PressIfShown(back); }
 
     void Read(eng::FieldReader& r) override;
 

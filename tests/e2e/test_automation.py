@@ -645,6 +645,8 @@ class BattleLoopTest(GameCase):
         self.assertLessEqual(agent["currHp"], 0)
         result = g.ok("tree", path="panelRoot/SettlementPanel/result")["tree"]
         self.assertEqual(component(result, "Label")["text"], "失败")
+        board = g.ok("tree", path="panelRoot/SettlementPanel/board")["tree"]
+        self.assertEqual(label_of(board, "gemstone"), "0", "a defeat pays no gemstones")
         self.assertFalse(g.state("panels").get("BattlePanel"))
 
     def test_a_level_is_won_from_the_main_panel_to_the_settlement(self):
@@ -654,6 +656,7 @@ class BattleLoopTest(GameCase):
         g = self.game(seed=3, data_dir=folder)
         g.start_battle()
         tables = g.state("tables")
+        gems = g.state("DataSave")["Gemstone"]
         took_card = False
         shots = 0
         for _ in range(400):
@@ -684,6 +687,9 @@ class BattleLoopTest(GameCase):
         self.assertGreater(saved["Coin"], 100)
         board = g.ok("tree", path="panelRoot/SettlementPanel/board")["tree"]
         self.assertEqual(component(find(board, "allCoin"), "Label")["text"], str(int(saved["Coin"] - 100)))
+        # The victory's gemstones are shown beside the coins, as many as the save gained.
+        self.assertIn(saved["Gemstone"] - gems, (1, 2))
+        self.assertEqual(label_of(board, "gemstone"), str(int(saved["Gemstone"] - gems)))
         g.ok("click", path="panelRoot/SettlementPanel/back")
         g.ok("step", frames=2)
         if g.state("panels").get("TipPanel"):  # a first perfect victory announces its gemstones
@@ -777,10 +783,12 @@ class MenuTest(GameCase):
                     entry = g.ok("tree", path=self.entries(g)[kind]["path"])["tree"]
                     where = "%s %s %s buying" % (table, kind, purchase)
                     now = "当前" + shop_number(value, decimals)
-                    if record["isMaxLevel"]:  # at the top: where it stands, and no price
+                    if record["isMaxLevel"]:  # at the top: the value reached, and still the price
                         self.assertEqual(purchase, "after", where)
                         self.assertEqual((label_of(entry, "des"), label_of(entry, "current"),
-                                          label_of(entry, "cost")), (now, "", "已是最大等级"), where)
+                                          label_of(entry, "cost")),
+                                         (pattern.format(shop_number(value, decimals)), now,
+                                          "金币:" + shop_number(record["cost"])), where)
                         break
                     self.assertEqual(label_of(entry, "des"), pattern.format(shop_number(nxt, decimals)), where)
                     self.assertEqual(label_of(entry, "current"), now, where)
@@ -791,7 +799,7 @@ class MenuTest(GameCase):
                     self.assertEqual(g.ok("toasts")["toasts"], ["兑换成功"], where)
                     self.assertAlmostEqual(g.state("DataSave")[table][kind]["_value"], nxt, places=3, msg=where)
 
-        # At the top the entry says where the upgrade stands, in place of a price.
+        # At the top the entry still shows its description and its price; a tap is refused.
         g.ok("toggle", path="panelRoot/ShopPanel/tabs/basrAtt", on=True)
         g.ok("step", frames=3)
         for _ in range(20):
@@ -799,10 +807,11 @@ class MenuTest(GameCase):
                 break
             g.ok("click", path=self.entries(g)["MaxPeople"]["path"] + "/btn")
         entry = g.ok("tree", path=self.entries(g)["MaxPeople"]["path"])["tree"]
-        self.assertTrue(g.state("DataSave")["BaseAttDatas"]["MaxPeople"]["isMaxLevel"])
-        self.assertEqual(label_of(entry, "des"), "当前11")
-        self.assertEqual(label_of(entry, "cost"), "已是最大等级")
-        self.assertEqual(label_of(entry, "current"), "")
+        record = g.state("DataSave")["BaseAttDatas"]["MaxPeople"]
+        self.assertTrue(record["isMaxLevel"])
+        self.assertEqual(label_of(entry, "des"), "最大攻击人数提升至11人.")
+        self.assertEqual(label_of(entry, "cost"), "金币:" + shop_number(record["cost"]))
+        self.assertEqual(label_of(entry, "current"), "当前11")
         g.ok("toasts")
         g.ok("click", path=entry["path"] + "/btn")
         self.assertEqual(g.ok("toasts")["toasts"], ["已是最大等级"])

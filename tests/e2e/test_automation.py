@@ -914,6 +914,55 @@ class MenuTest(GameCase):
         self.assertTrue(g.state("panels")["BattlePanel"])
         self.assertEqual(g.state("DataSave")["CurrenWave"], 2)
 
+    def star_sprites(self, g, path):
+        row = g.ok("tree", path=path)["tree"]
+        return "".join("*" if component(find(row, "star%d" % i), "Image")["sprite"] == "star" else "."
+                       for i in (1, 2, 3))
+
+    def test_the_settlement_fills_the_stars_earned_and_the_main_panel_shows_each_levels_best(self):
+        """Bombers that leave 40 % and 70 % of the wall, then a soldier killed before it reaches it."""
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            json.dump([{"id": 1, "level": 1, "type": 4, "count": 1}, {"id": 2, "level": 2, "type": 4, "count": 1},
+                       {"id": 3, "level": 3, "type": 1, "count": 1}, {"id": 4, "level": 3, "type": 1, "count": 1}],
+                      f)
+        with open(os.path.join(overlay, "config", "enemyInfo.json"), "w") as f:
+            json.dump([{"id": 1, "att": 200, "hp": 100000}, {"id": 2, "att": 100, "hp": 100000},
+                       {"id": 3, "att": 1, "hp": 100}], f)
+        g = self.game("--assets-overlay", overlay)
+        main_stars = "panelRoot/MainPanel/levelBar/levelStars"
+        total = "panelRoot/MainPanel/levelBar/starTotal"
+        for level, earned, total_after in ((1, 1, 1), (2, 2, 3), (3, 3, 6)):
+            with self.subTest(level=level):
+                g.start_battle()
+                if level == 3:
+                    g.wait_until(lambda: g.state("enemies"), what="the soldier")
+                    g.debug("kill all")
+                g.wait_until(lambda: g.state("panels")["SettlementPanel"], frames=1200, what="the settlement")
+                stars = g.state("stars")
+                self.assertEqual(stars["settlement"], {"earned": earned, "shown": 0})
+                self.assertEqual(self.star_sprites(g, "panelRoot/SettlementPanel/stars"), "...")
+                g.ok("step", frames=90)  # a star every 0.35 s
+                stars = g.state("stars")
+                self.assertEqual(stars["settlement"], {"earned": earned, "shown": earned})
+                self.assertEqual(self.star_sprites(g, "panelRoot/SettlementPanel/stars"),
+                                 "*" * earned + "." * (3 - earned))
+                self.assertEqual(stars["best"][level - 1], earned)
+                self.assertEqual(stars["total"], total_after)
+                self.assertEqual(g.state("agent")["stars"], earned)
+                g.ok("click", path="panelRoot/SettlementPanel/back")
+                g.ok("step", frames=2)
+                if g.state("panels").get("TipPanel"):
+                    g.ok("click", path=TIP_OK)
+                g.wait_for_main_panel()
+                # The next level is selected: no stars yet, and the total of all.
+                self.assertEqual(self.star_sprites(g, main_stars), "...")
+                self.assertEqual(label_of(g.ok("tree", path=total)["tree"], "starTotal"), "总星数：%d/12" % total_after)
+        g.ok("click", path="panelRoot/MainPanel/levelBar/lastBtn")
+        self.assertEqual(g.state("DataSave")["CurrenWave"], 3)
+        self.assertEqual(self.star_sprites(g, main_stars), "***")
+
     def test_after_a_defeat_the_settlements_second_button_fights_the_level_again(self):
         overlay = self.folder()
         os.makedirs(os.path.join(overlay, "config"))

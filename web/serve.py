@@ -13,6 +13,7 @@ import functools
 import http.server
 import os
 import re
+import socket
 import sys
 import threading
 import urllib.parse
@@ -104,6 +105,45 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         if not getattr(self.server, "quiet", False):
             super().log_message(format, *args)
 
+    def setup(self):
+        super().setup()
+        self.server.opened(self.connection)
+
+    def finish(self):
+        super().finish()
+        self.server.closed(self.connection)
+
+
+class PageServer(http.server.ThreadingHTTPServer):
+    """Serves each connection on a thread of its own; stop() ends them all, the browser's kept-alive
+    connections too, as a server going away would."""
+    daemon_threads = True
+
+    def __init__(self, address, handler, quiet):
+        super().__init__(address, handler)
+        self.quiet = quiet
+        self.sent = ByteCount()
+        self._lock = threading.Lock()
+        self._connections = set()
+
+    def opened(self, connection):
+        with self._lock:
+            self._connections.add(connection)
+
+    def closed(self, connection):
+        with self._lock:
+            self._connections.discard(connection)
+
+    def stop(self):
+        self.shutdown()
+        self.server_close()
+        with self._lock:
+            for connection in self._connections:
+                try:
+                    connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+
 
 class ByteCount:
     """The bytes of the bodies sent, for a test to read (a request at a time adds to it)."""
@@ -123,16 +163,12 @@ class ByteCount:
 
 
 def make_server(folder, port=0, quiet=False):
-    """A server of `folder` on 127.0.0.1 (`port` 0 takes a free one); serve_forever() runs it. Its
-    `sent` counts the bytes of the files' bodies it has sent."""
+    """A server of `folder` on 127.0.0.1 (`port` 0 takes a free one); serve_forever() runs it and
+    stop() ends it. Its `sent` counts the bytes of the files' bodies it has sent."""
     if not os.path.isfile(os.path.join(folder, "index.html")):
         raise FileNotFoundError(f"{folder} has no index.html: build the page with `make web` first")
     handler = functools.partial(PageHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
-    server.daemon_threads = True
-    server.quiet = quiet
-    server.sent = ByteCount()
-    return server
+    return PageServer(("127.0.0.1", port), handler, quiet)
 
 
 def main():

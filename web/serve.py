@@ -55,7 +55,7 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             path += "index.html"
         # The folder's own files only: no way out of it, nothing hidden, no listing.
         parts = [p for p in path.split("/") if p]
-        if any(p in ("..", ".") or p.startswith(".") for p in parts):
+        if any(p.startswith(".") or "\0" in p or "\\" in p for p in parts):
             self.send_error(404)
             return None
         plain = os.path.join(self.directory, *parts)

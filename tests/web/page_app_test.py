@@ -26,6 +26,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.request
 
 from browser import Failure, browser_log, open_browser
 
@@ -160,6 +161,33 @@ class Page:
 def precached_files(site):
     with open(os.path.join(site, "sw.js"), encoding="utf-8") as f:
         return json.loads(re.search(r"var FILES = (\[.*\]);", f.read()).group(1))
+
+
+def check_headers(url, site, what):
+    """The types, encodings and cache headers a server sends for the page's kinds of file."""
+    game = {os.path.splitext(n)[1]: n for n in os.listdir(site) if GAME_FILE.match(n)}
+    cases = [  # path, Accept-Encoding, Content-Type, Content-Encoding, Cache-Control
+        ("", "br, gzip", "text/html", "br", "no-cache"),
+        ("sw.js", "gzip", "text/javascript", "gzip", "no-cache"),
+        ("manifest.webmanifest", "", "application/manifest+json", None, "no-cache"),
+        ("icons/icon-192.png", "br, gzip", "image/png", None, "no-cache"),
+        (game[".wasm"], "gzip, deflate, br", "application/wasm", "br", "immutable"),
+        (game[".wasm"], "identity", "application/wasm", None, "immutable"),
+        (game[".data"], "gzip", "application/octet-stream", "gzip", "immutable"),
+        (game[".js"], "br", "text/javascript", "br", "immutable"),
+    ]
+    for path, accepted, kind, encoding, cache in cases:
+        request = urllib.request.Request(url + path, headers={"Accept-Encoding": accepted})
+        with urllib.request.urlopen(request, timeout=10) as response:
+            headers = response.headers
+            response.read()
+        found = (headers.get("Content-Type", "").split(";")[0], headers.get("Content-Encoding"),
+                 cache in headers.get("Cache-Control", ""))
+        if found != (kind, encoding, True):
+            raise Failure(f"{what} sends /{path} (Accept-Encoding: {accepted!r}) as {found[0]}, encoded "
+                          f"{found[1]}, Cache-Control {headers.get('Cache-Control')!r}: not as {kind}, "
+                          f"encoded {encoding}, {cache}")
+    say(f"{what} sends the right types, encodings and cache headers ({len(cases)} cases)")
 
 
 def check_transfer(page, site, sent, what):
@@ -352,6 +380,7 @@ def main():
 
         check_loading_figures(page, args.site, args.shots)
         check_transfer(page, args.site, server.sent.take, "web/serve.py")
+        check_headers(page.url, args.site, "web/serve.py")
         check_installable(page)
         check_storage_text(page, MAY_BE_CLEARED_TEXT, "refused")
         check_offline(page, server, args.shots)
@@ -363,6 +392,7 @@ def main():
         behind_nginx.open()
         behind_nginx.wait_started()
         check_transfer(behind_nginx, args.site, lambda: nginx_sent(log), "nginx")
+        check_headers(url, args.site, "nginx")
         say("passed")
     except Failure as failure:
         print(f"web app test: FAILED: {failure}", flush=True)

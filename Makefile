@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
 .PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
-.PHONY: web-smoke-test web-loop-test
+.PHONY: web-smoke-test web-loop-test web-app-test
 .PHONY: balance
 .PHONY: release-build
 WEB_BUILD ?= build-web
@@ -132,9 +132,10 @@ web-serve: web
 	@python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
 # Opens the page in headless Chromium with a phone's screen: the main panel shows, progress is kept;
-# then the whole loop is played through the page by touch.
+# then the whole loop is played through the page by touch; then the page as an app (installable,
+# offline, updated, compressed through web/serve.py and nginx, its loading figures).
 web-test: web
-	@$(MAKE) --no-print-directory web-smoke-test web-loop-test
+	@$(MAKE) --no-print-directory web-smoke-test web-loop-test web-app-test
 
 # Each browser test alone, on the page as last built.
 web-smoke-test:
@@ -144,6 +145,9 @@ web-smoke-test:
 
 web-loop-test:
 	@$(WEB_PYTHON) tests/web/page_loop_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
+
+web-app-test:
+	@$(WEB_PYTHON) tests/web/page_app_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(RELEASE_BUILD)

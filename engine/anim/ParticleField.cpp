@@ -1,7 +1,10 @@
 #include "engine/anim/ParticleField.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
+#include "engine/base/Format.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/PropertyWriter.h"
@@ -40,20 +43,34 @@ void ParticleField::Awake() {
     Advance(0);
 }
 
+namespace {
+
+// Bounds of the fields a rule uses: a field beyond them is a content error, not a field that never
+// settles (a position beyond float precision would not move when wrapped by the area's width).
+constexpr float kMaxExtent = 100000;  // canvas units from the node, either way
+constexpr float kMaxSpeed = 10000;    // canvas units per second
+constexpr float kMaxSpin = 36000;     // degrees per second
+constexpr float kMaxScale = 100;
+constexpr float kMaxSwayFrequency = 100;
+
+// `v` brought into [lo, hi] by whole widths of the range, in one step whatever its distance.
+float WrapInto(float v, float lo, float hi) {
+    float w = hi - lo;
+    if (!(w > 0) || (v >= lo && v <= hi)) return v;
+    float r = std::fmod(v - lo, w);
+    if (r < 0) r += w;
+    return lo + r;
+}
+
+bool Within(Vec2 v, float bound) {
+    return std::fabs(v.x) <= bound && std::fabs(v.y) <= bound;
+}
+
+}  // namespace
+
 void ParticleField::Wrap(Particle& p) {
-    float w = areaMax.x - areaMin.x, h = areaMax.y - areaMin.y;
-    if (w > 0) {
-        while (p.pos.x < areaMin.x)
-            p.pos.x += w;
-        while (p.pos.x > areaMax.x)
-            p.pos.x -= w;
-    }
-    if (h > 0) {
-        while (p.pos.y < areaMin.y)
-            p.pos.y += h;
-        while (p.pos.y > areaMax.y)
-            p.pos.y -= h;
-    }
+    p.pos.x = WrapInto(p.pos.x, areaMin.x, areaMax.x);
+    p.pos.y = WrapInto(p.pos.y, areaMin.y, areaMax.y);
 }
 
 void ParticleField::Advance(float seconds) {
@@ -94,6 +111,25 @@ void ParticleField::Read(FieldReader& r) {
     int s = static_cast<int>(seed);
     if (r.Read("seed", s)) seed = static_cast<unsigned>(s);
     if (count < 0 || count > 500) r.Fail("count", "a particle field holds 0 to 500 particles");
+    const std::string extent = "runs from -" + FormatGeneral(kMaxExtent) + " to " + FormatGeneral(kMaxExtent);
+    const std::string speed = "runs from -" + FormatGeneral(kMaxSpeed) + " to " + FormatGeneral(kMaxSpeed);
+    for (auto [field, v] : {std::pair{"areaMin", areaMin}, std::pair{"areaMax", areaMax}})
+        if (!Within(v, kMaxExtent)) r.Fail(field, std::string("a corner of the area ") + extent);
+    for (auto [field, v] : {std::pair{"velocityMin", velocityMin}, std::pair{"velocityMax", velocityMax}})
+        if (!Within(v, kMaxSpeed)) r.Fail(field, std::string("a speed ") + speed + " canvas units a second");
+    if (!(scaleMin >= 0 && scaleMax <= kMaxScale && scaleMin <= scaleMax))
+        r.Fail("scaleMin",
+               "a scale runs from 0 to " + FormatGeneral(kMaxScale) + ", scaleMin up to scaleMax");
+    if (!(alphaMin >= 0 && alphaMax <= 1 && alphaMin <= alphaMax))
+        r.Fail("alphaMin", "an alpha runs from 0 to 1, alphaMin up to alphaMax");
+    if (!(std::fabs(spinMin) <= kMaxSpin && std::fabs(spinMax) <= kMaxSpin))
+        r.Fail("spinMin", "a spin runs from -" + FormatGeneral(kMaxSpin) + " to " + FormatGeneral(kMaxSpin) +
+                              " degrees a second");
+    if (!(std::fabs(rotation) <= kMaxSpin))
+        r.Fail("rotation", "a rotation runs from -36000 to 36000 degrees");
+    if (!(std::fabs(swayAmplitude) <= kMaxExtent)) r.Fail("swayAmplitude", std::string("a sway ") + extent);
+    if (!(swayFrequency >= 0 && swayFrequency <= kMaxSwayFrequency))
+        r.Fail("swayFrequency", "a sway frequency runs from 0 to 100 swings a second");
 }
 
 void ParticleField::Describe(PropertyWriter& w) const {

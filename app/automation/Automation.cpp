@@ -347,6 +347,11 @@ void Automation::Store(const json&, json& answer) {
     answer["file"] = store.IsPersistent() ? json(store.Path()) : json();
     answer["damagedCopy"] = store.DamagedCopy().empty() ? json() : json(store.DamagedCopy());
     answer["startedFresh"] = store.StartedFresh();
+    const char* health = store.GetHealth() == eng::SettingsStore::Health::Written    ? "written"
+                         : store.GetHealth() == eng::SettingsStore::Health::Retrying ? "retrying"
+                                                                                     : "copyRefused";
+    answer["health"] = health;
+    answer["unwritten"] = store.HasUnwritten();
 }
 
 void Automation::Ad(const json& request, json&) {

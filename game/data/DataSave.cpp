@@ -67,12 +67,14 @@ bool CheckRecords(const char* key, UpgradeTable& table, const UpgradeTable& defa
 void DataSave::SetCoin(float value) {
     coin = value;
     MsgEventSystem::Dispatch(Define::Event_CoinChange, coin);
+    SaveNotice::Paid();
     Commit();
 }
 
 void DataSave::SetGemstone(float value) {
     gemstone = value;
     MsgEventSystem::Dispatch(Define::Event_GemstoneChange, gemstone);
+    SaveNotice::Paid();
     Commit();
 }
 

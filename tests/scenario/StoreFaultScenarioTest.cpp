@@ -64,7 +64,8 @@ struct Progress {
 
 // The player buys an upgrade, redeems a gift code and wins a battle while the save file fails in
 // each way a file can fail under a running game, through the game's own shop, main panel and battle.
-// Each purchase, code and settlement is either in the file or kept and retried with the player told,
+// Each purchase, code and settlement is either in the file or kept and retried with the player told
+// once for it,
 // the file never holds a payment without what it paid for, and a restart finds what the player saw.
 class StoreFaultScenarioTest : public BattleScreenFixture {
 protected:
@@ -223,7 +224,8 @@ TEST_F(StoreFaultScenarioTest, EveryFailureOfTheSaveFileEndsWrittenOrRetriedAndT
         EXPECT_EQ(count("金币增加:2000"), 1);
         switch (c.answer) {
             case Answer::Retried: {
-                EXPECT_EQ(count("存档失败，正在重试。"), 1) << "told once";
+                EXPECT_EQ(count("存档失败，正在重试。"), 3)
+                    << "once for each payment: the purchase, the code, the settlement";
                 if (other) break;  // the lock keeps readers out too
                 const Progress disk = OnDisk();
                 EXPECT_EQ(disk.coins, before.coins) << "no payment reached the file without what it paid for";
@@ -275,8 +277,9 @@ TEST_F(StoreFaultScenarioTest, ARestartWhileTheFileStillRefusesFindsTheLastGoodS
     FaultyVfs::Set().write = SQLITE_FULL;
     BuyAnAttackLevel();
     Redeem(Define::GiftCode().front());
+    Frames(2);
     const std::vector<std::string> told = Toasts();
-    EXPECT_EQ(std::count(told.begin(), told.end(), "存档失败，正在重试。"), 1);
+    EXPECT_EQ(std::count(told.begin(), told.end(), "存档失败，正在重试。"), 2) << "once for each payment";
     Start();  // the game ends with the file still full
     EXPECT_EQ(DataSave::Coin(), 5000);
     EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->id, 1);

@@ -1,10 +1,7 @@
 #include "engine/anim/ParticleField.h"
 
 #include <cmath>
-#include <string>
-#include <utility>
 
-#include "engine/base/Format.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/PropertyWriter.h"
@@ -62,10 +59,6 @@ float WrapInto(float v, float lo, float hi) {
     return lo + r;
 }
 
-bool Within(Vec2 v, float bound) {
-    return std::fabs(v.x) <= bound && std::fabs(v.y) <= bound;
-}
-
 }  // namespace
 
 void ParticleField::Wrap(Particle& p) {
@@ -94,42 +87,22 @@ void ParticleField::Update() {
 void ParticleField::Read(FieldReader& r) {
     r.Read("atlas", atlas);
     r.Read("sprite", sprite);
-    r.Read("count", count);
-    r.Read("areaMin", areaMin);
-    r.Read("areaMax", areaMax);
-    r.Read("velocityMin", velocityMin);
-    r.Read("velocityMax", velocityMax);
-    r.Read("scaleMin", scaleMin);
-    r.Read("scaleMax", scaleMax);
-    r.Read("alphaMin", alphaMin);
-    r.Read("alphaMax", alphaMax);
-    r.Read("rotation", rotation);
-    r.Read("spinMin", spinMin);
-    r.Read("spinMax", spinMax);
-    r.Read("swayAmplitude", swayAmplitude);
-    r.Read("swayFrequency", swayFrequency);
+    r.ReadWithin("count", count, 0, 500);
+    r.ReadWithin("areaMin", areaMin, -kMaxExtent, kMaxExtent);
+    r.ReadWithin("areaMax", areaMax, -kMaxExtent, kMaxExtent);
+    r.ReadWithin("velocityMin", velocityMin, -kMaxSpeed, kMaxSpeed);
+    r.ReadWithin("velocityMax", velocityMax, -kMaxSpeed, kMaxSpeed);
+    r.ReadWithin("scaleMin", scaleMin, 0, kMaxScale);
+    r.ReadWithin("scaleMax", scaleMax, 0, kMaxScale);
+    r.ReadWithin("alphaMin", alphaMin, 0, 1);
+    r.ReadWithin("alphaMax", alphaMax, 0, 1);
+    r.ReadWithin("rotation", rotation, -kMaxSpin, kMaxSpin);
+    r.ReadWithin("spinMin", spinMin, -kMaxSpin, kMaxSpin);
+    r.ReadWithin("spinMax", spinMax, -kMaxSpin, kMaxSpin);
+    r.ReadWithin("swayAmplitude", swayAmplitude, -kMaxExtent, kMaxExtent);
+    r.ReadWithin("swayFrequency", swayFrequency, 0, kMaxSwayFrequency);
     int s = static_cast<int>(seed);
     if (r.Read("seed", s)) seed = static_cast<unsigned>(s);
-    if (count < 0 || count > 500) r.Fail("count", "a particle field holds 0 to 500 particles");
-    const std::string extent = "runs from -" + FormatGeneral(kMaxExtent) + " to " + FormatGeneral(kMaxExtent);
-    const std::string speed = "runs from -" + FormatGeneral(kMaxSpeed) + " to " + FormatGeneral(kMaxSpeed);
-    for (auto [field, v] : {std::pair{"areaMin", areaMin}, std::pair{"areaMax", areaMax}})
-        if (!Within(v, kMaxExtent)) r.Fail(field, std::string("a corner of the area ") + extent);
-    for (auto [field, v] : {std::pair{"velocityMin", velocityMin}, std::pair{"velocityMax", velocityMax}})
-        if (!Within(v, kMaxSpeed)) r.Fail(field, std::string("a speed ") + speed + " canvas units a second");
-    if (!(scaleMin >= 0 && scaleMax <= kMaxScale && scaleMin <= scaleMax))
-        r.Fail("scaleMin",
-               "a scale runs from 0 to " + FormatGeneral(kMaxScale) + ", scaleMin up to scaleMax");
-    if (!(alphaMin >= 0 && alphaMax <= 1 && alphaMin <= alphaMax))
-        r.Fail("alphaMin", "an alpha runs from 0 to 1, alphaMin up to alphaMax");
-    if (!(std::fabs(spinMin) <= kMaxSpin && std::fabs(spinMax) <= kMaxSpin))
-        r.Fail("spinMin", "a spin runs from -" + FormatGeneral(kMaxSpin) + " to " + FormatGeneral(kMaxSpin) +
-                              " degrees a second");
-    if (!(std::fabs(rotation) <= kMaxSpin))
-        r.Fail("rotation", "a rotation runs from -36000 to 36000 degrees");
-    if (!(std::fabs(swayAmplitude) <= kMaxExtent)) r.Fail("swayAmplitude", std::string("a sway ") + extent);
-    if (!(swayFrequency >= 0 && swayFrequency <= kMaxSwayFrequency))
-        r.Fail("swayFrequency", "a sway frequency runs from 0 to 100 swings a second");
 }
 
 void ParticleField::Describe(PropertyWriter& w) const {

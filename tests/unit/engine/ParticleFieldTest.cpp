@@ -46,11 +46,13 @@ TEST_F(ParticleFieldTest, ATemplateFieldOutOfItsRangeIsRefusedNamingTheField) {
     };
     const Case cases[] = {
         {R"("velocityMax": [9223372036854775808, -10])",
-         "templates/Wind.json: children[0].components[0].velocityMax: a speed runs from -10000 to 10000"},
-        {R"("velocityMin": [0, -1e30])", "children[0].components[0].velocityMin: a speed"},
-        {R"("areaMax": [1e9, 1340])", "children[0].components[0].areaMax: a corner of the area"},
-        {R"("scaleMax": -1)", "children[0].components[0].scaleMin: a scale"},
-        {R"("alphaMax": 2)", "children[0].components[0].alphaMin: an alpha"},
+         "templates/Wind.json: children[0].components[0].velocityMax: each of x and y runs from -10000 to "
+         "10000"},
+        {R"("velocityMin": [0, -1e30])", "children[0].components[0].velocityMin: each of x and y runs"},
+        {R"("areaMax": [1e9, 1340])",
+         "children[0].components[0].areaMax: each of x and y runs from -100000 to 100000"},
+        {R"("scaleMax": -1)", "children[0].components[0].scaleMax: runs from 0 to 100"},
+        {R"("alphaMax": 2)", "children[0].components[0].alphaMax: runs from 0 to 1"},
         {R"("swayFrequency": -1)", "children[0].components[0].swayFrequency"},
     };
     for (const Case& c : cases) {

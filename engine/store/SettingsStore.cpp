@@ -402,9 +402,18 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
     if (o.outcome == OpenOutcome::Damaged) {
         std::string error;
         if (!MoveAside(path, aside, error)) {
+            // The run starts with nothing and keeps its values in memory; each frame's save tries
+            // the file again, and once it can be kept aside a fresh file takes them.
             Log::Error("the settings store at " + path + " is damaged (" + ShortText(o.reason) +
-                       ") and cannot be moved aside (" + error + ")" + notKept);
-            return OpenInMemory();
+                       ") and cannot be kept aside (" + ShortText(error) +
+                       "); started with fresh settings, kept in memory until the file can be replaced");
+            std::unique_ptr<SettingsStore> store(new SettingsStore(nullptr, path, {}));
+            store->m_startedFresh = true;
+            store->m_asideOwed = true;
+            store->m_rewriteAll = true;
+            store->m_health = Health::CopyRefused;
+            store->m_troubles.copyRefused = 1;
+            return store;
         }
         Log::Error("kept the damaged settings store as " + aside + " (" + ShortText(o.reason) +
                    "); started with fresh settings");
@@ -638,6 +647,10 @@ bool SettingsStore::Flush() {
         return true;
     }
     if (!m_db) {
+        if (!IsPersistent()) {
+            Troubled(Health::Retrying, "no database");
+            return false;
+        }
         // The file was closed after its copy aside failed: try it again as it is now.
         if (!ReopenFile()) return false;
     }
@@ -661,7 +674,8 @@ bool SettingsStore::Flush() {
     int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN;
     std::string reason = m_db ? sqlite3_errmsg(m_db) : "no database";
     if (m_db && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
-    if (IsDamage(code) && IsPersistent()) return Replace(reason);
+    // A fresh file that fails as damaged at once is not replaced again in a loop: it waits.
+    if (IsDamage(code) && IsPersistent() && !m_replacing) return Replace(reason);
     Troubled(Health::Retrying, reason);
     return false;
 }
@@ -671,6 +685,9 @@ bool SettingsStore::Retry() {
 }
 
 bool SettingsStore::ReopenFile() {
+    // What was found damaged at opening is never written over, even if it reads well now: this run
+    // started without it.
+    if (m_asideOwed) return Replace("found damaged when the store opened");
     Opened o = TryOpen(m_path);
     if (o.outcome == OpenOutcome::Damaged) return Replace(o.reason);
     if (o.outcome != OpenOutcome::Ok) {
@@ -699,6 +716,7 @@ bool SettingsStore::Replace(const std::string& reason) {
         return false;
     }
     m_damagedCopy = aside;
+    m_asideOwed = false;
     ++m_troubles.replaced;
     Log::Error("kept the damaged settings store as " + aside + " (" + ShortText(reason) +
                "); this run's settings carried into a fresh store");
@@ -713,7 +731,10 @@ bool SettingsStore::Replace(const std::string& reason) {
         return false;
     }
     m_db = o.db;
-    return Flush();
+    m_replacing = true;
+    bool written = Flush();
+    m_replacing = false;
+    return written;
 }
 
 // A save failed: the first failure after a good save is logged and counted, so the player can be

@@ -94,8 +94,10 @@ public:
     // a settings database (not SQLite, corrupt, or another schema) is moved aside as
     // "<path>.damaged-YYYYMMDD-HHMMSS" (never overwritten nor deleted) with an error line saying so, and
     // a fresh store takes its place (StartedFresh()). A file is damaged when it is not SQLite, fails the
-    // integrity check, is shorter than its pages, or holds another schema. When no file can be used at all
-    // the store lives in memory for this run, with an error line. Never returns null.
+    // integrity check, is shorter than its pages, or holds another schema or a view in the table's
+    // place. A damaged file that cannot be moved aside is left as it is: the store starts fresh with
+    // Health::CopyRefused and tries the file again at each save. When no file can be used at all the
+    // store lives in memory for this run, with an error line. Never returns null.
     static std::unique_ptr<SettingsStore> Open(const std::string& path);
 
     // The process-wide store the game reads and writes; an in-memory store until one is set.
@@ -203,6 +205,8 @@ private:
     int m_batchDepth = 0;
     bool m_snapshot = false;   // the open batch has written (and the state before it is kept)
     bool m_cancelled = false;  // the open batch will roll back; its further writes are refused
+    bool m_replacing = false;  // writing the fresh file that replaces a damaged one
+    bool m_asideOwed = false;  // the file found damaged at opening is still to be kept aside
     bool m_startedFresh = false;
     std::string m_damagedCopy;
     std::string m_replacedEarlier;

@@ -109,6 +109,7 @@ void DataSave::Load() {
     eng::SettingsStore& store = eng::SettingsStore::Current();
     damageNotice = store.StartedFresh();
     replacedNotice = !store.ReplacedEarlier().empty();
+    copyRefusedNotice = store.GetHealth() == eng::SettingsStore::Health::CopyRefused;
     // Checked here without the tables, which load later: amounts not negative, levels in bounds.
     SetCoin(LoadAmount(kCoinKey, Define::defautCoin));
     SetGemstone(LoadAmount(kGemstoneKey, Define::defautGemstone));
@@ -255,9 +256,12 @@ void DataSave::CheckSpentFlags() {
 }
 
 std::string DataSave::TakeDamageNotice() {
-    std::string notice = damageNotice     ? Define::Msg_SaveDamaged
-                         : replacedNotice ? Define::Msg_SaveReplacedEarlier
-                                          : std::string();
+    // A damaged file that could not be kept aside is not "backed up": that is said instead.
+    std::string notice = copyRefusedNotice ? Define::Msg_SaveCopyRefused
+                         : damageNotice    ? Define::Msg_SaveDamaged
+                         : replacedNotice  ? Define::Msg_SaveReplacedEarlier
+                                           : std::string();
+    copyRefusedNotice = false;
     damageNotice = false;
     if (replacedNotice) eng::SettingsStore::Current().ForgetReplaced();
     replacedNotice = false;
@@ -309,6 +313,7 @@ void DataSave::Reset() {
     loaded = false;
     damageNotice = false;
     replacedNotice = false;
+    copyRefusedNotice = false;
     written.reset();
     _state = GameState::Battle;
     setupSkill.reset();

@@ -73,7 +73,7 @@ public:
     // Once after a load that found the store damaged, a stored value unusable, or a store replaced
     // during an earlier run: the text to tell the player (empty when there is nothing to tell).
     static std::string TakeDamageNotice();
-    static bool HasDamageNotice() { return damageNotice || replacedNotice; }
+    static bool HasDamageNotice() { return damageNotice || replacedNotice || copyRefusedNotice; }
     static bool IsLoaded() { return loaded; }
     // Today is a later calendar day than the date of the last save.
     static bool IsNewDay();
@@ -118,5 +118,6 @@ private:
     static inline bool loaded = false;
     static inline bool damageNotice = false;
     static inline bool replacedNotice = false;
+    static inline bool copyRefusedNotice = false;
     static inline std::unique_ptr<Written> written;  // null: nothing known to be written yet
 };

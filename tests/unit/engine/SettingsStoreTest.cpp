@@ -585,6 +585,23 @@ TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeKeptAsideIsTriedAgain) {
     auto reopened = OpenFile();
     EXPECT_EQ(reopened->GetInt("wave"), 7);
     EXPECT_EQ(reopened->GetFloat("coin"), 5102);
+    reopened.reset();
+
+    // Found so at opening: the run starts fresh and says the copy was refused; the file is left as it
+    // is, and no save of this run writes over it.
+    WriteBytes(file, bytes);
+    auto fresh = OpenFile();
+    EXPECT_TRUE(fresh->IsPersistent());
+    EXPECT_TRUE(fresh->StartedFresh());
+    EXPECT_EQ(fresh->GetHealth(), SettingsStore::Health::CopyRefused);
+    EXPECT_EQ(fresh->DamagedCopy(), "");
+    EXPECT_FALSE(fresh->HasKey("wave"));
+    fresh->SetInt("wave", 1);
+    EXPECT_FALSE(fresh->Retry());
+    WriteBytes(file, sound);  // even once it reads well again
+    EXPECT_FALSE(fresh->Retry());
+    fresh.reset();
+    EXPECT_EQ(ReadBytes(file), sound);
 }
 
 // The writes of a frame reach the file together at its end, after its frame writers have run.

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -469,4 +470,37 @@ TEST_F(DataSaveTest, AnUnreadableDateIsNotANewDay) {
     Store().SetString(DataSave::kLastTimerKey, "yesterday");
     EXPECT_FALSE(DataSave::IsNewDay());
     EXPECT_TRUE(eng::Log::Contains("cannot be read"));
+}
+
+// What the player is told at the start names what happened to the file: kept aside and replaced
+// (during an earlier run, nothing lost), or damaged and not even kept aside.
+TEST_F(DataSaveTest, TheNoticeAtTheStartSaysWhatBecameOfTheFile) {
+    const std::filesystem::path dir = overlay / "notice";
+    std::filesystem::create_directories(dir);
+    // The fresh file made during a run notes the copy; the next start tells it once.
+    const std::filesystem::path file = dir / "settings.db";
+    {
+        auto store = eng::SettingsStore::Open(file.string());
+        store->SetString(eng::SettingsStore::kReplacedKey, (dir / "settings.db.damaged-x").string());
+    }
+    eng::SettingsStore::SetCurrent(eng::SettingsStore::Open(file.string()));
+    DataSave::Reset();
+    DataSave::Load();
+    EXPECT_EQ(DataSave::TakeDamageNotice(), Define::Msg_SaveReplacedEarlier);
+    EXPECT_FALSE(Store().HasKey(eng::SettingsStore::kReplacedKey));
+    DataSave::Reset();
+    DataSave::Load();
+    EXPECT_EQ(DataSave::TakeDamageNotice(), "");
+
+    // A damaged file whose name leaves no room for the copy's suffix cannot be kept aside.
+    const std::filesystem::path longName = dir / (std::string(240, 's') + ".db");
+    {
+        std::ofstream out(longName, std::ios::binary);
+        out << "not a database, and it cannot be moved";
+    }
+    eng::SettingsStore::SetCurrent(eng::SettingsStore::Open(longName.string()));
+    DataSave::Reset();
+    DataSave::Load();
+    EXPECT_EQ(DataSave::TakeDamageNotice(), Define::Msg_SaveCopyRefused);
+    eng::SettingsStore::SetCurrent(eng::SettingsStore::OpenInMemory());
 }

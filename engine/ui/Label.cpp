@@ -49,12 +49,13 @@ std::vector<std::string> Label::Lines() const {
 void Label::Read(FieldReader& r) {
     r.Read("text", m_text);
     r.Read("color", m_color);
-    if (r.Read("fontSize", m_fontSize) && m_fontSize <= 0) r.Fail("fontSize", "a font size is above 0");
+    if (r.ReadWithin("fontSize", m_fontSize, 0, 1000) && m_fontSize <= 0)
+        r.Fail("fontSize", "a font size is above 0");
     r.Read("bold", m_bold);
     ReadChoice(r, "align", kAlignNames, m_align, "expected left, center or right");
     ReadChoice(r, "valign", kVAlignNames, m_valign, "expected top, middle or bottom");
     r.Read("wrap", m_wrap);
-    r.Read("wrapWidth", m_wrapWidth);
+    r.ReadWithin("wrapWidth", m_wrapWidth, 0, 100000);
 }
 
 void Label::Describe(PropertyWriter& w) const {

@@ -46,7 +46,7 @@ bool RectTransform::ContainsWorld(Vec3 world) const {
 }
 
 void RectTransform::Read(FieldReader& r) {
-    r.Read("size", m_size);
+    r.ReadWithin("size", m_size, 0, 100000);
     r.Read("pivot", m_pivot);
     r.Read("raycast", m_raycast);
 }

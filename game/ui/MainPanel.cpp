@@ -35,7 +35,6 @@ const std::string kNoVideosLeftText = "今日观看次数不足";
 const std::string kVideoFailedText = "未获得奖励，请重试";
 const std::string kCoinRewardToast = "金币+500";
 const std::string kGemstoneRewardToast = "宝石+5";
-const std::string kSaveDamagedText = "存档数据已损坏，已备份原文件，进度已重置。";
 constexpr float kWallHp = 5000;
 
 }  // namespace
@@ -82,7 +81,8 @@ void MainPanel::Rigister() {
     CheckBtnState();
     DataSave::Save();
     // Told once, on the first showing after the damaged save was found.
-    if (DataSave::TakeDamageNotice()) MsgMgr::Instance().ShowLongMsg(kSaveDamagedText);
+    if (std::string notice = DataSave::TakeDamageNotice(); !notice.empty())
+        MsgMgr::Instance().ShowLongMsg(notice);
 }
 
 void MainPanel::ShowTotals() {

@@ -206,9 +206,14 @@ class ProtocolTest(GameCase):
             ('{"id": ' + "[" * 60000 + "]" * 60000 + ', "cmd": "state"}', "nested deeper than 64 levels"),
             ('{"cmd": "step", "frames": 1e400}', "number overflow parsing '1e400'"),
             ('{"cmd": "step", "frames": 1e300}', '"frames" is out of range'),
+            # A NUL ends nothing: the line holds one and is refused, whatever comes before it.
+            ('{"cmd": "commands"}\0garbage', "a NUL byte"),
+            ('{"cmd": "step", "frames": 1}\0', "a NUL byte"),
+            # A line past 1 MiB is refused without being kept whole.
+            ('{"cmd": "state", "pad": "' + "x" * (3 << 20) + '"}', "longer than the 1048576 bytes"),
         ]
         for line, error in cases:
-            with self.subTest(line=line):
+            with self.subTest(line=line[:80]):
                 answer = g.raw(line)
                 self.assertIs(answer["ok"], False, answer)
                 self.assertIn(error, answer["error"])

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/input/ScreenLayout.h"
+
 // The command line of the game executable.
 struct AppOptions {
     bool offscreen = false;        // draw without a display (software renderer)
@@ -18,6 +20,7 @@ struct AppOptions {
     bool fixedStep = false;
     bool console = false;       // the QA debug console (F1) in the window
     int width = 0, height = 0;  // initial window size in pixels
+    eng::ScreenInsets safeArea;  // the safe area's insets, window pixels
     bool timeStart = false;     // tap the start button every frame; report the first that took it
 
     // Parses argv; on a bad argument returns nothing and sets `error`.

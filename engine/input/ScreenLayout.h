@@ -23,12 +23,12 @@ struct ScreenInsets {
 // at least `fieldHalfWidth` either side of the centre; whatever the screen has beyond that shows
 // more of the scene around the reference canvas, never stretched.
 struct ScreenFit {
-    // The field shown either side of the centre at the least: troops walk down at x from -375 to
-    // 375, and a little beyond shows those at the edges whole.
-    float fieldHalfWidth = 420;
-    // Extra height of a tall screen goes below the reference canvas, except at most this much above
-    // it (more would show troops appear where they enter the field at the top).
-    float maxTopExtra = 150;
+    // The canvas shown either side of the centre at the least (the game asks for a little more
+    // than half the canvas's width, so that troops at its edges show whole).
+    float fieldHalfWidth = 375;
+    // Extra height of a tall screen is shared above and below the reference canvas, but at most
+    // this much goes above it (the game keeps it small: troops enter the field just above the top).
+    float maxTopExtra = 1e6f;
     // Widgets that follow the safe area's left and right edges stay this close to the centre, so a
     // landscape screen shows the portrait game centred.
     float columnHalfWidth = 500;

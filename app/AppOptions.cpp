@@ -114,8 +114,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
                 error = "--safe-area needs TOP,RIGHT,BOTTOM,LEFT (window pixels, not negative)";
                 return std::nullopt;
             }
-            o.safeArea = {static_cast<float>(sides[0]), static_cast<float>(sides[1]), static_cast<float>(sides[2]),
-                          static_cast<float>(sides[3])};
+            o.safeArea = {static_cast<float>(sides[0]), static_cast<float>(sides[1]),
+                          static_cast<float>(sides[2]), static_cast<float>(sides[3])};
         } else if (a == "--help" || a == "-h") {
             error = "";
             return std::nullopt;

@@ -265,8 +265,10 @@ void DrawList::AddTiles(const Node& node, const Image& image, const Sprite& spri
             cmd.greyed = image.Greyed();
             for (Vec2 c : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
                 Vec2 f{c.x == 0 ? fx0 : fx1, c.y == 0 ? fy0 : fy1};
-                Vec2 local{o.x + f.x * w + (c.x - 0.5f) * kTileOverlap, o.y + f.y * h + (c.y - 0.5f) * kTileOverlap};
-                cmd.vertices.push_back({Apply(toCanvas, local), {flipX ? 1 - f.x : f.x, flipY ? f.y : 1 - f.y}});
+                Vec2 local{o.x + f.x * w + (c.x - 0.5f) * kTileOverlap,
+                           o.y + f.y * h + (c.y - 0.5f) * kTileOverlap};
+                cmd.vertices.push_back(
+                    {Apply(toCanvas, local), {flipX ? 1 - f.x : f.x, flipY ? f.y : 1 - f.y}});
             }
             cmd.indices = {0, 1, 2, 0, 2, 3};
         }

@@ -97,7 +97,8 @@ private:
     };
     void Visit(const Node* node, Context context);
     void AddImage(const Node& node, const Image& image, const Context& context);
-    void AddTiles(const Node& node, const Image& image, const Sprite& sprite, Color color, const Context& context);
+    void AddTiles(const Node& node, const Image& image, const Sprite& sprite, Color color,
+                  const Context& context);
     void AddLabel(const Node& node, const Label& label, const Context& context);
     void AddSkeleton(const Node& node, const Skeleton& skeleton, const Context& context);
     DrawCommand& Push(DrawKind kind, const Node* node, const Context& context);

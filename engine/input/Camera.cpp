@@ -89,7 +89,8 @@ void Camera::Read(FieldReader& r) {
     r.Read("fieldHalfWidth", m_fit.fieldHalfWidth);
     r.Read("maxTopExtra", m_fit.maxTopExtra);
     r.Read("columnHalfWidth", m_fit.columnHalfWidth);
-    if (m_fit.fieldHalfWidth < kCanvasWidth / 2) r.Fail("fieldHalfWidth", "less than half the canvas's width (375)");
+    if (m_fit.fieldHalfWidth < kCanvasWidth / 2)
+        r.Fail("fieldHalfWidth", "less than half the canvas's width (375)");
     if (m_fit.maxTopExtra < 0) r.Fail("maxTopExtra", "negative");
 }
 

@@ -15,12 +15,11 @@ namespace eng {
 
 namespace {
 
-constexpr std::pair<std::string_view, int> kSides[] = {
-    {"top", ScreenAnchor::Top},
-    {"bottom", ScreenAnchor::Bottom},
-    {"left", ScreenAnchor::Left},
-    {"right", ScreenAnchor::Right},
-    {"middle", ScreenAnchor::Middle}};
+constexpr std::pair<std::string_view, int> kSides[] = {{"top", ScreenAnchor::Top},
+                                                       {"bottom", ScreenAnchor::Bottom},
+                                                       {"left", ScreenAnchor::Left},
+                                                       {"right", ScreenAnchor::Right},
+                                                       {"middle", ScreenAnchor::Middle}};
 
 int ReadSides(FieldReader& r, std::string_view field, int current) {
     if (!r.Has(field)) return current;
@@ -107,8 +106,14 @@ void ScreenAnchor::Apply(const Camera* camera) {
             parent = Camera::WorldToCanvasIn(*node->GetScene(), p->Position());
         Vec2 pivot = rect->Pivot();
         CanvasBox box{parent.x + pos.x - pivot.x * m_refSize.x, parent.y + pos.y - pivot.y * m_refSize.y,
-                      parent.x + pos.x + (1 - pivot.x) * m_refSize.x, parent.y + pos.y + (1 - pivot.y) * m_refSize.y};
-        const CanvasBox& to = m_toColumn ? column : screen.visible;
+                      parent.x + pos.x + (1 - pivot.x) * m_refSize.x,
+                      parent.y + pos.y + (1 - pivot.y) * m_refSize.y};
+        // A cover reaches a little past the screen's edges, so that no rounding of the last
+        // pixels leaves a line undrawn.
+        constexpr float kPast = 2;
+        CanvasBox to = m_toColumn ? column
+                                  : CanvasBox{screen.visible.minX - kPast, screen.visible.minY - kPast,
+                                              screen.visible.maxX + kPast, screen.visible.maxY + kPast};
         if (m_extend & Left) box.minX = to.minX;
         if (m_extend & Right) box.maxX = to.maxX;
         if (m_extend & Bottom) box.minY = to.minY;
@@ -133,7 +138,8 @@ void ScreenAnchor::Read(FieldReader& r) {
     if (r.Has("extendTo")) {
         std::string to;
         if (r.Read("extendTo", to)) {
-            if (to != "screen" && to != "column") r.Fail("extendTo", "\"" + to + "\" is neither \"screen\" nor \"column\"");
+            if (to != "screen" && to != "column")
+                r.Fail("extendTo", "\"" + to + "\" is neither \"screen\" nor \"column\"");
             m_toColumn = to == "column";
         }
     }

@@ -70,7 +70,8 @@ TEST_P(ScreenFitTest, CanvasCentredWithTheScreenAroundItDrawnToo) {
     // Beside the canvas the scene is drawn as well: no bars.
     if (c.roomBeside) {
         Vec2 at = sdl->CanvasToPixel(c.beside);
-        EXPECT_GT(shot.At(static_cast<int>(at.x), static_cast<int>(at.y)).b, 200) << "the box beside the canvas";
+        EXPECT_GT(shot.At(static_cast<int>(at.x), static_cast<int>(at.y)).b, 200)
+            << "the box beside the canvas";
     }
 
     // Pixels and canvas points convert both ways, and the camera agrees with the host.
@@ -88,13 +89,14 @@ TEST_P(ScreenFitTest, CanvasCentredWithTheScreenAroundItDrawnToo) {
     EXPECT_NEAR(viaCamera.y, viaHost.y, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(OutputSizes, ScreenFitTest,
-                         ::testing::Values(ScreenFitCase{1000, 1000, 218.8906f, 0, 562.2189f, true, {-420, 667}},
-                                           ScreenFitCase{750, 2000, 0, 333, 750, true, {0, -100}},
-                                           ScreenFitCase{375, 667, 0, 0, 375, false, {}}),
-                         [](const ::testing::TestParamInfo<ScreenFitCase>& p) {
-                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OutputSizes, ScreenFitTest,
+    ::testing::Values(ScreenFitCase{1000, 1000, 218.8906f, 0, 562.2189f, true, {-420, 667}},
+                      ScreenFitCase{750, 2000, 0, 333, 750, true, {0, -100}},
+                      ScreenFitCase{375, 667, 0, 0, 375, false, {}}),
+    [](const ::testing::TestParamInfo<ScreenFitCase>& p) {
+        return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+    });
 
 TEST_F(OffscreenPictureTest, RadialFillOfAQuarterCoversTheUpperRightQuarter) {
     Open();

@@ -327,19 +327,25 @@ void SdlHost::UpdateViewport() {
     ScreenInsets insets = m_givenSafeArea;
 #ifdef __EMSCRIPTEN__
     ScreenInsets page = WebPage::SafeArea();
-    insets = {insets.top + page.top, insets.right + page.right, insets.bottom + page.bottom, insets.left + page.left};
+    insets = {insets.top + page.top, insets.right + page.right, insets.bottom + page.bottom,
+              insets.left + page.left};
 #endif
     m_safeArea = insets;
     // Drawable pixels per window pixel (more than one on high-density screens).
     float density = m_windowW > 0 ? static_cast<float>(m_outputW) / static_cast<float>(m_windowW) : 1;
     Camera* camera = Camera::Main(m_scene);
     ScreenFit fit = camera ? camera->GetFit() : ScreenFit{};
-    ScreenInsets dense{insets.top * density, insets.right * density, insets.bottom * density, insets.left * density};
+    ScreenInsets dense{insets.top * density, insets.right * density, insets.bottom * density,
+                       insets.left * density};
     m_layout = ScreenLayout::Fit(static_cast<float>(m_outputW), static_cast<float>(m_outputH), dense, fit);
     m_scale = m_layout.scale;
     m_viewX = m_layout.origin.x;
     m_viewY = m_layout.origin.y;
-    if (m_renderer) m_renderer->SetViewport(m_viewX, m_viewY, m_scale, m_layout.visible);
+    // The area drawn reaches a pixel past each edge, so that no rounding leaves a row unpainted.
+    float pixel = m_scale > 0 ? 1 / m_scale : 1;
+    CanvasBox drawn{m_layout.visible.minX - pixel, m_layout.visible.minY - pixel,
+                    m_layout.visible.maxX + pixel, m_layout.visible.maxY + pixel};
+    if (m_renderer) m_renderer->SetViewport(m_viewX, m_viewY, m_scale, drawn);
     // The camera converts in window pixels, as events report them; anchored widgets follow a new shape.
     if (camera && camera->SetScreen(m_layout.Scaled(density > 0 ? 1 / density : 1), insets,
                                     {static_cast<float>(m_windowW), static_cast<float>(m_windowH)}))

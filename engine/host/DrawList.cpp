@@ -278,6 +278,21 @@ void DrawList::AddLabel(const Node& node, const Label& label, const Context& con
     if (label.Text().empty()) return;
     Color color = WithAlpha(label.GetColor(), context.alpha);
     if (color.a <= 0) return;
+    // An outline: the text in the outline's colour at eight places round it, under the text.
+    if (float width = label.OutlineWidth(); width > 0) {
+        Color outline = label.OutlineColor();
+        outline.a *= color.a;
+        constexpr float kDiagonal = 0.7071f;
+        for (Vec2 d :
+             {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}, Vec2{kDiagonal, kDiagonal},
+              Vec2{-kDiagonal, kDiagonal}, Vec2{kDiagonal, -kDiagonal}, Vec2{-kDiagonal, -kDiagonal}})
+            AddText(node, label, context, outline, d * width);
+    }
+    AddText(node, label, context, color, {});
+}
+
+void DrawList::AddText(const Node& node, const Label& label, const Context& context, Color color,
+                       Vec2 offset) {
     DrawCommand& cmd = Push(DrawKind::Text, &node, context);
     cmd.color = color;
     TextRun& run = cmd.text;
@@ -291,7 +306,8 @@ void DrawList::AddLabel(const Node& node, const Label& label, const Context& con
         run.rectMin = rect->LocalMin();
         run.rectSize = rect->Size();
     }
-    run.toCanvas = context.worldToCanvas * node.WorldMatrix();
+    run.toCanvas =
+        Affine::Compose({offset.x, offset.y, 0}, 0, {1, 1, 1}) * context.worldToCanvas * node.WorldMatrix();
 }
 
 void DrawList::AddSkeleton(const Node& node, const Skeleton& skeleton, const Context& context) {

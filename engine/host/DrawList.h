@@ -97,6 +97,7 @@ private:
     };
     void Visit(const Node* node, Context context);
     void AddImage(const Node& node, const Image& image, const Context& context);
+    void AddText(const Node& node, const Label& label, const Context& context, Color color, Vec2 offset);
     void AddTiles(const Node& node, const Image& image, const Sprite& sprite, Color color,
                   const Context& context);
     void AddLabel(const Node& node, const Label& label, const Context& context);

@@ -122,7 +122,8 @@ class LayoutTest(GameCase):
         return g
 
     def check_no_bars(self, g, name):
-        shot = os.path.join(self.folder(), name + ".png")
+        folder = os.environ.get("SC_SCREEN_SHOTS") or self.folder()
+        shot = os.path.join(folder, name.replace(" ", "-") + ".png")
         g.ok("screenshot", file=shot)
         width, height, rows = read_png(shot)
         full_rows, full_cols = bars(rows)
@@ -182,7 +183,43 @@ class LayoutTest(GameCase):
                     self.assertGreater(bottom, height - insets[2] - 80 * screen["scale"] - 0.5,
                                        name + ": %s at the bottom" % part)
                 self.check_buttons(g, screen, battle, name + " battle")
+                self.check_text_sizes(screen, battle, name + " battle")
+
+                # The settlement after the battle, then the shop from the main panel.
+                def won():
+                    settle_cards(g)
+                    g.debug("kill all")
+                    return g.state("panels").get("SettlementPanel")
+                g.wait_until(won, frames=3000, what="the settlement")
+                g.ok("step", frames=60)
+                self.check_no_bars(g, name + "-settlement")
+                settlement = g.ok("tree", path="panelRoot/SettlementPanel")["tree"]
+                self.check_buttons(g, screen, settlement, name + " settlement")
+                self.check_text_sizes(screen, settlement, name + " settlement")
+                self.assertTrue(g.ok("click", path="panelRoot/SettlementPanel/back")["reached"])
+                g.ok("step", frames=30)
+                if g.state("panels").get("TipPanel"):  # the first perfect clear's word
+                    g.ok("click", path="panelRoot/TipPanel/window/okBtn")
+                    g.ok("step", frames=30)
+                panels = g.state("panels")
+                self.assertTrue(panels.get("MainPanel"), "%s: back on the main panel: %s" % (name, panels))
+                self.assertTrue(g.ok("click", path=MAIN + "/openShop")["reached"])
+                g.ok("step", frames=30)
+                self.check_no_bars(g, name + "-shop")
+                shop = g.ok("tree", path="panelRoot/ShopPanel")["tree"]
+                self.check_buttons(g, screen, shop, name + " shop")
+                self.check_text_sizes(screen, shop, name + " shop")
                 g.quit()
+
+    def check_text_sizes(self, screen, tree, name):
+        """On a phone 390 points wide every label the player reads is at least 12 CSS pixels tall."""
+        if screen["size"][0] != 390:
+            return
+        for n in shown(tree):
+            text = component(n, "Label")
+            if text and text.get("text"):
+                self.assertGreaterEqual(text["fontSize"] * screen["scale"], 12 - 1e-3,
+                                        "%s: %s (%s)" % (name, n["path"], text["text"]))
 
 
 class RoundButtonTest(GameCase):

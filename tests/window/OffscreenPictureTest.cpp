@@ -60,7 +60,7 @@ TEST_P(ScreenFitTest, CanvasCentredWithTheScreenAroundItDrawnToo) {
     float scale = c.canvasWidth / 750;
     // The box at the canvas centre is at the picture's centre, scaled with the canvas.
     EXPECT_GT(shot.At(c.width / 2, c.height / 2).r, 240);
-    float boxes = (100 * 100 + 20 * 20 * (c.roomBeside ? 2 : 1)) * scale * scale;
+    float boxes = (100.0f * 100 + 20.0f * 20 * (c.roomBeside ? 2.0f : 1.0f)) * scale * scale;
     EXPECT_NEAR(shot.CountLit(0, 0, c.width, c.height), boxes, (100 + 20) * 4 * scale + 8);
     // The canvas's lower left corner.
     Picture::Pixel corner =

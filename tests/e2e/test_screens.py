@@ -155,8 +155,8 @@ class LayoutTest(GameCase):
                 self.assertAlmostEqual(to_pixel(screen, (v[2], v[1]))[0], width, delta=0.5)
                 self.assertAlmostEqual(to_pixel(screen, (v[2], v[1]))[1], height, delta=0.5)
                 # The field shows a little beyond the troops' widest places.
-                self.assertLessEqual(screen["visible"][0], -420 + 0.01)
-                self.assertGreaterEqual(screen["visible"][2], 420 - 0.01)
+                self.assertLessEqual(screen["visible"][0], -450 + 0.01)
+                self.assertGreaterEqual(screen["visible"][2], 450 - 0.01)
 
                 rows = self.check_no_bars(g, name + "-main")
                 main = g.ok("tree", path=MAIN)["tree"]

@@ -20,7 +20,7 @@ using eng::ScreenLayout;
 using eng::Vec2;
 
 // The game's own fit (assets/scenes/game.json).
-const ScreenFit kGame{420, 150, 500};
+const ScreenFit kGame{450, 150, 500};
 
 struct Shape {
     const char* name;
@@ -55,14 +55,14 @@ TEST(ScreenLayoutTest, EveryShapeIsFilledWithTheFieldAndTheReferenceHeightInItsS
         EXPECT_NEAR(safeTopLeft.y, s.insets.top, 0.01f) << s.name;
         EXPECT_NEAR(l.CanvasToPixel({l.safe.maxX, l.safe.minY}).y, s.height - s.insets.bottom, 0.01f)
             << s.name;
-        // It holds the field to +-420 and the reference height, one of them exactly (the scale is
+        // It holds the field to +-450 and the reference height, one of them exactly (the scale is
         // as large as it can be), and never more than 150 above the reference top.
-        EXPECT_LE(l.safe.minX, -420 + 1e-3f) << s.name;
-        EXPECT_GE(l.safe.maxX, 420 - 1e-3f) << s.name;
+        EXPECT_LE(l.safe.minX, -450 + 1e-3f) << s.name;
+        EXPECT_GE(l.safe.maxX, 450 - 1e-3f) << s.name;
         EXPECT_LE(l.safe.minY, 1e-3f) << s.name;
         EXPECT_GE(l.safe.maxY, 1334 - 1e-3f) << s.name;
         EXPECT_LE(l.safe.maxY, 1334 + 150 + 1e-3f) << s.name;
-        bool widthBound = std::abs(l.safe.Width() - 840) < 0.01f,
+        bool widthBound = std::abs(l.safe.Width() - 900) < 0.01f,
              heightBound = std::abs(l.safe.Height() - 1334) < 0.01f;
         EXPECT_TRUE(widthBound || heightBound) << s.name;
         // The column keeps to the safe area, at most 500 either side of the centre.
@@ -78,8 +78,8 @@ TEST(ScreenLayoutTest, EveryShapeIsFilledWithTheFieldAndTheReferenceHeightInItsS
 TEST(ScreenLayoutTest, APhoneShowsTheFieldToItsEdgesAndTheExtraHeightMostlyBelowTheWall) {
     // 390 x 844 points with a notch (47) and a home indicator (34).
     ScreenLayout l = ScreenLayout::Fit(390, 844, {47, 0, 34, 0}, kGame);
-    EXPECT_NEAR(l.scale, 390.0f / 840, 1e-5f);
-    EXPECT_NEAR(l.visible.minX, -420, 0.01f);
+    EXPECT_NEAR(l.scale, 390.0f / 900, 1e-5f);
+    EXPECT_NEAR(l.visible.minX, -450, 0.01f);
     EXPECT_NEAR(l.safe.maxY, 1334 + 150, 0.01f) << "150 more above, under the top bar";
     EXPECT_NEAR(l.safe.minY, 1484 - 763 / l.scale, 0.01f) << "the rest below the wall";
     // A landscape screen shows the reference height and the portrait game's column in its middle.
@@ -136,9 +136,9 @@ TEST_F(ScreenAnchorTest, WidgetsFollowTheSafeEdgesAndCoversReachTheScreensEdges)
     Show(phone);
     const CanvasBox& safe = phone.safe;
     eng::Node* hud = canvas->FindChild("hud");
-    ExpectAt(hud, {0, 1286 + safe.maxY - 1334}, {840, 96},
+    ExpectAt(hud, {0, 1286 + safe.maxY - 1334}, {900, 96},
              "the top bar under the notch, as wide as the column");
-    ExpectAt(hud->FindChild("exit"), {325 + 45, 4}, {88, 88},
+    ExpectAt(hud->FindChild("exit"), {325 + 75, 4}, {88, 88},
              "its button at the right edge, still in the bar");
     EXPECT_NEAR(hud->FindChild("bottomNote")->Position().y * 100, safe.minY + 36, 0.01f)
         << "a child that follows the bottom goes there whatever its parent did";
@@ -148,7 +148,7 @@ TEST_F(ScreenAnchorTest, WidgetsFollowTheSafeEdgesAndCoversReachTheScreensEdges)
     eng::Node* dim = panel->FindChild("dim");
     EXPECT_NEAR(dim->Position().y * 100, phone.visible.minY - 2, 0.01f)
         << "the cover reaches the screen's bottom";
-    EXPECT_NEAR(dim->GetComponent<eng::RectTransform>()->Width(), 844, 0.01f)
+    EXPECT_NEAR(dim->GetComponent<eng::RectTransform>()->Width(), 904, 0.01f)
         << "and its sides (a hair past)";
     EXPECT_NEAR(dim->GetComponent<eng::RectTransform>()->Height(), phone.visible.Height() + 4, 0.01f);
 

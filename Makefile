@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
 .PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
-.PHONY: web-smoke-test web-loop-test
+.PHONY: web-smoke-test web-loop-test web-screen-test
 .PHONY: balance
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8040
@@ -122,7 +122,7 @@ web-serve: web
 # Opens the page in headless Chromium with a phone's screen: the main panel shows, progress is kept;
 # then the whole loop is played through the page by touch.
 web-test: web
-	@$(MAKE) --no-print-directory web-smoke-test web-loop-test
+	@$(MAKE) --no-print-directory web-smoke-test web-loop-test web-screen-test
 
 # Each browser test alone, on the page as last built.
 web-smoke-test:
@@ -132,6 +132,9 @@ web-smoke-test:
 
 web-loop-test:
 	@$(WEB_PYTHON) tests/web/page_loop_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
+
+web-screen-test:
+	@$(WEB_PYTHON) tests/web/page_screen_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -9,6 +9,7 @@
 #include "app/automation/AutomationState.h"
 #include "engine/ads/HouseAdSdk.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/input/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -294,6 +295,33 @@ void Ads(json& out) {
 
 }  // namespace
 
+json Box(const eng::CanvasBox& b) {
+    return {Num(b.minX), Num(b.minY), Num(b.maxX), Num(b.maxY)};
+}
+
+// The screen as the scene's camera was last given it: its size, its safe area, where the reference
+// canvas lies on it, and the canvas areas it shows.
+void Screen(json& out) {
+    const eng::Scene* scene = eng::Scene::Current();
+    const eng::Camera* camera = scene ? eng::Camera::Main(*scene) : nullptr;
+    if (!camera) return;
+    eng::Vec2 size = camera->ScreenSize();
+    eng::ScreenInsets in = camera->Insets();
+    eng::Camera::Viewport v = camera->GetViewport();
+    const eng::ScreenLayout& l = camera->Screen();
+    out = {{"size", {Num(size.x), Num(size.y)}},
+           {"safeArea",
+            {{"top", Num(in.top)},
+             {"right", Num(in.right)},
+             {"bottom", Num(in.bottom)},
+             {"left", Num(in.left)}}},
+           {"scale", Num(l.scale)},
+           {"canvas", {{"x", Num(v.x)}, {"y", Num(v.y)}, {"width", Num(v.width)}, {"height", Num(v.height)}}},
+           {"visible", Box(l.visible)},
+           {"safe", Box(l.safe)},
+           {"column", Box(l.column)}};
+}
+
 void AddGameStateProviders(AutomationState& state) {
     state.Add("DataSave", SaveState);
     state.Add("agent", AgentState);
@@ -310,4 +338,5 @@ void AddGameStateProviders(AutomationState& state) {
     state.Add("hint", ShownHint);
     state.Add("tables", Tables);
     state.Add("ads", Ads);
+    state.Add("screen", Screen);
 }

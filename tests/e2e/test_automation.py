@@ -579,6 +579,8 @@ class ReplayTest(GameCase):
         g.ok("step", frames=240)
         for enemy in g.state("enemies"):
             x, y = enemy["localPosition"][:2]
+            if y > 1200:
+                continue  # still under the top bar, whose buttons would take the tap
             g.ok("tap", x=x, y=y)
             g.ok("step", frames=7)
         g.debug("spawn Infantry 1 40 1200")

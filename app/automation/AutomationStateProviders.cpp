@@ -9,6 +9,7 @@
 #include "app/automation/AutomationState.h"
 #include "engine/ads/HouseAdSdk.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/input/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -18,6 +19,8 @@
 #include "game/battle/WeatherMgr.h"
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
+#include "game/data/Define.h"
+#include "game/data/LevelStars.h"
 #include "game/data/SkillUIData.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/enemies/EnemyAttribute.h"
@@ -34,6 +37,7 @@
 #include "game/skills/SkillMgr.h"
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/HintPanel.h"
+#include "game/ui/SettlementPanel.h"
 
 using nlohmann::json;
 
@@ -107,7 +111,23 @@ void AgentState(json& out) {
            {"isShowFire", agent->isShowFire},
            {"battleOver", agent->IsBattleOver()},
            {"settled", agent->IsSettled()},
-           {"m_queue", agent->m_queue ? agent->m_queue->size() : 0}};
+           {"m_queue", agent->m_queue ? agent->m_queue->size() : 0},
+           {"stars", agent->stars}};
+}
+
+void Stars(json& out) {
+    int levels = DataMgr::Instance().GetMaxWave();
+    json best = json::array();
+    for (int level = 1; level <= levels; ++level)
+        best.push_back(LevelStars::Best(level));
+    UIManager* ui = UIManager::Instance();
+    auto* settlement = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr;
+    out = {
+        {"best", best},
+        {"total", LevelStars::Total()},
+        {"maxTotal", LevelStars::kMaxStars * levels},
+        {"settlement",
+         settlement ? json{{"earned", settlement->m_stars}, {"shown", settlement->m_starsShown}} : json()}};
 }
 
 void WeatherNow(json& out) {
@@ -275,9 +295,37 @@ void Ads(json& out) {
 
 }  // namespace
 
+json Box(const eng::CanvasBox& b) {
+    return {Num(b.minX), Num(b.minY), Num(b.maxX), Num(b.maxY)};
+}
+
+// The screen as the scene's camera was last given it: its size, its safe area, where the reference
+// canvas lies on it, and the canvas areas it shows.
+void Screen(json& out) {
+    const eng::Scene* scene = eng::Scene::Current();
+    const eng::Camera* camera = scene ? eng::Camera::Main(*scene) : nullptr;
+    if (!camera) return;
+    eng::Vec2 size = camera->ScreenSize();
+    eng::ScreenInsets in = camera->Insets();
+    eng::Camera::Viewport v = camera->GetViewport();
+    const eng::ScreenLayout& l = camera->Screen();
+    out = {{"size", {Num(size.x), Num(size.y)}},
+           {"safeArea",
+            {{"top", Num(in.top)},
+             {"right", Num(in.right)},
+             {"bottom", Num(in.bottom)},
+             {"left", Num(in.left)}}},
+           {"scale", Num(l.scale)},
+           {"canvas", {{"x", Num(v.x)}, {"y", Num(v.y)}, {"width", Num(v.width)}, {"height", Num(v.height)}}},
+           {"visible", Box(l.visible)},
+           {"safe", Box(l.safe)},
+           {"column", Box(l.column)}};
+}
+
 void AddGameStateProviders(AutomationState& state) {
     state.Add("DataSave", SaveState);
     state.Add("agent", AgentState);
+    state.Add("stars", Stars);
     state.Add("weather", WeatherNow);
     state.Add("time", TimeState);
     state.Add("enemies", Enemies);
@@ -290,4 +338,5 @@ void AddGameStateProviders(AutomationState& state) {
     state.Add("hint", ShownHint);
     state.Add("tables", Tables);
     state.Add("ads", Ads);
+    state.Add("screen", Screen);
 }

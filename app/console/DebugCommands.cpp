@@ -23,6 +23,7 @@
 #include "game/framework/ResMgr.h"
 #include "game/skills/ISkill.h"
 #include "game/skills/SkillMgr.h"
+#include "game/ui/BattlePause.h"
 #include "game/ui/FirstBattleHints.h"
 
 namespace {
@@ -64,8 +65,10 @@ bool ToEnum(const std::string& s, std::optional<E> (*fromName)(std::string_view)
 template <class E, size_t N>
 std::string Names(const std::array<E, N>& all) {
     std::string text;
-    for (E e : all)
-        text += (text.empty() ? "" : "|") + std::string(NameOf(e));
+    for (E e : all) {
+        if (!text.empty()) text += '|';
+        text += NameOf(e);
+    }
     return text;
 }
 
@@ -273,7 +276,10 @@ void DebugCommands::AddGameCommands() {
     Add("speed", "speed <factor>", [](const Args& a) {
         float f = 0;
         if (a.size() != 1 || !ToFloat(a[0], f) || f < 0 || f > 100) return Fail("");
-        eng::Time::timeScale = f;
-        return Result{true, "time scale " + a[0]};
+        // A pause the player is in (the pause panel, the question before leaving) stays: the speed
+        // applies when it ends.
+        BattlePause& pause = BattlePause::Instance();
+        pause.SetSpeed(f);
+        return Result{true, "time scale " + a[0] + (pause.Held() ? " once the pause ends" : "")};
     });
 }

@@ -28,6 +28,7 @@ public:
     std::shared_ptr<PlayerAttri> attri;  // the wall's statistics; only Hp is used
     bool isShowFire = false;             // the wall fire has been shown in this battle
     int exp = 0;                         // kills counted towards the next upgrade card
+    int stars = 0;                       // the stars the last settled battle earned (0: a defeat)
 
     // Makes the class pools, hands itself to the enemy manager, starts the music, sets the fog
     // and waits for the configuration tables: only once all three are in does it listen to the

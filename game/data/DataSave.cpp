@@ -8,6 +8,9 @@
 #include "engine/base/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/data/Define.h"
+#include "game/data/GiftCodeFile.h"
+#include "game/data/LevelStars.h"
+#include "game/data/SaveNotice.h"
 #include "game/framework/MsgEventSystem.h"
 
 namespace {
@@ -44,7 +47,7 @@ bool CheckRecords(const char* key, UpgradeTable& table, const UpgradeTable& defa
     bool replaced = false;
     for (const auto& entry : table) {
         const BaseAttData& d = entry.value;
-        if (d.id >= 1 && d.id <= DataSave::kMaxUpgradeLevel && std::isfinite(d._value)) {
+        if (SaveRanges::Upgrade(d)) {
             checked.Add(entry.key, d);
             continue;
         }
@@ -65,12 +68,14 @@ bool CheckRecords(const char* key, UpgradeTable& table, const UpgradeTable& defa
 void DataSave::SetCoin(float value) {
     coin = value;
     MsgEventSystem::Dispatch(Define::Event_CoinChange, coin);
+    SaveNotice::Paid();
     Commit();
 }
 
 void DataSave::SetGemstone(float value) {
     gemstone = value;
     MsgEventSystem::Dispatch(Define::Event_GemstoneChange, gemstone);
+    SaveNotice::Paid();
     Commit();
 }
 
@@ -104,17 +109,27 @@ void DataSave::Init() {
 void DataSave::Load() {
     eng::SettingsStore& store = eng::SettingsStore::Current();
     damageNotice = store.StartedFresh();
+    replacedNotice = !store.ReplacedEarlier().empty();
+    copyRefusedNotice = store.GetHealth() == eng::SettingsStore::Health::CopyRefused;
     // Checked here without the tables, which load later: amounts not negative, levels in bounds.
     SetCoin(LoadAmount(kCoinKey, Define::defautCoin));
     SetGemstone(LoadAmount(kGemstoneKey, Define::defautGemstone));
 
     wave = store.GetInt(kWaveKey, 1);
-    if (wave < 1 || wave > kMaxWave) {
+    if (!SaveRanges::Wave(wave)) {
         eng::Log::Warning("saved level " + std::to_string(wave) + " is out of bounds; kept under \"" +
                           KeepAside(kWaveKey, std::to_string(wave)) + "\", starting from level 1");
         wave = 1;
     }
     int advCount = store.GetInt(kRewardAdvCountKey, Define::rewardAdvCount);
+    if (!SaveRanges::RewardAdvCount(advCount)) {
+        eng::Log::Warning("saved rewarded videos left " + std::to_string(advCount) +
+                          " is out of bounds; kept under \"" +
+                          KeepAside(kRewardAdvCountKey, std::to_string(advCount)) + "\", allowing " +
+                          std::to_string(Define::rewardAdvCount));
+        advCount = Define::rewardAdvCount;
+    }
+    CheckSpentFlags();
     CurrenWave = wave;
     RewardAdvCount = advCount;
     if (IsNewDay()) RewardAdvCount = Define::rewardAdvCount;
@@ -125,16 +140,22 @@ void DataSave::Load() {
     // Saves from before the wall could be upgraded lack its record.
     if (!BaseAttDatas.Contains(NameOf(UpgradeType::PlusHp)))
         AddRecord(BaseAttDatas, Record(0, UpgradeType::PlusHp, 5000));
+    LoadLevelStars();
 
     written.reset();
     loaded = true;
     static int frameWriter = 0;
-    if (!frameWriter) frameWriter = eng::SettingsStore::AddFrameWriter([] { Commit(); });
+    if (!frameWriter)
+        frameWriter = eng::SettingsStore::AddFrameWriter([] {
+            Commit();
+            SaveNotice::Watch();
+        });
+    SaveNotice::Reset();
 }
 
 float DataSave::LoadAmount(const char* key, float def) {
     float v = eng::SettingsStore::Current().GetFloat(key, def);
-    if (std::isfinite(v) && v >= 0) return v;
+    if (SaveRanges::Amount(v)) return v;
     eng::Log::Warning(std::string("saved \"") + key + "\" " + eng::FormatGeneral(v) +
                       " is not a usable amount; kept under \"" + KeepAside(key, eng::FormatGeneral(v)) +
                       "\", using " + eng::FormatGeneral(def));
@@ -151,6 +172,15 @@ std::string DataSave::KeepAside(const char* key, const std::string& text) {
     store.SetString(aside, text);
     damageNotice = true;
     return aside;
+}
+
+void DataSave::LoadLevelStars() {
+    LevelStars::Clear();
+    std::string text = eng::SettingsStore::Current().GetString(kLevelStarsKey, "");
+    std::string error;
+    if (LevelStars::Read(text, kMaxWave, error)) return;
+    eng::Log::Warning(std::string("saved stars cannot be read (") + error + "); kept under \"" +
+                      KeepAside(kLevelStarsKey, text) + "\", starting without stars");
 }
 
 void DataSave::LoadUpgradeTable(const char* key, UpgradeTable& table, const UpgradeTable& defaults) {
@@ -174,7 +204,7 @@ void DataSave::LoadUpgradeTable(const char* key, UpgradeTable& table, const Upgr
 }
 
 DataSave::Written DataSave::Current() {
-    return Written{coin, gemstone, wave, RewardAdvCount, BaseAttDatas, HeroSkillDatas};
+    return Written{coin, gemstone, wave, RewardAdvCount, BaseAttDatas, HeroSkillDatas, LevelStars::Text()};
 }
 
 void DataSave::Save() {
@@ -190,6 +220,7 @@ void DataSave::Save() {
     store.SetString(kBaseAttKey, UpgradeTableText::Write(BaseAttDatas));
     store.SetString(kHeroAttKey, UpgradeTableText::Write(HeroSkillDatas));
     store.SetInt(kRewardAdvCountKey, RewardAdvCount);
+    store.SetString(kLevelStarsKey, LevelStars::Text());
     lastTimer = eng::TodayMidnightText();
     store.SetString(kLastTimerKey, lastTimer);
     written = std::make_unique<Written>(Current());
@@ -207,7 +238,10 @@ void DataSave::Commit() {
          countChanged = w.rewardAdvCount != RewardAdvCount;
     bool baseChanged = !SameRecords(w.baseAtt, BaseAttDatas),
          heroChanged = !SameRecords(w.heroAtt, HeroSkillDatas);
-    if (!coinChanged && !gemstoneChanged && !waveChanged && !countChanged && !baseChanged && !heroChanged)
+    std::string stars = LevelStars::Text();
+    bool starsChanged = w.levelStars != stars;
+    if (!coinChanged && !gemstoneChanged && !waveChanged && !countChanged && !baseChanged && !heroChanged &&
+        !starsChanged)
         return;
     eng::SettingsStore& store = eng::SettingsStore::Current();
     eng::SettingsStore::Batch batch(store);
@@ -217,12 +251,36 @@ void DataSave::Commit() {
     if (countChanged) store.SetInt(kRewardAdvCountKey, RewardAdvCount);
     if (baseChanged) store.SetString(kBaseAttKey, UpgradeTableText::Write(BaseAttDatas));
     if (heroChanged) store.SetString(kHeroAttKey, UpgradeTableText::Write(HeroSkillDatas));
+    if (starsChanged) store.SetString(kLevelStarsKey, stars);
     w = Current();
 }
 
-bool DataSave::TakeDamageNotice() {
-    bool notice = damageNotice;
+// A redeemed code's flag stored as a real or a text is damaged data: kept aside and the code spent,
+// so that no reading of it pays the code again.
+void DataSave::CheckSpentFlags() {
+    eng::SettingsStore& store = eng::SettingsStore::Current();
+    for (const eng::SettingsStore::Entry& e : store.Keys()) {
+        if (e.kind == eng::SettingsStore::Kind::Int || !GiftCodeFile::IsValidCode(e.key) ||
+            !Define::GiftMap().Find(e.key))
+            continue;
+        eng::Log::Warning("saved gift code \"" + e.key + "\" is marked " +
+                          eng::SettingsStore::KindName(e.kind) + " \"" + eng::ShortText(e.ValueText(), 20) +
+                          "\"; kept under \"" + KeepAside(e.key.c_str(), e.ValueText()) +
+                          "\", the code counts as redeemed");
+        store.SetInt(e.key, 1);
+    }
+}
+
+std::string DataSave::TakeDamageNotice() {
+    // A damaged file that could not be kept aside is not "backed up": that is said instead.
+    std::string notice = copyRefusedNotice ? Define::Msg_SaveCopyRefused
+                         : damageNotice    ? Define::Msg_SaveDamaged
+                         : replacedNotice  ? Define::Msg_SaveReplacedEarlier
+                                           : std::string();
+    copyRefusedNotice = false;
     damageNotice = false;
+    if (replacedNotice) eng::SettingsStore::Current().ForgetReplaced();
+    replacedNotice = false;
     return notice;
 }
 
@@ -270,6 +328,8 @@ BaseAttData* DataSave::ChangeValue(UpgradeType key, UpgradeTable& dic) {
 void DataSave::Reset() {
     loaded = false;
     damageNotice = false;
+    replacedNotice = false;
+    copyRefusedNotice = false;
     written.reset();
     _state = GameState::Battle;
     setupSkill.reset();
@@ -283,4 +343,5 @@ void DataSave::Reset() {
     CurrenWave = 1;
     RewardAdvCount = 8;
     lastTimer.clear();
+    LevelStars::Clear();
 }

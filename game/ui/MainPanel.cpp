@@ -13,6 +13,7 @@
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/data/GiftMgr.h"
+#include "game/data/LevelStars.h"
 #include "game/framework/ADMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/MsgMgr.h"
@@ -23,16 +24,17 @@
 #include "game/ui/ButtonLook.h"
 #include "game/ui/ConfirmPanel.h"
 #include "game/ui/MenuKeys.h"
+#include "game/ui/StarRow.h"
 
 namespace {
 const std::string kLevelText = "当前关卡：{0}";
+const std::string kStarTotalText = "总星数：{0}/{1}";
 const std::string kVideosLeftText = "剩余次数({0}/8)";
 const std::string kAllClearedText = "阁下已经通关了！！";
 const std::string kNoVideosLeftText = "今日观看次数不足";
 const std::string kVideoFailedText = "未获得奖励，请重试";
 const std::string kCoinRewardToast = "金币+500";
 const std::string kGemstoneRewardToast = "宝石+5";
-const std::string kSaveDamagedText = "存档数据已损坏，已备份原文件，进度已重置。";
 constexpr float kWallHp = 5000;
 
 }  // namespace
@@ -79,7 +81,8 @@ void MainPanel::Rigister() {
     CheckBtnState();
     DataSave::Save();
     // Told once, on the first showing after the damaged save was found.
-    if (DataSave::TakeDamageNotice()) MsgMgr::Instance().ShowLongMsg(kSaveDamagedText);
+    if (std::string notice = DataSave::TakeDamageNotice(); !notice.empty())
+        MsgMgr::Instance().ShowLongMsg(notice);
 }
 
 void MainPanel::ShowTotals() {
@@ -89,6 +92,10 @@ void MainPanel::ShowTotals() {
 
 void MainPanel::SetLevelText() {
     if (levelText) levelText->SetText(eng::FormatText(kLevelText, DataSave::CurrenWave));
+    ShowStarRow(levelStars.get(), LevelStars::Best(DataSave::CurrenWave));
+    if (starTotal)
+        starTotal->SetText(eng::FormatText(kStarTotalText, LevelStars::Total(),
+                                           LevelStars::kMaxStars * DataMgr::Instance().GetMaxWave()));
 }
 
 void MainPanel::CheckBtnState() {
@@ -220,4 +227,6 @@ void MainPanel::Read(eng::FieldReader& r) {
     r.ComponentRef("rewardDes", rewardDes);
     r.ComponentRef("rewardImage", rewardImage);
     r.NodeRefField("tip", tip);
+    r.NodeRefField("levelStars", levelStars);
+    r.ComponentRef("starTotal", starTotal);
 }

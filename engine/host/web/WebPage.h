@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "engine/input/ScreenLayout.h"
+
 namespace eng {
 
 // The game inside a web page. The page's script mounts the player's data folder on the browser's
@@ -25,6 +27,9 @@ public:
     // scrolls nothing and the keyboard's text comes to the game as SDL text input.
     static void ShowKeyboard(int x, int y, int width, int height);
     static void HideKeyboard();
+    // The screen's safe area as the page's CSS gives it (env(safe-area-inset-*)), in CSS pixels,
+    // which are the window's pixels in a page.
+    static ScreenInsets SafeArea();
 
     // Called back from the page's script: the page went to the background; a write through ended.
     static void EnteredBackground();

@@ -7,8 +7,8 @@
 #
 # With SINCE (a git revision, e.g. main) only the translation units changed since the commit where
 # the current branch left SINCE are checked, committed or not: each changed source file, and for
-# each changed header the source file of the same name and those that include it directly (make
-# check's quick pass).
+# each changed header the source file of the same name and every one that includes it, as the
+# dependency files of the last build list them (make check's quick pass).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-build}"
@@ -37,7 +37,7 @@ fi
 # The project's own translation units: what the database lists under the source folders (with
 # SINCE, only the changed ones).
 mapfile -t files < <(CHANGED="$changed" python3 - "$db" "$root" <<'EOF'
-import json, os, sys
+import json, os, shlex, sys
 db, root = sys.argv[1], os.path.realpath(sys.argv[2])
 own = ("app", "engine", "game", "tools", "tests", "bench")
 changed = [c for c in os.environ["CHANGED"].splitlines() if c]
@@ -45,9 +45,24 @@ headers = [c for c in changed if c.endswith(".h")]
 wanted = {os.path.splitext(c)[0] + ".cpp" for c in changed} if changed else None
 
 
-def includes_changed_header(path):
-    """Whether the file includes a changed header directly (by its path from the root, or a test
-    support header by its path from tests/)."""
+changed_headers = {os.path.realpath(os.path.join(root, h)) for h in headers}
+
+
+def includes_changed_header(entry, path):
+    """Whether the translation unit includes a changed header, directly or not: by the dependency
+    file its last compile wrote, or, before any compile, by its own include lines."""
+    if not changed_headers:
+        return False
+    words = shlex.split(entry.get("command", "")) or entry.get("arguments", [])
+    output = entry.get("output") or next((b for a, b in zip(words, words[1:]) if a == "-o"), None)
+    if output:
+        try:
+            deps = open(os.path.join(entry["directory"], output + ".d"), encoding="utf-8").read()
+            listed = {os.path.realpath(os.path.join(entry["directory"], d))
+                      for d in deps.replace("\\\n", " ").split() if not d.endswith(":")}
+            return bool(listed & changed_headers)
+        except OSError:
+            pass
     try:
         text = open(path, encoding="utf-8").read()
     except OSError:
@@ -59,7 +74,7 @@ seen = set()
 for entry in json.load(open(db)):
     path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
     rel = os.path.relpath(path, root)
-    if wanted is not None and rel not in wanted and not includes_changed_header(path):
+    if wanted is not None and rel not in wanted and not includes_changed_header(entry, path):
         continue
     if rel.split(os.sep)[0] in own and path not in seen and os.path.exists(path):
         seen.add(path)

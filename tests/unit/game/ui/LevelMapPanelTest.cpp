@@ -136,8 +136,8 @@ TEST_F(LevelMapPanelTest, ATapOnAnOpenLevelSelectsItAndClosesTheMap) {
         int level;
         bool opens;
     };
-    for (const Case& c : {Case{"a won level", 3, true}, Case{"the newest", 8, true}, Case{"a locked level", 9, false},
-                          Case{"the last level, locked", 30, false}}) {
+    for (const Case& c : {Case{"a won level", 3, true}, Case{"the newest", 8, true},
+                          Case{"a locked level", 9, false}, Case{"the last level, locked", 30, false}}) {
         SCOPED_TRACE(c.what);
         DataSave::CurrenWave = 8;
         Ui().ShowPanel(kMain);
@@ -163,12 +163,12 @@ TEST_F(LevelMapPanelTest, TheLevelButtonsFollowTheLevelChosenOnTheMap) {
     ShowMainWith(12, "33333333333");
     struct Case {
         int chosen;
-        bool last, next;   // pressable after the choice
+        bool last, next;    // pressable after the choice
         const char* press;  // then pressed
         int after;
     };
     const std::vector<Case> cases = {
-        {5, false, true, "next", 6},  {5, false, true, "last", 5},   {11, false, true, "next", 12},
+        {5, false, true, "next", 6},   {5, false, true, "last", 5}, {11, false, true, "next", 12},
         {12, true, false, "last", 11}, {1, false, true, "next", 2},
     };
     for (const Case& c : cases) {

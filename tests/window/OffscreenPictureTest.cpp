@@ -1,4 +1,5 @@
-// What the offscreen window host draws: picture size, orientation, the screen around the canvas, fills and sprites.
+// What the offscreen window host draws: picture size, orientation, the screen around the canvas, fills and
+// sprites.
 #include <unistd.h>
 
 #include <fstream>

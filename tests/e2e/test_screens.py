@@ -14,7 +14,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_automation as base  # noqa: E402
 from test_automation import GameCase, component, find  # noqa: E402
-from test_field import take_card  # noqa: E402
+from test_field import nodes as shown, take_card  # noqa: E402
 
 BATTLE = "panelRoot/BattlePanel"
 MAIN = "panelRoot/MainPanel"
@@ -94,15 +94,6 @@ def rect_pixels(screen, node):
     left, top = to_pixel(screen, (cx - w / 2, cy + h / 2))
     right, bottom = to_pixel(screen, (cx + w / 2, cy - h / 2))
     return left, top, right, bottom
-
-
-def shown(node, out=None):
-    out = [] if out is None else out
-    if node["activeInHierarchy"]:
-        out.append(node)
-        for child in node["children"]:
-            shown(child, out)
-    return out
 
 
 def settle_cards(g):

@@ -37,6 +37,8 @@
 #include "game/skills/SkillMgr.h"
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/HintPanel.h"
+#include "game/ui/LevelMapPanel.h"
+#include "game/ui/MenuKeys.h"
 #include "game/ui/SettlementPanel.h"
 
 using nlohmann::json;
@@ -128,6 +130,27 @@ void Stars(json& out) {
         {"maxTotal", LevelStars::kMaxStars * levels},
         {"settlement",
          settlement ? json{{"earned", settlement->m_stars}, {"shown", settlement->m_starsShown}} : json()}};
+}
+
+// The level map: the level selected now, the newest unlocked one (null once every level is won),
+// whether the map is shown and how many cells it has made, and each level as the map shows it.
+void LevelMap(json& out) {
+    if (!DataMgr::HasInstance()) return;
+    int levels = DataMgr::Instance().GetMaxWave();
+    UIManager* ui = UIManager::Instance();
+    const auto* map = ui ? ui->GetPanelComponent<LevelMapPanel>(MenuKeys::Panel_LevelMap) : nullptr;
+    json cells = json::array();
+    for (int level = 1; level <= levels; ++level) {
+        LevelCell::Kind kind = LevelMapPanel::KindOf(level);
+        cells.push_back({{"level", level},
+                         {"kind", LevelCell::NameOf(kind)},
+                         {"stars", kind == LevelCell::Kind::Cleared ? LevelStars::Best(level) : 0}});
+    }
+    out = {{"selected", DataSave::CurrenWave},
+           {"newest", DataSave::wave <= levels ? json(DataSave::wave) : json()},
+           {"shown", ui && ui->GetPanelActive(MenuKeys::Panel_LevelMap)},
+           {"cellsMade", map ? map->CellCount() : 0},
+           {"levels", std::move(cells)}};
 }
 
 void WeatherNow(json& out) {
@@ -326,6 +349,7 @@ void AddGameStateProviders(AutomationState& state) {
     state.Add("DataSave", SaveState);
     state.Add("agent", AgentState);
     state.Add("stars", Stars);
+    state.Add("levelMap", LevelMap);
     state.Add("weather", WeatherNow);
     state.Add("time", TimeState);
     state.Add("enemies", Enemies);

@@ -17,7 +17,7 @@ namespace eng {
 
 namespace {
 
-constexpr float kTileOverlap = 1;  // canvas units
+constexpr float kTileOverlap = 3;  // canvas units
 
 Vec2 Apply(const Affine& m, Vec2 p) {
     return m.Apply({p.x, p.y, 0}).xy();

@@ -28,7 +28,6 @@
 
 namespace {
 const std::string kLevelText = "当前关卡：{0}";
-const std::string kStarTotalText = "总星数：{0}/{1}";
 const std::string kVideosLeftText = "剩余次数({0}/8)";
 const std::string kAllClearedText = "阁下已经通关了！！";
 const std::string kNoVideosLeftText = "今日观看次数不足";
@@ -68,6 +67,9 @@ void MainPanel::Rigister() {
     Rebind(promptBtn, [] {
         if (UIManager* ui = UIManager::Instance()) ui->ShowPanel(MenuKeys::Panel_Prompt);
     });
+    Rebind(openLevelMap, [] {
+        if (UIManager* ui = UIManager::Instance()) ui->ShowPanel(MenuKeys::Panel_LevelMap);
+    });
     Rebind(lastBtn, [this] { OnLastLevel(); });
     Rebind(nextBtn, [this] { OnNextLevel(); });
     Rebind(plusCoinBtn, [this] { OpenVideoOffer(true); });
@@ -94,7 +96,7 @@ void MainPanel::SetLevelText() {
     if (levelText) levelText->SetText(eng::FormatText(kLevelText, DataSave::CurrenWave));
     ShowStarRow(levelStars.get(), LevelStars::Best(DataSave::CurrenWave));
     if (starTotal)
-        starTotal->SetText(eng::FormatText(kStarTotalText, LevelStars::Total(),
+        starTotal->SetText(eng::FormatText(MenuKeys::Text_StarTotal, LevelStars::Total(),
                                            LevelStars::kMaxStars * DataMgr::Instance().GetMaxWave()));
 }
 
@@ -221,6 +223,7 @@ void MainPanel::Read(eng::FieldReader& r) {
     r.ComponentRef("cdkeyOk", cdkeyOk);
     r.ComponentRef("cdkeyInput", cdkeyInput);
     r.ComponentRef("levelText", levelText);
+    r.ComponentRef("openLevelMap", openLevelMap);
     r.ComponentRef("coinText", coinText);
     r.ComponentRef("gemstoneText", gemstoneText);
     r.ComponentRef("des", des);

@@ -300,6 +300,8 @@ class BackKeyTest(GameCase):
              {"PromptPanel": False, "MainPanel": True}, [], 1),
             ("SettingPanel", (), over_main("panelRoot/MainPanel/hud/openSet"),
              {"SettingPanel": False, "MainPanel": True}, [], 1),
+            ("LevelMapPanel", (), over_main("panelRoot/MainPanel/levelBar/levelText"),
+             {"LevelMapPanel": False, "MainPanel": True, "ConfirmPanel": False}, [], 1),
             # 返回 after a level's first perfect victory hands over to the tip...
             ("SettlementPanel", one_enemy, settlement, {"SettlementPanel": False, "TipPanel": True}, [], 1),
             # ...whose 确定 leads back to the main panel; after a defeat 返回 goes there at once.

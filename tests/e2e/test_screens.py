@@ -14,7 +14,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_automation as base  # noqa: E402
 from test_automation import GameCase, component, find  # noqa: E402
-from test_field import take_card  # noqa: E402
+from test_field import nodes as shown, take_card  # noqa: E402
 
 BATTLE = "panelRoot/BattlePanel"
 MAIN = "panelRoot/MainPanel"
@@ -94,15 +94,6 @@ def rect_pixels(screen, node):
     left, top = to_pixel(screen, (cx - w / 2, cy + h / 2))
     right, bottom = to_pixel(screen, (cx + w / 2, cy - h / 2))
     return left, top, right, bottom
-
-
-def shown(node, out=None):
-    out = [] if out is None else out
-    if node["activeInHierarchy"]:
-        out.append(node)
-        for child in node["children"]:
-            shown(child, out)
-    return out
 
 
 def settle_cards(g):
@@ -238,31 +229,36 @@ class RoundButtonTest(GameCase):
                 self.assertTrue(g.ok("click", path=BATTLE + "/autoBtn")["reached"])
                 g.ok("events")
                 battle = g.ok("tree", path=BATTLE)["tree"]
+                # A tap in the corner of each button's rectangle, outside its circle, on an enemy
+                # standing there (placed by hand: the buttons sit on the wall, where troops never
+                # walk), and taps on troops at the field's right edge, where the buttons stood
+                # before, each reach the battlefield's tap input at their point and toggle nothing.
+                taps = []
                 for button in ROUND_BUTTONS:
                     node = find(battle, button)
                     (cx, cy), (w, h) = node["canvas"], node["size"]
-                    for dx, dy in ((-1, 1), (-1, -1), (1, 1), (1, -1)):
-                        point = (cx + dx * 0.45 * w, cy + dy * 0.45 * h)
-                        # A foot soldier whose body lies under that corner.
-                        g.debug("spawn Infantry 1 %g %g" % (point[0], point[1] - 40))
-                        g.ok("step", frames=2)
-                        before = {e["node"]: e["currHp"] for e in g.state("enemies")}
-                        tap = g.ok("tap", x=point[0], y=point[1])
-                        self.assertEqual(tap["target"], "Canvas/" + BATTLE + "/tapArea",
-                                         "%s: the tap at %s's corner %s" % (name, button, point))
-                        g.ok("step", frames=100)
-                        events = g.ok("events")["events"]
-                        clicks = [e for e in events if e["key"] == "ClickScreen"]
-                        self.assertEqual(len(clicks), 1, name)
-                        self.assertAlmostEqual(clicks[0]["args"][0][0] * 100, point[0], delta=0.1)
-                        self.assertAlmostEqual(clicks[0]["args"][0][1] * 100, point[1], delta=0.1)
+                    taps += [((cx + dx * 0.45 * w, cy + dy * 0.45 * h), False)
+                             for dx, dy in ((-1, 1), (-1, -1), (1, 1), (1, -1))]
+                taps += [((374, y), True) for y in (700, 880, 1060)] + [((-375, 700), True)]
+                for point, on_the_field in taps:
+                    # A foot soldier whose body lies under the point.
+                    g.debug("spawn Infantry 1 %g %g" % (point[0], point[1] - 50))
+                    g.ok("step", frames=2)
+                    tap = g.ok("tap", x=point[0], y=point[1])
+                    self.assertEqual(tap["target"], "Canvas/" + BATTLE + "/tapArea", "%s: the tap at %s" % (name, point))
+                    g.ok("step", frames=100)
+                    events = g.ok("events")["events"]
+                    clicks = [e for e in events if e["key"] == "ClickScreen"]
+                    self.assertEqual(len(clicks), 1, name)
+                    self.assertAlmostEqual(clicks[0]["args"][0][0] * 100, point[0], delta=0.1)
+                    self.assertAlmostEqual(clicks[0]["args"][0][1] * 100, point[1], delta=0.1)
+                    self.assertFalse([e for e in events if e["key"] == "autoAttack"], name)
+                    if on_the_field:
                         self.assertTrue([e for e in events if e["key"] == "PuGong" and e["args"][0]],
-                                        "%s: the bullet at %s's corner hits the enemy there" % (name, button))
-                        self.assertTrue(before, name)
-                        self.assertFalse([e for e in events if e["key"] == "autoAttack"], name)
-                        g.debug("kill all")
-                        g.ok("step", frames=2)
-                        settle_cards(g)
+                                        "%s: the bullet fired at %s hits the enemy there" % (name, point))
+                    g.debug("kill all")
+                    g.ok("step", frames=2)
+                    settle_cards(g)
                 self.assertEqual(g.state("time")["timeScale"], 1, name + ": the speed-up was never toggled")
                 self.assertFalse(g.state("panels").get("HeartenPanel"), name + ": the rally panel never opened")
 

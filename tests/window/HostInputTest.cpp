@@ -303,10 +303,12 @@ TEST_F(HostInputTest, WithoutASoundDeviceTheGameStaysSilentAndRuns) {
 // A desktop window the player resizes: the scene is laid out again for its new shape at the next
 // frame, the anchored widgets follow, and nothing is letterboxed.
 TEST_F(HostInputTest, AResizedWindowLaysTheSceneOutForItsNewShape) {
-    // SDL's offscreen video driver, named, stands for a display: its windows resize as a desktop's do.
+    // SDL's dummy video driver, named, stands for a display: its windows resize as a desktop's do.
     const char* before = SDL_getenv("SDL_VIDEODRIVER");
     std::string saved = before ? before : "";
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // Its software renderer: an accelerated one would load the system's GL libraries for nothing.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     eng::Node* bar = scene->CreateNode("bar", canvas);
     bar->SetLocalPosition({0, 1286, 0});
     bar->AddComponent<eng::RectTransform>()->SetSize({750, 96});
@@ -342,6 +344,7 @@ TEST_F(HostInputTest, AResizedWindowLaysTheSceneOutForItsNewShape) {
     EXPECT_NEAR(corner.x, 0, 0.5f);
     EXPECT_NEAR(corner.y, 0, 0.5f);
     sdl.reset();
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
     if (saved.empty())
         SDL_setenv("SDL_VIDEODRIVER", "", 1);
     else

@@ -483,16 +483,16 @@ TEST_F(DrawListTest, ATiledImageRepeatsItsPictureAtItsOwnSizeCutToTheRectangle) 
         return std::vector<float>{lo, hi, ulo, uhi};
     };
     std::vector<float> left = span(cmds[0]), middle = span(cmds[1]), right = span(cmds[2]);
-    EXPECT_NEAR(left[0], -500.5f, kEps);
-    EXPECT_NEAR(left[1], -374.5f, kEps);
+    EXPECT_NEAR(left[0], -501.5f, kEps);
+    EXPECT_NEAR(left[1], -373.5f, kEps);
     EXPECT_NEAR(left[2], 1 - 625.0f / 750, kEps) << "turned over: its right edge shows the picture's left";
     EXPECT_NEAR(left[3], 0, kEps);
-    EXPECT_NEAR(middle[0], -375.5f, kEps);
-    EXPECT_NEAR(middle[1], 375.5f, kEps) << "each tile a hair over its neighbours";
+    EXPECT_NEAR(middle[0], -376.5f, kEps);
+    EXPECT_NEAR(middle[1], 376.5f, kEps) << "each tile a hair over its neighbours";
     EXPECT_NEAR(middle[2], 0, kEps);
     EXPECT_NEAR(middle[3], 1, kEps);
-    EXPECT_NEAR(right[0], 374.5f, kEps);
-    EXPECT_NEAR(right[1], 500.5f, kEps);
+    EXPECT_NEAR(right[0], 373.5f, kEps);
+    EXPECT_NEAR(right[1], 501.5f, kEps);
     EXPECT_NEAR(right[2], 1, kEps) << "the mirror's seam meets the picture's right edge";
     EXPECT_NEAR(right[3], 1 - 125.0f / 750, kEps);
     for (const DrawCommand& c : cmds)

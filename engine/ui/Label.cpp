@@ -101,7 +101,10 @@ void Label::Describe(PropertyWriter& w) const {
     w.Set("drawnFontSize", DrawnFontSize());
     if (m_bold) w.Set("bold", true);
     if (m_outlineWidth > 0) w.Set("outline", m_outlineWidth);
-    w.Set("preferredSize", Vec2{PreferredWidth(), PreferredHeight()});
+    if (m_align != TextAlign::Center) w.Set("align", kAlignNames[static_cast<int>(m_align)]);
+    if (m_wrap) w.Set("wrap", true);
+    // The text's extent as drawn: wrapped text is as wide as its widest line.
+    w.Set("preferredSize", TextMeasurer::Current().Measure(m_text, DrawnFontSize(), m_bold, WrapWidth()));
 }
 
 }  // namespace eng

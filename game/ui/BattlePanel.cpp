@@ -18,6 +18,7 @@
 #include "game/data/BattleKeys.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
+#include "game/data/PlayerSettings.h"
 #include "game/framework/AudioMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/MsgMgr.h"
@@ -29,6 +30,7 @@
 #include "game/ui/BattlePause.h"
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/ConfirmPanel.h"
+#include "game/ui/LeftHandLayout.h"
 #include "game/ui/SkillItem.h"
 
 namespace {
@@ -86,6 +88,7 @@ void BattlePanel::Rigister() {
     SetFill(process, DataSave::power / BattleScreenKeys::kMaxPower);
     SetActive(redImage, false);
     isChanging = false;
+    LeftHandLayout::Apply(GetNode(), PlayerSettings::LeftHand());
 
     Rebind(exit, [this] { AskExitLevel(); });
     Rebind(pauseBtn, [this] { OnClickPauseBtn(); });

@@ -326,6 +326,54 @@ class TextSizeTest(GameCase):
                 g.quit()
 
 
+class LeftHandTest(GameCase):
+    MIRRORED = ["jiasuBtn", "autoBtn", "guBtn", "skillBtn"]
+
+    def places(self, g):
+        battle = g.ok("tree", path=BATTLE)["tree"]
+        return {name: find(battle, name)["canvas"] for name in self.MIRRORED + ["iconRoot"]}
+
+    def test_the_left_hand_layout_mirrors_the_thumb_buttons_and_they_take_taps_there(self):
+        for screen, width, height, insets in (SCREENS[0], SCREENS[2]):
+            with self.subTest(screen=screen):
+                size = ("--size", "%dx%d" % (width, height), "--safe-area", ",".join(str(i) for i in insets))
+                right = self.game(*size)
+                right.start_battle()
+                right_places = self.places(right)
+                right.quit()
+
+                g = self.game(*size)
+                g.wait_for_main_panel()
+                g.ok("click", path=MAIN + "/hud/openSet")
+                g.ok("step", frames=10)
+                g.ok("toggle", path=SETTING + "leftHand", on=True)
+                g.ok("click", path=SETTINGS + "/window/okBtn")
+                g.start_battle()
+                g.ok("advance", seconds=5)
+                if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
+                    g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "left-hand-battle.png"))
+                left_places = self.places(g)
+                visible = g.state("screen")["visible"]
+                for name in self.MIRRORED:
+                    (rx, ry), (lx, ly) = right_places[name], left_places[name]
+                    self.assertGreater(rx, 0, name)
+                    self.assertAlmostEqual(lx, -rx, delta=0.5, msg="%s: %s mirrored" % (screen, name))
+                    self.assertAlmostEqual(ly, ry, delta=0.5, msg=name)
+                    self.assertGreater(lx, visible[0], name + " on screen")
+                    target = g.ok("raycast", x=lx, y=ly)["target"] or ""
+                    self.assertTrue(target.startswith("Canvas/" + BATTLE + "/" + name), (name, target))
+                # The skill icons make way for 必杀 on their side.
+                self.assertGreater(left_places["iconRoot"][1], right_places["iconRoot"][1] + 100)
+                # Taps on the left work the buttons: X1 speeds the battle up, 鼓舞 opens the rally.
+                self.assertTrue(g.ok("tap", x=left_places["jiasuBtn"][0], y=left_places["jiasuBtn"][1])["target"]
+                                .startswith("Canvas/" + BATTLE + "/jiasuBtn"))
+                self.assertEqual(g.state("time")["timeScale"], 1.5)
+                g.ok("tap", x=left_places["guBtn"][0], y=left_places["guBtn"][1])
+                g.ok("step", frames=2)
+                self.assertTrue(g.state("panels").get("HeartenPanel"), screen + ": the rally panel opened")
+                g.quit()
+
+
 class RoundButtonTest(GameCase):
     def test_taps_outside_the_circles_reach_the_field_and_inside_toggle_the_button(self):
         for name, width, height, insets in (SCREENS[0], SCREENS[1]):

@@ -68,6 +68,7 @@ protected:
     void SetReady(bool ready) { m_ready = ready; }
 
 private:
+    static void SoftenFlash(eng::Node& effect);
     void OnEffectArrived(const std::string& key, const std::shared_ptr<eng::Template>& templ,
                          const std::vector<std::shared_ptr<BaseEnemy>>& list);
 

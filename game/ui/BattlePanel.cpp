@@ -51,6 +51,7 @@ constexpr float kFlashSeconds = 0.1f;
 constexpr float kNoRageToastLife = 1;
 constexpr float kIconSpacing = 70;
 constexpr eng::Color kRed{1, 0, 0, 1};
+constexpr eng::Color kSoftRed{1, 0.7f, 0.7f, 1};
 
 // The wall's full hit points as the shop has raised them, whole.
 int WallHp() {
@@ -210,8 +211,10 @@ void BattlePanel::UpdateBloodUI(float damage) {
 }
 
 eng::Task BattlePanel::ChangeColor() {
-    SetActive(redImage, true);
-    if (def) def->SetColor(kRed);
+    // Softer flashes (a setting): a paler tint of the wall alone, for as long.
+    bool soft = PlayerSettings::SoftFlashes();
+    SetActive(redImage, !soft);
+    if (def) def->SetColor(soft ? kSoftRed : kRed);
     isChanging = true;
     co_await eng::WaitUnscaled(kFlashSeconds);  // a paused battle does not hold the flash
     if (def) def->SetColor(eng::Color::White());

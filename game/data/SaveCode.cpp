@@ -157,7 +157,11 @@ std::string SaveCode::Write(const Progress& p) {
     j["h"] = CompactTable(p.heroAtt);
     j["s"] = p.stars;
     j["k"] = p.gifts;
-    std::string head = std::string(kPrefix) + std::to_string(kVersion) + "-" + Base64(j.dump());
+    return Seal(kVersion, j.dump());
+}
+
+std::string SaveCode::Seal(int version, std::string_view progressJson) {
+    std::string head = std::string(kPrefix) + std::to_string(version) + "-" + Base64(progressJson);
     return head + "-" + Hex(Crc32(head));
 }
 

@@ -34,6 +34,8 @@ public:
     // The progress now (what Make writes).
     static Progress Current();
     static std::string Write(const Progress& progress);
+    // The code of a version and its progress text: the prefix, the text in base64, the checksum.
+    static std::string Seal(int version, std::string_view progressJson);
     // Reads `code` (spaces and line breaks in it are ignored); on a fault returns false with the
     // text to show the player in `message`, and `out` is left alone.
     static bool Read(std::string_view code, Progress& out, std::string& message);

@@ -97,10 +97,10 @@ bool ValidTable(const UpgradeTable& table) {
 double Shortest(float value) {
     char buf[32];
     auto [end, ec] = eng::ToChars(buf, buf + sizeof buf, value);
-    if (ec != std::errc()) return value;
-    double out = value;
-    std::from_chars(buf, end, out);
-    return out;
+    if (ec != std::errc() || !std::isfinite(value)) return value;
+    // Read back by the JSON reader, which the web build's library can do for doubles.
+    Json read = Json::parse(std::string_view(buf, static_cast<size_t>(end - buf)), nullptr, false);
+    return read.is_number() ? read.get<double>() : static_cast<double>(value);
 }
 
 // An upgrade table as {"Att": [level, value], ...}: the record's kind is its key and its table.

@@ -30,8 +30,8 @@ void SettingPanel::Rigister() {
     ShowSettings();
     const std::pair<eng::Ref<eng::Toggle>*, int> sizes[] = {
         {&textSize100, 100}, {&textSize125, 125}, {&textSize150, 150}};
-    for (auto [toggle, percent] : sizes)
-        Rebind(*toggle, [percent](bool on) {
+    for (const auto& size : sizes)
+        Rebind(*size.first, [percent = size.second](bool on) {
             if (on) PlayerSettings::SetTextSize(percent);
         });
     Rebind(leftHandToggle, [](bool on) { PlayerSettings::SetLeftHand(on); });

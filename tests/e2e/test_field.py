@@ -244,6 +244,26 @@ class NotByColourTest(GameCase):
         g.ok("step", frames=3)
         self.assertIn(("免疫", None), floating_numbers(g, 300))
 
+    def test_each_elements_effects_carry_its_mark(self):
+        g = self.game()
+        start_long_battle(g)
+        self.assertTrue(g.ok("click", path=BATTLE + "/autoBtn")["reached"])
+        for element in ELEMENTS:
+            g.debug("grant " + element)
+        for i in range(5):
+            g.debug("spawn Infantry 1 %d 900" % (-200 + i * 100))
+        seen = {}
+        for _ in range(150):
+            g.ok("step", frames=5)
+            for effect in g.ok("tree", path="Canvas/GameLogic/effectRoot")["tree"]["children"]:
+                element = next((e for e in ELEMENTS if effect["name"].startswith(e.lower())), None)
+                if element and effect["activeInHierarchy"]:
+                    mark = find(effect, "Mark")
+                    seen.setdefault(element, set()).add(component(mark, "Image")["sprite"] if mark else None)
+        self.assertGreaterEqual(set(seen), {"Lei", "Feng", "Bing", "Huo"})
+        for element, sprites in seen.items():
+            self.assertEqual(sprites, {MARKS[element]}, element)
+
     def test_a_button_that_refuses_and_one_that_cannot_be_used_carry_different_badges(self):
         g = self.game()
         g.wait_for_main_panel()

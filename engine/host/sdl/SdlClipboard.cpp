@@ -12,7 +12,7 @@
 EM_JS(int, sc_page_copy, (const char* text), {
     var s = UTF8ToString(text);
     document.body.dataset.clipboard = s;
-    if (!navigator.clipboard || typeof navigator.clipboard.writeText != = "function") return 0;
+    if (!navigator.clipboard || typeof navigator.clipboard.writeText != "function") return 0;
     navigator.clipboard.writeText(s).catch(function(){});
     return 1;
 });

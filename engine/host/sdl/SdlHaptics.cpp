@@ -7,7 +7,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-EM_JS(int, sc_page_can_vibrate, (), { return typeof navigator.vibrate == = "function" ? 1 : 0; });
+EM_JS(int, sc_page_can_vibrate, (), { return typeof navigator.vibrate == "function" ? 1 : 0; });
 EM_JS(void, sc_page_vibrate, (int milliseconds), {
     try {
         navigator.vibrate(milliseconds);

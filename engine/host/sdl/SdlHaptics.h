@@ -1,9 +1,9 @@
 #pragma once
+#include <SDL.h>
+
 #include <memory>
 
 #include "engine/input/Haptics.h"
-
-struct _SDL_Haptic;
 
 namespace eng {
 
@@ -19,9 +19,9 @@ public:
     void Pulse(int milliseconds) override;
 
 private:
-    explicit SdlHaptics(_SDL_Haptic* haptic) : m_haptic(haptic) {}
+    explicit SdlHaptics(SDL_Haptic* haptic) : m_haptic(haptic) {}
 
-    _SDL_Haptic* m_haptic;  // null in a page
+    SDL_Haptic* m_haptic;  // null in a page
 };
 
 }  // namespace eng

@@ -425,6 +425,13 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                 m_input->Backspace();
             else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
                 m_input->Return();
+            else if (key == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && m_textInputOn) {
+                // A paste goes to the focused field as typed text (a save code copied elsewhere).
+                if (char* text = SDL_GetClipboardText()) {
+                    m_input->TextInput(text);
+                    SDL_free(text);
+                }
+            }
             break;
         }
         case SDL_APP_WILLENTERBACKGROUND:

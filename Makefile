@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
 .PHONY: play test check build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
-.PHONY: web-smoke-test web-loop-test web-app-test web-screen-test
+.PHONY: web-smoke-test web-loop-test web-app-test web-screen-test web-save-code-test
 .PHONY: balance
 .PHONY: release-build
 WEB_BUILD ?= build-web
@@ -145,7 +145,7 @@ web-serve: web
 # then the whole loop is played through the page by touch; then the page as an app (installable,
 # offline, updated, compressed through web/serve.py and nginx, its loading figures).
 web-test: web
-	@$(MAKE) --no-print-directory web-smoke-test web-loop-test web-app-test web-screen-test
+	@$(MAKE) --no-print-directory web-smoke-test web-loop-test web-app-test web-screen-test web-save-code-test
 
 # Each browser test alone, on the page as last built.
 web-smoke-test:
@@ -161,6 +161,10 @@ web-app-test:
 
 web-screen-test:
 	@$(WEB_PYTHON) tests/web/page_screen_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
+
+web-save-code-test:
+	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
+	@$(WEB_PYTHON) tests/web/page_save_code_test.py --site $(WEB_BUILD)/site --game $(BUILD)/shoucheng
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(RELEASE_BUILD)

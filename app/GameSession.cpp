@@ -32,6 +32,7 @@
 #include "engine/host/sdl/SdlHost.h"
 #include "engine/host/sdl/SdlRenderer.h"
 #include "engine/input/PointerInput.h"
+#include "engine/input/RecordingHaptics.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SettingsStore.h"
@@ -165,6 +166,10 @@ int GameSession::RunAutomation() {
     setenv(ADMgr::kSkipCountdownEnv, "1", 0);
 #endif
     std::unique_ptr<AutomationHost> host;
+#ifndef __EMSCRIPTEN__
+    // A motor that records what the game asks of it, for the tests to read (state.settings).
+    eng::Haptics::SetCurrent(std::make_unique<eng::RecordingHaptics>());
+#endif
 #ifdef __EMSCRIPTEN__
     constexpr bool kInPage = true;  // the page's canvas is the window
 #else

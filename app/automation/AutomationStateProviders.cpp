@@ -10,9 +10,13 @@
 #include "engine/ads/HouseAdSdk.h"
 #include "engine/anim/Skeleton.h"
 #include "engine/input/Camera.h"
+#include "engine/input/Clipboard.h"
+#include "engine/input/Haptics.h"
+#include "engine/input/RecordingHaptics.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Label.h"
 #include "game/battle/Agent.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
@@ -21,6 +25,8 @@
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/data/LevelStars.h"
+#include "game/data/PlayerSettings.h"
+#include "game/data/SaveCode.h"
 #include "game/data/SkillUIData.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/enemies/EnemyAttribute.h"
@@ -345,6 +351,23 @@ void Screen(json& out) {
            {"column", Box(l.column)}};
 }
 
+// The player's settings, the device's motor (with the pulses asked of it where it only records
+// them) and the clipboard, and the save code as the settings panel would show it now.
+void Settings(json& out) {
+    const eng::Haptics& motor = eng::Haptics::Current();
+    json pulses = nullptr;
+    if (const auto* recording = dynamic_cast<const eng::RecordingHaptics*>(&motor))
+        pulses = recording->Pulses();
+    out = {{"textSize", PlayerSettings::TextSize()},
+           {"textScale", Num(eng::Label::TextScale())},
+           {"leftHand", PlayerSettings::LeftHand()},
+           {"vibration", PlayerSettings::Vibration()},
+           {"softFlashes", PlayerSettings::SoftFlashes()},
+           {"haptics", {{"available", motor.Available()}, {"pulses", pulses}}},
+           {"clipboard", eng::Clipboard::LastText()},
+           {"saveCode", DataSave::IsLoaded() ? json(SaveCode::Make()) : json(nullptr)}};
+}
+
 void AddGameStateProviders(AutomationState& state) {
     state.Add("DataSave", SaveState);
     state.Add("agent", AgentState);
@@ -363,4 +386,5 @@ void AddGameStateProviders(AutomationState& state) {
     state.Add("tables", Tables);
     state.Add("ads", Ads);
     state.Add("screen", Screen);
+    state.Add("settings", Settings);
 }

@@ -297,7 +297,7 @@ void DrawList::AddText(const Node& node, const Label& label, const Context& cont
     cmd.color = color;
     TextRun& run = cmd.text;
     run.text = label.Text();
-    run.fontSize = label.FontSize();
+    run.fontSize = label.DrawnFontSize();
     run.bold = label.Bold();
     run.align = label.Align();
     run.valign = label.VerticalAlign();

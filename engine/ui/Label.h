@@ -24,7 +24,14 @@ public:
     void SetText(std::string text) { m_text = std::move(text); }
     Color GetColor() const { return m_color; }
     void SetColor(Color c) { m_color = c; }
+    // The size the template gives; the text is drawn at DrawnFontSize().
     float FontSize() const { return m_fontSize; }
+    // The size drawn: the font size times the text scale, as large as that where the label's
+    // rectangle has the room, else the largest size between the font size and that which fits it.
+    float DrawnFontSize() const;
+    // Every label's text grows by this factor (1 unless the player chose larger text).
+    static void SetTextScale(float scale);
+    static float TextScale();
     void SetFontSize(float size) { m_fontSize = size; }
     bool Bold() const { return m_bold; }
     void SetBold(bool on) { m_bold = on; }
@@ -67,6 +74,17 @@ private:
     TextVerticalAlign m_valign = TextVerticalAlign::Middle;
     bool m_wrap = false;
     float m_wrapWidth = 0;
+
+    // The drawn size as last worked out, and what it was worked out from.
+    struct Fit {
+        std::string text;
+        float fontSize = -1;
+        float scale = -1;
+        Vec2 box{-1, -1};
+        bool bold = false;
+        float drawn = 0;
+    };
+    mutable Fit m_fit;
 };
 
 }  // namespace eng

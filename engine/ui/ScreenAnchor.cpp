@@ -93,15 +93,22 @@ void ScreenAnchor::Apply(const Camera* camera) {
     constexpr float kHalfW = ScreenLayout::kReferenceWidth / 2, kTop = ScreenLayout::kReferenceHeight;
     const CanvasBox& column = screen.column;
     Vec3 pos = m_refPosition;
+    int follow = m_follow;
+    if (m_mirrored) pos.x = -pos.x;
+    pos.x += m_offset.x;
+    pos.y += m_offset.y;
+    if (m_mirrored) {
+        follow = (follow & ~(Left | Right)) | (m_follow & Left ? Right : 0) | (m_follow & Right ? Left : 0);
+    }
     // Along an axis the node follows, it goes where the screen says whatever its parents did.
     Vec2 parentShift = ShiftOfChain(node->Parent());
-    if (m_follow & (Top | Bottom | Middle)) pos.y -= parentShift.y;
-    if (m_follow & (Left | Right)) pos.x -= parentShift.x;
-    if (m_follow & Top) pos.y += column.maxY - kTop;
-    if (m_follow & Bottom) pos.y += column.minY;
-    if (m_follow & Middle) pos.y += (column.minY + column.maxY - kTop) / 2;
-    if (m_follow & Right) pos.x += column.maxX - kHalfW;
-    if (m_follow & Left) pos.x += column.minX + kHalfW;
+    if (follow & (Top | Bottom | Middle)) pos.y -= parentShift.y;
+    if (follow & (Left | Right)) pos.x -= parentShift.x;
+    if (follow & Top) pos.y += column.maxY - kTop;
+    if (follow & Bottom) pos.y += column.minY;
+    if (follow & Middle) pos.y += (column.minY + column.maxY - kTop) / 2;
+    if (follow & Right) pos.x += column.maxX - kHalfW;
+    if (follow & Left) pos.x += column.minX + kHalfW;
     if (rect && m_extend) {
         // The rectangle in the canvas, its sides moved out, and back into the parent's frame.
         Vec2 parent;
@@ -129,6 +136,18 @@ void ScreenAnchor::Apply(const Camera* camera) {
     node->SetLocalPosition(pos);
 }
 
+void ScreenAnchor::SetMirrored(bool on) {
+    if (on == m_mirrored) return;
+    m_mirrored = on;
+    Apply();
+}
+
+void ScreenAnchor::SetOffset(Vec2 offset) {
+    if (offset.x == m_offset.x && offset.y == m_offset.y) return;
+    m_offset = offset;
+    Apply();
+}
+
 void ScreenAnchor::OnEnable() {
     Node* node = GetNode();
     const Camera* camera = node && node->GetScene() ? Camera::Main(*node->GetScene()) : nullptr;
@@ -152,6 +171,8 @@ void ScreenAnchor::Describe(PropertyWriter& w) const {
     w.Set("follow", SideNames(m_follow));
     w.Set("extend", SideNames(m_extend));
     w.Set("extendTo", m_toColumn ? "column" : "screen");
+    if (m_mirrored) w.Set("mirrored", true);
+    if (m_offset.x != 0 || m_offset.y != 0) w.Set("offset", m_offset);
 }
 
 }  // namespace eng

@@ -33,6 +33,14 @@ public:
     bool ExtendToColumn() const { return m_toColumn; }
     void SetExtendToColumn(bool on) { m_toColumn = on; }
 
+    // Mirrored, the node stands where the template's place mirrored across the canvas's centre line
+    // puts it, following the other side (a left-handed layout); it moves there at once.
+    bool Mirrored() const { return m_mirrored; }
+    void SetMirrored(bool on);
+    // Moved by `offset` (canvas units) from the template's place, mirrored or not; at once.
+    Vec2 Offset() const { return m_offset; }
+    void SetOffset(Vec2 offset);
+
     // How far the anchor has moved its node from where the template put it (parent's frame).
     Vec2 Shift() const;
 
@@ -52,6 +60,8 @@ private:
     int m_follow = 0;
     int m_extend = 0;
     bool m_toColumn = false;
+    bool m_mirrored = false;
+    Vec2 m_offset{0, 0};
     bool m_captured = false;
     Vec3 m_refPosition;
     Vec2 m_refSize;

@@ -10,6 +10,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
+#include "game/battle/BattleHaptics.h"
 #include "game/battle/ClassPoolMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/WeatherMgr.h"
@@ -238,6 +239,7 @@ void Agent::InitSkill() {
 void Agent::OnPlayerBeAttackHandler(float damage) {
     // Arrows still in flight and blows struck in the same frame land on a battle already over.
     if (m_settled) return;
+    BattleHaptics::WallStruck();
     currHp -= damage;
     float full = attri ? attri->Hp() : 0;
     if (currHp <= full * kFireShare && !isShowFire) {
@@ -394,6 +396,7 @@ void Agent::OnReleaseHeroSkill() {
     hero->maxpeople =
         Truncate(UpgradeValue(DataSave::GetHeroSkillData(UpgradeType::MaxPeople), "the hero's MaxPeople"));
     SkillMgr::Instance().ReleaseHeroSkill(hero->effectName);
+    BattleHaptics::HeroSkillFired();
     EnemyMgr::EnemyList targets =
         EnemyMgr::Instance().GetCircleRangeForHeroSkill(hero->range, static_cast<float>(hero->maxpeople));
     for (const std::shared_ptr<BaseEnemy>& target : targets)

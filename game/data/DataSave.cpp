@@ -10,6 +10,7 @@
 #include "game/data/Define.h"
 #include "game/data/GiftCodeFile.h"
 #include "game/data/LevelStars.h"
+#include "game/data/PlayerSettings.h"
 #include "game/data/SaveNotice.h"
 #include "game/framework/MsgEventSystem.h"
 
@@ -130,6 +131,7 @@ void DataSave::Load() {
         advCount = Define::rewardAdvCount;
     }
     CheckSpentFlags();
+    PlayerSettings::Apply();
     CurrenWave = wave;
     RewardAdvCount = advCount;
     if (IsNewDay()) RewardAdvCount = Define::rewardAdvCount;

@@ -18,6 +18,7 @@
 #include "game/data/BattleKeys.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
+#include "game/data/PlayerSettings.h"
 #include "game/framework/AudioMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/MsgMgr.h"
@@ -29,6 +30,7 @@
 #include "game/ui/BattlePause.h"
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/ConfirmPanel.h"
+#include "game/ui/LeftHandLayout.h"
 #include "game/ui/SkillItem.h"
 
 namespace {
@@ -49,6 +51,7 @@ constexpr float kFlashSeconds = 0.1f;
 constexpr float kNoRageToastLife = 1;
 constexpr float kIconSpacing = 70;
 constexpr eng::Color kRed{1, 0, 0, 1};
+constexpr eng::Color kSoftRed{1, 0.7f, 0.7f, 1};
 
 // The wall's full hit points as the shop has raised them, whole.
 int WallHp() {
@@ -86,6 +89,7 @@ void BattlePanel::Rigister() {
     SetFill(process, DataSave::power / BattleScreenKeys::kMaxPower);
     SetActive(redImage, false);
     isChanging = false;
+    LeftHandLayout::Apply(GetNode(), PlayerSettings::LeftHand());
 
     Rebind(exit, [this] { AskExitLevel(); });
     Rebind(pauseBtn, [this] { OnClickPauseBtn(); });
@@ -207,8 +211,10 @@ void BattlePanel::UpdateBloodUI(float damage) {
 }
 
 eng::Task BattlePanel::ChangeColor() {
-    SetActive(redImage, true);
-    if (def) def->SetColor(kRed);
+    // Softer flashes (a setting): a paler tint of the wall alone, for as long.
+    bool soft = PlayerSettings::SoftFlashes();
+    SetActive(redImage, !soft);
+    if (def) def->SetColor(soft ? kSoftRed : kRed);
     isChanging = true;
     co_await eng::WaitUnscaled(kFlashSeconds);  // a paused battle does not hold the flash
     if (def) def->SetColor(eng::Color::White());

@@ -352,7 +352,7 @@ class MainPanelTest(GameCase):
     def test_sliders_and_toggles_move_as_the_player_moves_them(self):
         g = self.game()
         g.wait_for_main_panel()
-        music = "panelRoot/SettingPanel/window/musicSlider"
+        music = "panelRoot/SettingPanel/window/list/Viewport/Content/musicSlider"
         # Hidden, the slider refuses, as it would refuse the player.
         self.assertIn("is not active", g.send("slide", path=music, value=0.25)["error"])
         g.ok("click", path="panelRoot/MainPanel/hud/openSet")

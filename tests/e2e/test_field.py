@@ -192,6 +192,101 @@ class FieldTest(GameCase):
         self.assertFalse(circle()["activeInHierarchy"], "spent, the reach is gone")
 
 
+# Each element's mark, a sprite of its own, on every number its hits show.
+MARKS = {"PuGong": "mark_pugong", "Lei": "mark_lei", "Feng": "mark_feng", "Tu": "mark_tu", "Bing": "mark_bing",
+         "Huo": "mark_huo"}
+
+
+def floating_numbers(g, x):
+    """(text, mark sprite or None) of every number shown now over the enemy that stands at x."""
+    out = []
+    for hud in g.ok("tree", path="Canvas/GameLogic/effectRoot")["tree"]["children"]:
+        if not hud["name"].startswith("Hud") or not hud["activeInHierarchy"] or abs(hud["localPosition"][0] - x) > 1:
+            continue
+        text = find(hud, "Text")
+        mark = find(text, "Mark")
+        out.append((label(text), component(mark, "Image")["sprite"] if mark["activeSelf"] else None))
+    return out
+
+
+class NotByColourTest(GameCase):
+    """What the field and the buttons say does not rest on colour alone."""
+
+    def test_each_elements_numbers_carry_its_mark_and_the_immune_notice_its_text(self):
+        g = self.game()
+        start_long_battle(g)
+        self.assertTrue(g.ok("click", path=BATTLE + "/autoBtn")["reached"])  # no shots but ours
+        # Nothing is killed, so no card brings an element that would cast by itself. Each weather
+        # gives some elements their follow-ups (a burn's second bite, a thrust, a chain's first
+        # number): every number of them carries the mark too.
+        x = -320
+        for weather in ("Snow", "Sun", "Fog", "Rain"):
+            g.debug("weather " + weather)
+            for element, mark in MARKS.items():
+                with self.subTest(weather=weather, element=element):
+                    x += 25
+                    g.debug("spawn Infantry 1 %d 1100" % x)
+                    g.ok("step", frames=1)
+                    index = next(e["index"] for e in g.state("enemies") if abs(e["localPosition"][0] - x) < 0.5)
+                    g.debug("hit %s %d 10" % (element, index))
+                    seen = []
+                    for _ in range(8):  # the follow-ups come within 1.5 s
+                        g.ok("step", frames=12)
+                        seen += floating_numbers(g, x)
+                    self.assertTrue(seen, "%s in %s shows a number" % (element, weather))
+                    for text, sprite in seen:
+                        self.assertEqual(sprite, mark, "%s in %s: %r" % (element, weather, text))
+        # A ballista is immune to the basic attack: the notice says so in words, with no mark.
+        g.debug("spawn Ballista 1 300 1100")
+        g.ok("step", frames=1)
+        index = next(e["index"] for e in g.state("enemies") if abs(e["localPosition"][0] - 300) < 0.5)
+        g.debug("hit PuGong %d 10" % index)
+        g.ok("step", frames=3)
+        self.assertIn(("免疫", None), floating_numbers(g, 300))
+
+    def test_each_elements_effects_carry_its_mark(self):
+        g = self.game()
+        start_long_battle(g)
+        self.assertTrue(g.ok("click", path=BATTLE + "/autoBtn")["reached"])
+        for element in ELEMENTS:
+            g.debug("grant " + element)
+        for i in range(5):
+            g.debug("spawn Infantry 1 %d 900" % (-200 + i * 100))
+        seen = {}
+        for _ in range(150):
+            g.ok("step", frames=5)
+            for effect in g.ok("tree", path="Canvas/GameLogic/effectRoot")["tree"]["children"]:
+                element = next((e for e in ELEMENTS if effect["name"].startswith(e.lower())), None)
+                if element and effect["activeInHierarchy"]:
+                    mark = find(effect, "Mark")
+                    seen.setdefault(element, set()).add(component(mark, "Image")["sprite"] if mark else None)
+        self.assertGreaterEqual(set(seen), {"Lei", "Feng", "Bing", "Huo"})
+        for element, sprites in seen.items():
+            self.assertEqual(sprites, {MARKS[element]}, element)
+
+    def test_a_button_that_refuses_and_one_that_cannot_be_used_carry_different_badges(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        main = g.ok("tree", path="panelRoot/MainPanel")["tree"]
+        older = find(find(main, "lastBtn"), "StateMark")
+        self.assertTrue(older and older["activeSelf"], "the level arrow at its end has a badge")
+        self.assertEqual(component(older, "Image")["sprite"], "state_unusable")
+        self.assertFalse(find(find(main, "startGame"), "StateMark"), "a usable button has none")
+        g.ok("click", path="panelRoot/MainPanel/openShop")
+        g.ok("step", frames=30)
+        shop = g.ok("tree", path="panelRoot/ShopPanel")["tree"]
+        badges = {}
+        for n in nodes(shop):
+            button = component(n, "Button")
+            image = component(n, "Image")
+            if not button or not image or not image.get("greyed"):
+                continue
+            mark = next((c for c in n["children"] if c["name"] == "StateMark" and c["activeSelf"]), None)
+            self.assertTrue(mark, n["path"] + ": a greyed button has its badge")
+            badges[component(mark, "Image")["sprite"]] = n["path"]
+        self.assertIn("state_refusing", badges, "a purchase beyond the coins refuses with its own badge")
+
+
 class HintTest(GameCase):
     def wait_hint(self, g, hint, frames=1200):
         g.wait_until(lambda: g.state("hint") is not None, frames=frames, what="a hint")

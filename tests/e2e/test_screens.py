@@ -213,6 +213,158 @@ class LayoutTest(GameCase):
                                         "%s: %s (%s)" % (name, n["path"], text["text"]))
 
 
+SETTINGS = "panelRoot/SettingPanel"
+SETTINGS_LIST = SETTINGS + "/window/list"
+SETTING = SETTINGS_LIST + "/Viewport/Content/"
+
+
+def with_ancestors(node, ancestors=(), out=None):
+    out = [] if out is None else out
+    if node["activeInHierarchy"]:
+        out.append((node, ancestors))
+        for child in node["children"]:
+            with_ancestors(child, ancestors + (node,), out)
+    return out
+
+
+def control_of(ancestors):
+    """The path of the nearest button, switch or field a label belongs to (None when none)."""
+    for node in reversed(ancestors):
+        if any(component(node, kind) for kind in ("Button", "Toggle", "InputField")):
+            return node["path"]
+    return None
+
+
+def box(node):
+    (cx, cy), (w, h) = node["canvas"], node["size"]
+    return cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2
+
+
+def text_box(node, label):
+    """Where the label's text is drawn: its extent placed in its rectangle by the alignment."""
+    left, bottom, right, top = box(node)
+    w, h = label["preferredSize"]
+    align = label.get("align", "center")
+    x0 = left if align == "left" else right - w if align == "right" else (left + right - w) / 2
+    return x0, (bottom + top - h) / 2, x0 + w, (bottom + top + h) / 2
+
+
+def inside(inner, outer, slack=1):
+    return (inner[0] >= outer[0] - slack and inner[1] >= outer[1] - slack and
+            inner[2] <= outer[2] + slack and inner[3] <= outer[3] + slack)
+
+
+def overlap(a, b, slack=1):
+    return a[0] < b[2] - slack and b[0] < a[2] - slack and a[1] < b[3] - slack and b[1] < a[3] - slack
+
+
+class TextSizeTest(GameCase):
+    """The player's text size: every label grows with it and stays whole in its box, a control's
+    text in its control, and no two texts cross, on every screen of the layout table."""
+
+    def check_labels(self, tree, name, scale):
+        labels = []
+        for node, ancestors in with_ancestors(tree):
+            parent = ancestors[-1] if ancestors else None
+            label = component(node, "Label")
+            if not label or not label.get("text") or not node["size"]:
+                continue
+            where = "%s: %s (%r)" % (name, node["path"], label["text"][:16])
+            text = text_box(node, label)
+            self.assertTrue(inside(text, box(node)), where + " is cut: its text %s outside its box %s"
+                            % (label["preferredSize"], node["size"]))
+            if parent and parent["size"] and (component(parent, "Button") or component(parent, "Toggle")):
+                self.assertTrue(inside(box(node), box(parent)), where + " spills over its control")
+            if not label.get("wrap"):
+                self.assertGreaterEqual(label["drawnFontSize"], label["fontSize"] * min(scale, 1.2) - 0.01,
+                                        where + " does not grow with the text size")
+            # In a scrolling list only what the viewport shows is seen.
+            for view in (n for n in ancestors if component(n, "ScrollView")):
+                v = box(view)
+                text = (max(text[0], v[0]), max(text[1], v[1]), min(text[2], v[2]), min(text[3], v[3]))
+            if text[0] < text[2] and text[1] < text[3]:
+                labels.append((node, control_of(ancestors), text))
+        for i, (a, ca, ta) in enumerate(labels):
+            for b, cb, tb in labels[i + 1:]:
+                # A control's faces take turns (a switch's on and off, a field's text and placeholder).
+                if ca and ca == cb:
+                    continue
+                self.assertFalse(overlap(ta, tb), "%s: %s and %s cross" % (name, a["path"], b["path"]))
+
+    def test_labels_at_the_largest_text_size_grow_and_stay_whole(self):
+        for screen, width, height, insets in SCREENS:
+            with self.subTest(screen=screen):
+                g = self.game("--size", "%dx%d" % (width, height), "--safe-area", ",".join(str(i) for i in insets))
+                g.wait_for_main_panel()
+                self.assertTrue(g.ok("click", path=MAIN + "/hud/openSet")["reached"])
+                g.ok("step", frames=10)
+                g.ok("toggle", path=SETTING + "textSize/size150", on=True)
+                g.ok("step", frames=2)
+                if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
+                    g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-settings.png"))
+                # The whole list, scrolled through.
+                for _ in range(4):
+                    self.check_labels(g.ok("tree", path=SETTINGS)["tree"], screen + " settings", 1.5)
+                    g.ok("scroll", path=SETTINGS_LIST, dy=300)
+                g.ok("click", path=SETTINGS + "/window/okBtn")
+                g.ok("step", frames=10)
+                self.check_labels(g.ok("tree", path=MAIN)["tree"], screen + " main", 1.5)
+                g.start_battle()
+                g.ok("advance", seconds=5)
+                if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
+                    g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-battle.png"))
+                self.check_labels(g.ok("tree", path=BATTLE)["tree"], screen + " battle", 1.5)
+                g.quit()
+
+
+class LeftHandTest(GameCase):
+    MIRRORED = ["jiasuBtn", "autoBtn", "guBtn", "skillBtn"]
+
+    def places(self, g):
+        battle = g.ok("tree", path=BATTLE)["tree"]
+        return {name: find(battle, name)["canvas"] for name in self.MIRRORED + ["iconRoot"]}
+
+    def test_the_left_hand_layout_mirrors_the_thumb_buttons_and_they_take_taps_there(self):
+        for screen, width, height, insets in (SCREENS[0], SCREENS[2]):
+            with self.subTest(screen=screen):
+                size = ("--size", "%dx%d" % (width, height), "--safe-area", ",".join(str(i) for i in insets))
+                right = self.game(*size)
+                right.start_battle()
+                right_places = self.places(right)
+                right.quit()
+
+                g = self.game(*size)
+                g.wait_for_main_panel()
+                g.ok("click", path=MAIN + "/hud/openSet")
+                g.ok("step", frames=10)
+                g.ok("toggle", path=SETTING + "leftHand", on=True)
+                g.ok("click", path=SETTINGS + "/window/okBtn")
+                g.start_battle()
+                g.ok("advance", seconds=5)
+                if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
+                    g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "left-hand-battle.png"))
+                left_places = self.places(g)
+                visible = g.state("screen")["visible"]
+                for name in self.MIRRORED:
+                    (rx, ry), (lx, ly) = right_places[name], left_places[name]
+                    self.assertGreater(rx, 0, name)
+                    self.assertAlmostEqual(lx, -rx, delta=0.5, msg="%s: %s mirrored" % (screen, name))
+                    self.assertAlmostEqual(ly, ry, delta=0.5, msg=name)
+                    self.assertGreater(lx, visible[0], name + " on screen")
+                    target = g.ok("raycast", x=lx, y=ly)["target"] or ""
+                    self.assertTrue(target.startswith("Canvas/" + BATTLE + "/" + name), (name, target))
+                # The skill icons make way for 必杀 on their side.
+                self.assertGreater(left_places["iconRoot"][1], right_places["iconRoot"][1] + 100)
+                # Taps on the left work the buttons: X1 speeds the battle up, 鼓舞 opens the rally.
+                self.assertTrue(g.ok("tap", x=left_places["jiasuBtn"][0], y=left_places["jiasuBtn"][1])["target"]
+                                .startswith("Canvas/" + BATTLE + "/jiasuBtn"))
+                self.assertEqual(g.state("time")["timeScale"], 1.5)
+                g.ok("tap", x=left_places["guBtn"][0], y=left_places["guBtn"][1])
+                g.ok("step", frames=2)
+                self.assertTrue(g.state("panels").get("HeartenPanel"), screen + ": the rally panel opened")
+                g.quit()
+
+
 class RoundButtonTest(GameCase):
     def test_taps_outside_the_circles_reach_the_field_and_inside_toggle_the_button(self):
         for name, width, height, insets in (SCREENS[0], SCREENS[1]):

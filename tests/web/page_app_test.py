@@ -44,7 +44,7 @@ SLOW = {"offline": False, "latency": 40, "downloadThroughput": 1_000_000, "uploa
 OFFLINE = {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
 ONLINE = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
 GAME_FILE = re.compile(r"^shoucheng\.[0-9a-f]{12}\.(js|wasm|data)$")
-STORAGE_TEXT = "panelRoot/SettingPanel/window/storageText"
+STORAGE_TEXT = "panelRoot/SettingPanel/window/list/Viewport/Content/storageText"
 KEPT_TEXT = "浏览器将长期保留存档"
 MAY_BE_CLEARED_TEXT = "浏览器空间不足时可能清除存档"
 # Records each of the loading screen's figures until the game starts.

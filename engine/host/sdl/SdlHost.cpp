@@ -20,8 +20,12 @@
 #include "engine/base/Threads.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/sdl/SdlAudioBackend.h"
+#include "engine/host/sdl/SdlClipboard.h"
+#include "engine/host/sdl/SdlHaptics.h"
 #include "engine/host/sdl/SdlRenderer.h"
 #include "engine/input/Camera.h"
+#include "engine/input/Clipboard.h"
+#include "engine/input/Haptics.h"
 #include "engine/input/PointerInput.h"
 #include "engine/time/QuitRequest.h"
 #include "engine/ui/InputField.h"
@@ -195,6 +199,16 @@ bool SdlHost::Open(const Settings& settings) {
             return opened;
         });
 
+    // A window's clipboard and motor; offscreen runs have neither.
+    if (!m_offscreen) {
+        Clipboard::SetWriter(&SdlClipboard::Write);
+        m_clipboardInstalled = true;
+        if (std::unique_ptr<SdlHaptics> motor = SdlHaptics::Open()) {
+            Haptics::SetCurrent(std::move(motor));
+            m_hapticsInstalled = true;
+        }
+    }
+
     m_open = true;
     UpdateViewport();
     m_lastCounter = SDL_GetPerformanceCounter();
@@ -228,6 +242,10 @@ void SdlHost::Close() {
     FinishOpeningAudio();
     if (m_audioOpen) AudioBackend::Install(nullptr);
     m_audioOpen = false;
+    if (m_clipboardInstalled) Clipboard::SetWriter(nullptr);
+    m_clipboardInstalled = false;
+    if (m_hapticsInstalled) Haptics::SetCurrent(nullptr);
+    m_hapticsInstalled = false;
     m_renderer.reset();
     m_drawList.Clear();
     if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
@@ -407,6 +425,13 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                 m_input->Backspace();
             else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
                 m_input->Return();
+            else if (key == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && m_textInputOn) {
+                // A paste goes to the focused field as typed text (a save code copied elsewhere).
+                if (char* text = SDL_GetClipboardText()) {
+                    m_input->TextInput(text);
+                    SDL_free(text);
+                }
+            }
             break;
         }
         case SDL_APP_WILLENTERBACKGROUND:

@@ -177,6 +177,8 @@ private:
     bool m_audioOpen = false;
     bool m_textInputOn = false;
     bool m_measurerInstalled = false;
+    bool m_clipboardInstalled = false;
+    bool m_hapticsInstalled = false;
     int64_t m_finger = -1;             // the touch that drives the pointer, -1 when none
     int m_outputW = 0, m_outputH = 0;  // drawable pixels
     int m_windowW = 0, m_windowH = 0;  // window pixels, as events report them

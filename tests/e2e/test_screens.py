@@ -226,6 +226,28 @@ class LayoutTest(GameCase):
                     g.ok("step", frames=30)
                 g.quit()
 
+    def test_a_level_cell_takes_taps_only_inside_the_maps_view(self):
+        # With the first level selected the last rows lie below the view; with the last, the first
+        # rows lie above it, under the top bar. A tap anywhere outside the view reaches no cell.
+        g = self.open(*SCREENS[1][1:])
+        v = g.state("screen")["visible"]
+        for level in (1, 30):
+            with self.subTest(level=level):
+                g.debug("level %d" % level)
+                self.assertTrue(g.ok("click", path=MAIN + "/levelBar/levelText")["reached"])
+                g.ok("step", frames=30)
+                view = g.ok("tree", path="panelRoot/LevelMapPanel/grid/Viewport")["tree"]
+                (cx, cy), (w, h) = view["canvas"], view["size"]
+                for y in range(int(v[1]) + 2, int(v[3]) - 2, 20):
+                    for x in range(int(v[0]) + 2, int(v[2]) - 2, 40):
+                        if cx - w / 2 <= x <= cx + w / 2 and cy - h / 2 <= y <= cy + h / 2:
+                            continue
+                        target = g.ok("raycast", x=x, y=y)["target"] or ""
+                        self.assertNotIn("/Content/level", target, "a tap at (%d, %d) outside the view" % (x, y))
+                self.assertTrue(g.ok("click", path="panelRoot/LevelMapPanel/closeBtn")["reached"])
+                g.ok("step", frames=30)
+        g.quit()
+
     def check_text_sizes(self, screen, tree, name):
         """On a phone 390 points wide every label the player reads is at least 12 CSS pixels tall."""
         if screen["size"][0] != 390:

@@ -205,19 +205,23 @@ class LayoutTest(GameCase):
     def test_a_menu_over_the_main_panel_takes_every_tap_on_the_screen(self):
         # Each menu opened from the main panel, with the button that closes it. Its dim reaches the
         # screen's edges, so a tap anywhere (the top bar's buttons, the gift-code field, the corners
-        # beyond the reference canvas) goes to the menu, never to the main panel beneath it.
+        # beyond the reference canvas) goes to the menu, never to the main panel beneath it; and its
+        # texts, as the main panel's, are readable on a phone.
         menus = [("levelBar/levelText", "LevelMapPanel", "closeBtn"), ("openShop", "ShopPanel", "back"),
                  ("hud/openSet", "SettingPanel", "window/okBtn"), ("promptBtn", "PromptPanel", "closeBtn")]
         for name, width, height, insets in (SCREENS[0], SCREENS[1]):
             with self.subTest(screen=name):
                 g = self.open(width, height, insets)
-                v = g.state("screen")["visible"]
+                screen = g.state("screen")
+                v = screen["visible"]
                 main = g.ok("tree", path=MAIN)["tree"]
+                self.check_text_sizes(screen, main, name + " main panel")
                 points = [(x, y) for x in (v[0] + 2, v[2] - 2) for y in (v[1] + 2, v[3] - 2)]
                 points += [tuple(find(main, part)["canvas"]) for part in ("openSet", "plusCoinBtn", "cdkeyInput", "cdkeyOk")]
                 for opener, panel, close in menus:
                     self.assertTrue(g.ok("click", path=MAIN + "/" + opener)["reached"], opener)
                     g.ok("step", frames=30)
+                    self.check_text_sizes(screen, g.ok("tree", path="panelRoot/" + panel)["tree"], name + " " + panel)
                     for x, y in points:
                         target = g.ok("raycast", x=x, y=y)["target"] or ""
                         self.assertTrue(target.startswith("Canvas/panelRoot/" + panel + "/"),

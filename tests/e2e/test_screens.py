@@ -252,6 +252,24 @@ class LayoutTest(GameCase):
                 g.ok("step", frames=30)
         g.quit()
 
+    def test_the_weathers_overlays_reach_the_top_of_a_notched_screen(self):
+        # The battle's top bar hides them, but the settlement shows the field without it: a tint
+        # ending at the notch would leave a seam there.
+        g = self.open(*SCREENS[1][1:])
+        g.debug("hints seen")
+        g.start_battle()
+        top = g.state("screen")["visible"][3]
+        for weather in ("Snow", "Rain", "Sun"):
+            g.debug("weather " + weather)
+            g.ok("step", frames=5)
+            effect = g.ok("tree", path=g.state("weather")["effect"])["tree"]
+            # The tints laid across the screen's width (art placed at the top, the sun's rays, is not one).
+            overlays = [n for n in shown(effect) if "left" in (component(n, "ScreenAnchor") or {}).get("extend", "")]
+            self.assertTrue(overlays, weather)
+            for n in overlays:
+                self.assertGreaterEqual(n["canvas"][1] + n["size"][1] / 2, top - 0.5, "%s: %s" % (weather, n["path"]))
+        g.quit()
+
     def check_text_sizes(self, screen, tree, name):
         """On a phone 390 points wide every label the player reads is at least 12 CSS pixels tall."""
         if screen["size"][0] != 390:

@@ -202,6 +202,74 @@ class LayoutTest(GameCase):
                 self.check_text_sizes(screen, shop, name + " shop")
                 g.quit()
 
+    def test_a_menu_over_the_main_panel_takes_every_tap_on_the_screen(self):
+        # Each menu opened from the main panel, with the button that closes it. Its dim reaches the
+        # screen's edges, so a tap anywhere (the top bar's buttons, the gift-code field, the corners
+        # beyond the reference canvas) goes to the menu, never to the main panel beneath it; and its
+        # texts, as the main panel's, are readable on a phone.
+        menus = [("levelBar/levelText", "LevelMapPanel", "closeBtn"), ("openShop", "ShopPanel", "back"),
+                 ("hud/openSet", "SettingPanel", "window/okBtn"), ("promptBtn", "PromptPanel", "closeBtn")]
+        for name, width, height, insets in (SCREENS[0], SCREENS[1]):
+            with self.subTest(screen=name):
+                g = self.open(width, height, insets)
+                screen = g.state("screen")
+                v = screen["visible"]
+                main = g.ok("tree", path=MAIN)["tree"]
+                self.check_text_sizes(screen, main, name + " main panel")
+                points = [(x, y) for x in (v[0] + 2, v[2] - 2) for y in (v[1] + 2, v[3] - 2)]
+                points += [tuple(find(main, part)["canvas"]) for part in ("openSet", "plusCoinBtn", "cdkeyInput", "cdkeyOk")]
+                for opener, panel, close in menus:
+                    self.assertTrue(g.ok("click", path=MAIN + "/" + opener)["reached"], opener)
+                    g.ok("step", frames=30)
+                    self.check_text_sizes(screen, g.ok("tree", path="panelRoot/" + panel)["tree"], name + " " + panel)
+                    for x, y in points:
+                        target = g.ok("raycast", x=x, y=y)["target"] or ""
+                        self.assertTrue(target.startswith("Canvas/panelRoot/" + panel + "/"),
+                                        "%s: a tap at (%g, %g) over %s reaches %s" % (name, x, y, panel, target))
+                    self.assertTrue(g.ok("click", path="panelRoot/%s/%s" % (panel, close))["reached"], close)
+                    g.ok("step", frames=30)
+                g.quit()
+
+    def test_a_level_cell_takes_taps_only_inside_the_maps_view(self):
+        # With the first level selected the last rows lie below the view; with the last, the first
+        # rows lie above it, under the top bar. A tap anywhere outside the view reaches no cell.
+        g = self.open(*SCREENS[1][1:])
+        v = g.state("screen")["visible"]
+        for level in (1, 30):
+            with self.subTest(level=level):
+                g.debug("level %d" % level)
+                self.assertTrue(g.ok("click", path=MAIN + "/levelBar/levelText")["reached"])
+                g.ok("step", frames=30)
+                view = g.ok("tree", path="panelRoot/LevelMapPanel/grid/Viewport")["tree"]
+                (cx, cy), (w, h) = view["canvas"], view["size"]
+                for y in range(int(v[1]) + 2, int(v[3]) - 2, 20):
+                    for x in range(int(v[0]) + 2, int(v[2]) - 2, 40):
+                        if cx - w / 2 <= x <= cx + w / 2 and cy - h / 2 <= y <= cy + h / 2:
+                            continue
+                        target = g.ok("raycast", x=x, y=y)["target"] or ""
+                        self.assertNotIn("/Content/level", target, "a tap at (%d, %d) outside the view" % (x, y))
+                self.assertTrue(g.ok("click", path="panelRoot/LevelMapPanel/closeBtn")["reached"])
+                g.ok("step", frames=30)
+        g.quit()
+
+    def test_the_weathers_overlays_reach_the_top_of_a_notched_screen(self):
+        # The battle's top bar hides them, but the settlement shows the field without it: a tint
+        # ending at the notch would leave a seam there.
+        g = self.open(*SCREENS[1][1:])
+        g.debug("hints seen")
+        g.start_battle()
+        top = g.state("screen")["visible"][3]
+        for weather in ("Snow", "Rain", "Sun"):
+            g.debug("weather " + weather)
+            g.ok("step", frames=5)
+            effect = g.ok("tree", path=g.state("weather")["effect"])["tree"]
+            # The tints laid across the screen's width (art placed at the top, the sun's rays, is not one).
+            overlays = [n for n in shown(effect) if "left" in (component(n, "ScreenAnchor") or {}).get("extend", "")]
+            self.assertTrue(overlays, weather)
+            for n in overlays:
+                self.assertGreaterEqual(n["canvas"][1] + n["size"][1] / 2, top - 0.5, "%s: %s" % (weather, n["path"]))
+        g.quit()
+
     def check_text_sizes(self, screen, tree, name):
         """On a phone 390 points wide every label the player reads is at least 12 CSS pixels tall."""
         if screen["size"][0] != 390:

@@ -101,12 +101,20 @@ class Page:
         Returns the hint's id, or None when none was shown."""
         hint = self.state("hint")
         if hint:
+            self.check_hint_fits(hint)
             self.step(HINT_GUARD_FRAMES)
             self.touch((0, CANVAS_HEIGHT / 2), expect="HintPanel")
             if self.state("hint"):
                 raise Failure(f"a touch did not put the hint {hint} away")
             say(f"the hint {hint} put away by a touch")
         return hint
+
+    def check_hint_fits(self, hint):
+        """The hint's text, laid out with the page's font as the browser draws it, fits its bubble."""
+        text = self.node("panelRoot/HintPanel/bubble/text")
+        label = next(c for c in text["components"] if c["type"] == "Label")
+        if any(need > room + 0.5 for need, room in zip(label["preferredSize"], text["size"])):
+            raise Failure(f"the hint {hint}'s text needs {label['preferredSize']}, its bubble gives {text['size']}")
 
     def touch_node(self, path):
         node = self.node(path)

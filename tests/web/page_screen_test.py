@@ -118,7 +118,10 @@ def main():
             _, rage_bottom = top_of(screen, page.node(BATTLE + "/rageBar"))
             if abs(hud_top - insets[0]) > 0.5 or rage_bottom > height - insets[2] + 0.5:
                 raise Failure(f"{name}: the battle's bars at {hud_top:.1f} and {rage_bottom:.1f} leave the safe area")
-            say(f"{name} at ratio {ratio}: no bars, the bars inside the safe area {insets}")
+            # The first enemy within reach brings the tap-an-enemy hint, the longest text of the
+            # first battle: it fits its bubble as the page lays it out.
+            page.check_hint_fits(page.wait_until(lambda: page.state("hint"), "hint", frames=3000))
+            say(f"{name} at ratio {ratio}: no bars, the bars inside the safe area {insets}, the hint's text fits")
         say(f"passed ({args.shots})")
     except Failure as failure:
         say(f"FAILED: {failure}")

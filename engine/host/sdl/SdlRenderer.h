@@ -12,6 +12,7 @@
 #include "engine/host/DrawList.h"
 #include "engine/host/sdl/SdlTextureCache.h"
 #include "engine/host/sdl/SdlTexturePages.h"
+#include "engine/host/sdl/SdlTurnedParts.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -120,11 +121,11 @@ private:
     void Submit(const Region* region, const std::vector<SDL_Vertex>& vertices,
                 const std::vector<int>& indices);
     bool DrawRectangle(const Region* region, const std::vector<SDL_Vertex>& vertices);
-    // The part `src` of `page` drawn `dst` large and turned by `angle` (degrees, SDL's flip), in a
-    // clear `side` square texture centred on it: made once, then kept; null when it cannot be made.
-    SDL_Texture* Turned(SDL_Texture* page, const SDL_Rect& src, const SDL_FRect& dst, double angle, int flip,
-                        int& side);
-    void DropTurned();
+    // The part `src` of the region's page drawn `dst` large and turned by `angle` (degrees, SDL's
+    // flip), in a clear texture of `w` x `h` (the turned part's bounds and a pixel round them)
+    // centred on it: made the second time the part is met, then kept; null when none is kept.
+    SDL_Texture* Turned(const Region& region, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                        int flip, int& w, int& h);
     void DrawSplit(const Region& region, const std::vector<SDL_Vertex>& vertices,
                    const std::vector<int>& indices);
     // One triangle of DrawSplit, cut until its doubled area is within `limit`, into m_split.
@@ -134,6 +135,13 @@ private:
     void DrawPlaceholderText(const DrawCommand& cmd, const std::vector<std::string>& lines);
     void FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color);
     TextEntry& TextFor(const TextRun& run, int pixelSize);
+    // Renders the entry's lines into the pages.
+    void RenderText(TextEntry& entry, const TextRun& run, int pixelSize);
+    // Gives the entry's lines' space back.
+    void FreeText(TextEntry& entry);
+    // Makes room for one more run: the least recently drawn go while the runs or their pixels are
+    // over the budget.
+    void KeepTextWithinBudget();
     // Warns, once for each character, of one the font would draw as a box.
     void ReportMissingGlyphs(const std::string& text);
     // Clips to the canvas (and the command's own clip); false when nothing of it can show.
@@ -161,11 +169,10 @@ private:
     CanvasRect m_clipBox;  // the canvas rectangle the current clip lets through
     int m_clipRect[4] = {0, 0, -1, -1};
     FrameCounts m_counts;
-    // Turned parts as the software renderer draws them: page, source rectangle, drawn width and
-    // height, angle in hundredths of a degree, flip.
-    using TurnedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, long, int>;
-    std::map<TurnedKey, SDL_Texture*> m_turned;
-    int64_t m_turnedPixels = 0;
+    // Turned parts as the software renderer draws them.
+    std::unique_ptr<SdlTurnedParts> m_turned;
+    int64_t m_textPixels = 0;  // of the runs kept
+    int64_t m_textPixelBudget = int64_t{1} << 20;
     SDL_Texture* m_lastTexture = nullptr;
     float m_x = 0, m_y = 0, m_scale = 1;
     uint64_t m_frame = 0;

@@ -76,6 +76,23 @@ const TextMeasurer& SdlRenderer::Measurer() const {
     return *m_measurer;
 }
 
+SdlRenderer::CacheFigures SdlRenderer::Caches() const {
+    SdlTexturePages& pages = m_textures->Pages();
+    CacheFigures out;
+    out.pageBytes = pages.Bytes();
+    out.pageBudget = pages.Budget();
+    out.pages = pages.PageCount();
+    out.picturesFreed = pages.Freed();
+    out.turnedBytes = m_turned->Pixels() * 4;
+    out.turnedBudget = m_turned->Budget() * 4;
+    out.turnedHits = m_turned->hits;
+    out.turnedMisses = m_turned->misses;
+    out.textBytes = m_textPixels * 4;
+    out.textBudget = m_textPixelBudget * 4;
+    out.textRuns = m_text.size();
+    return out;
+}
+
 bool SdlRenderer::HasFont() const {
     return m_fonts->Available();
 }

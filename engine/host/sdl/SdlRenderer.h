@@ -72,6 +72,17 @@ public:
         int textureSwitches = 0;
     };
     const FrameCounts& LastFrame() const { return m_counts; }
+    // What the renderer keeps, against its budgets: the pages (with the pictures of their own),
+    // the turned parts of the software renderer, the text runs.
+    struct CacheFigures {
+        int64_t pageBytes = 0, pageBudget = 0;
+        size_t pages = 0;
+        int64_t picturesFreed = 0;  // to make room, since the renderer was made
+        int64_t turnedBytes = 0, turnedBudget = 0, turnedHits = 0, turnedMisses = 0;
+        int64_t textBytes = 0, textBudget = 0;
+        size_t textRuns = 0;
+    };
+    CacheFigures Caches() const;
     // Draws as on an accelerated renderer even on the software one (whose triangle filler is not
     // exact), so that the counts are those a GPU would be given.
     void UseAcceleratedPath(bool on) { m_forceGeometry = on; }

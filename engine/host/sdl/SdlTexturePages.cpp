@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kBorder = 2;  // edge pixels copied outward round each picture
 constexpr int kWhite = 4;   // the side of the white square
+constexpr uint64_t kStaleFrames = 120;
+constexpr int64_t kOwnShare = 8;  // a picture over this share of a page gets a texture of its own  // a
+                                  // picture not drawn for this long gives its space first
 
 // The renderer's own format with alpha, so that its copies take their fastest path.
 Uint32 PageFormat(SDL_Renderer* renderer) {
@@ -52,6 +55,16 @@ SDL_Surface* Bordered(SDL_Surface* picture, Uint32 format) {
 
 }  // namespace
 
+// Shelves come in a few heights, each half as tall again as the one before (8, 12, 16, 24, 32,
+// 48...), so that pictures of about one height share a shelf and none wastes more than a third
+// of its shelf's height.
+int ShelfHeight(int h) {
+    for (int size = 8;; size *= 2) {
+        if (h <= size) return size;
+        if (h <= size / 2 * 3) return size / 2 * 3;
+    }
+}
+
 struct SdlTexturePages::Page {
     // A row of blocks of at most its height; `free` holds the spans along it not taken, in order.
     struct Shelf {
@@ -82,33 +95,33 @@ struct SdlTexturePages::Page {
         }
         return false;
     }
-    // A place for a w x h block: the shelf that wastes least height, else a new shelf, else an
-    // empty shelf of any height that takes it.
+    // A place for a w x h block: the shelf that wastes least height, else a new shelf, else any
+    // shelf tall enough with room along it.
     bool Take(int w, int h, int& shelfIndex, int& x, int& y) {
         if (w > width || h > height) return false;
-        int best = -1;
-        for (size_t i = 0; i < shelves.size(); ++i) {
-            const Shelf& s = shelves[i];
-            if (s.h < h || s.h - h > std::max(8, h / 4)) continue;
-            bool room =
-                std::any_of(s.free.begin(), s.free.end(), [w](const auto& f) { return f.second >= w; });
-            if (room && (best < 0 || s.h < shelves[static_cast<size_t>(best)].h)) best = static_cast<int>(i);
-        }
-        int rounded = std::min((h + 7) / 8 * 8, height);
-        if (best < 0 && top + rounded <= height) {
+        auto best = [&](int slack) {
+            int found = -1;
+            for (size_t i = 0; i < shelves.size(); ++i) {
+                const Shelf& s = shelves[i];
+                if (s.h < h || s.h - h > slack) continue;
+                bool room =
+                    std::any_of(s.free.begin(), s.free.end(), [w](const auto& f) { return f.second >= w; });
+                if (room && (found < 0 || s.h < shelves[static_cast<size_t>(found)].h))
+                    found = static_cast<int>(i);
+            }
+            return found;
+        };
+        int rounded = std::min(ShelfHeight(h), height);
+        int chosen = best(rounded - h);
+        if (chosen < 0 && top + rounded <= height) {
             shelves.push_back({top, rounded, {{0, width}}, 0});
             top += rounded;
-            best = static_cast<int>(shelves.size()) - 1;
+            chosen = static_cast<int>(shelves.size()) - 1;
         }
-        if (best < 0)
-            for (size_t i = 0; i < shelves.size(); ++i)
-                if (shelves[i].used == 0 && shelves[i].h >= h) {
-                    best = static_cast<int>(i);
-                    break;
-                }
-        if (best < 0 || !TakeFrom(shelves[static_cast<size_t>(best)], w, x)) return false;
-        shelfIndex = best;
-        y = shelves[static_cast<size_t>(best)].y;
+        if (chosen < 0) chosen = best(height);
+        if (chosen < 0 || !TakeFrom(shelves[static_cast<size_t>(chosen)], w, x)) return false;
+        shelfIndex = chosen;
+        y = shelves[static_cast<size_t>(chosen)].y;
         return true;
     }
     // Gives a block's span back, joined to its free neighbours; shelves left empty at the end go.
@@ -232,10 +245,11 @@ bool SdlTexturePages::Fit(int w, int h, int& page, int& shelf, int& x, int& y) {
 }
 
 template <class Done>
-bool SdlTexturePages::FreeOldest(Done done) {
+bool SdlTexturePages::FreeOldest(Done done, uint64_t notDrawnFor) {
     m_byAge.clear();
     for (size_t i = 0; i < m_slots.size(); ++i)
-        if (m_slots[i].live && m_slots[i].lastUsed < m_frame) m_byAge.push_back(static_cast<int>(i));
+        if (m_slots[i].live && m_slots[i].lastUsed + notDrawnFor <= m_frame)
+            m_byAge.push_back(static_cast<int>(i));
     std::sort(m_byAge.begin(), m_byAge.end(), [this](int a, int b) {
         return m_slots[static_cast<size_t>(a)].lastUsed < m_slots[static_cast<size_t>(b)].lastUsed;
     });
@@ -276,7 +290,7 @@ bool SdlTexturePages::Place(SDL_Surface* picture, Region& out) {
     slot.h = block->h;
     SDL_Texture* texture = nullptr;
     int pageWidth = block->w, pageHeight = block->h;
-    if (blockPixels * 8 > int64_t{m_pageSide} * m_pageSide || block->w > m_pageSide ||
+    if (blockPixels * kOwnShare > int64_t{m_pageSide} * m_pageSide || block->w > m_pageSide ||
         block->h > m_pageSide) {
         // Too large to share a page well: a texture of its own, room made for it in the budget.
         if (m_bytes + blockPixels * 4 > m_budget)
@@ -291,6 +305,18 @@ bool SdlTexturePages::Place(SDL_Surface* picture, Region& out) {
     } else {
         int page = -1;
         bool placed = Fit(block->w, block->h, page, slot.shelf, slot.x, slot.y);
+        // Pictures not drawn for a while give their space before a new page is made, so that what
+        // is drawn stays in as few pages as it can.
+        if (!placed)
+            placed = FreeOldest(
+                [&](int from) {
+                    if (from < 0 || !m_pages[static_cast<size_t>(from)]->Take(block->w, block->h, slot.shelf,
+                                                                              slot.x, slot.y))
+                        return false;
+                    page = from;
+                    return true;
+                },
+                kStaleFrames);
         if (!placed && (m_pages.empty() || m_bytes + pageBytes <= m_budget) &&
             NewPage(m_pageSide, m_pageSide))
             placed = Fit(block->w, block->h, page, slot.shelf, slot.x, slot.y);

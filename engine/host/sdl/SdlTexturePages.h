@@ -15,11 +15,12 @@ namespace eng {
 // never reaches a neighbour; every page also holds a small white square for plain fills.
 //
 // A page is packed in shelves (rows of one height), so that the space of a picture no longer drawn
-// can be given to another: when no page has room and a new one would go over the budget, the
-// pictures drawn least recently (never those of the current frame) are freed, oldest first, until
-// the new one fits. A picture too large to share a page well (over an eighth of one) gets a
-// texture of its own, counted in the same budget. Whoever holds a region asks Holds before
-// drawing it and places the picture again when it was freed.
+// can be given to another: when no page has room, the pictures not drawn for two seconds are freed,
+// oldest first, until the new one fits; failing that a new page is made, and when that would go
+// over the budget, pictures drawn longest ago (never those of the current frame) are freed. A picture too
+// large to share a page well (over an eighth of one) gets a texture of its own (a tall picture would take a
+// tall shelf that small ones fill poorly), counted in the same budget. Whoever holds a region asks Holds
+// before drawing it and places the picture again when it was freed.
 class SdlTexturePages {
 public:
     // A placed picture: its pixels in the page.
@@ -84,10 +85,11 @@ private:
     bool Fit(int w, int h, int& page, int& shelf, int& x, int& y);
     // Frees the least recently drawn regions until the block fits or would fit a new page.
     bool MakeRoom(int w, int h, int& page, int& shelf, int& x, int& y);
-    // Frees regions not drawn in this frame, the least recently drawn first, until `done` (given
-    // the page freed in, -1 for a picture of its own) says so; false when they ran out first.
+    // Frees regions not drawn for `notDrawnFor` frames (1: not in this frame), the least recently
+    // drawn first, until `done` (given the page freed in, -1 for a picture of its own) says so;
+    // false when they ran out first.
     template <class Done>
-    bool FreeOldest(Done done);
+    bool FreeOldest(Done done, uint64_t notDrawnFor = 1);
     void Release(int slot);
     int NewSlot();
 

@@ -20,9 +20,9 @@ namespace eng {
 namespace {
 
 constexpr uint64_t kTextKeepFrames = 180;  // a run not drawn for this long is dropped
-// The pixels of kept turned parts, a square canvas unit's worth at each output pixel: 2 Mpx
-// (8 MB) at one output pixel a canvas unit.
-constexpr int64_t kTurnedPixelsPerScale2 = int64_t{2} << 20;
+// The pixels of kept turned parts, a square canvas unit's worth at each output pixel: 1 Mpx
+// (4 MB) at one output pixel a canvas unit.
+constexpr int64_t kTurnedPixelsPerScale2 = int64_t{1} << 20;
 // Text runs kept, and their pixels a square canvas unit; beyond either the least recently drawn go.
 constexpr size_t kMaxTextRuns = 512;
 constexpr int64_t kTextPixelsPerScale2 = int64_t{1} << 20;

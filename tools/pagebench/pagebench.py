@@ -16,7 +16,8 @@ frames (the "render" state, read in frames) their median and maximum. The wasm h
 reported too.
 Pictures (with --shots): the page opened with ?automation=1&seed=7 and run the same number of
 frames at each ratio, the main panel and a battle, the game's area scaled to 750 x 1334 and
-compared with ratio 1's: the share of pixels whose channels differ by more than 48 of 255.
+compared with ratio 1's (or with an earlier ratio 1's, --against): the share of pixels whose
+channels differ by more than 48 of 255.
 
 Needs Debian's chromium, chromium-driver and python3-selenium (as the page's tests), and PIL for
 the pictures. Run with Debian's python (/usr/bin/python3)."""
@@ -176,6 +177,8 @@ def main():
     parser.add_argument("--ratios", type=float, nargs="+", default=[1, 2, 3])
     parser.add_argument("--seconds", type=float, default=6)
     parser.add_argument("--shots", help="where the compared pictures go (none without it)")
+    parser.add_argument("--against", help="a folder of earlier pictures (page-<name>-ratio1.png) to compare "
+                        "with in place of this run's ratio 1")
     args = parser.parse_args()
     try:
         server, url = serve_site(args.site)
@@ -195,7 +198,12 @@ def main():
                 f"wasm heap {r['heap'] / 2**20:.0f} MB")
         if args.shots:
             os.makedirs(args.shots, exist_ok=True)
-            first = None
+            first, against = None, f"ratio {args.ratios[0]:g}'s"
+            if args.against:
+                from PIL import Image
+                first = {name: Image.open(os.path.join(args.against, f"page-{name}-ratio1.png")).convert("RGB")
+                         for name in ["main-panel", "battle"]}
+                against = "the earlier ratio 1's"
             for ratio in args.ratios:
                 shots = pictures(url, ratio, work, args.shots)
                 if first is None:
@@ -203,7 +211,7 @@ def main():
                     continue
                 for name, picture in shots.items():
                     say(f"ratio {ratio:g} {name}: {100 * differing(picture, first[name]):.2f} % of pixels differ "
-                        f"from ratio {args.ratios[0]:g}'s by more than {DIFFER}/255 (goal: at most 1 %)")
+                        f"from {against} by more than {DIFFER}/255 (goal: at most 1 %)")
             say(f"pictures in {args.shots}")
     except Failure as failure:
         raise SystemExit(f"pagebench: {failure}")

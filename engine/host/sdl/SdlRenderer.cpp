@@ -378,8 +378,8 @@ bool SdlRenderer::DrawRectangle(const Region* region, const std::vector<SDL_Vert
         int turnedW = 0, turnedH = 0;
         if (SDL_Texture* turned = Turned(*region, src, dst, angle, flip, turnedW, turnedH)) {
             Vec2 mid{dst.x + dst.w / 2, dst.y + dst.h / 2};
-            SDL_FRect whole{std::floor(mid.x) - static_cast<float>(turnedW / 2),
-                            std::floor(mid.y) - static_cast<float>(turnedH / 2), static_cast<float>(turnedW),
+            SDL_FRect whole{std::floor(mid.x) - static_cast<float>(turnedW) / 2,
+                            std::floor(mid.y) - static_cast<float>(turnedH) / 2, static_cast<float>(turnedW),
                             static_cast<float>(turnedH)};
             SDL_SetTextureColorMod(turned, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(turned, c.a);
@@ -437,8 +437,8 @@ SDL_Texture* SdlRenderer::Turned(const Region& region, const SDL_Rect& src, cons
     SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(page, 255, 255, 255);
     SDL_SetTextureAlphaMod(page, 255);
-    SDL_FRect at{static_cast<float>(w / 2) - dst.w / 2 + (dst.x + dst.w / 2 - std::floor(dst.x + dst.w / 2)),
-                 static_cast<float>(h / 2) - dst.h / 2 + (dst.y + dst.h / 2 - std::floor(dst.y + dst.h / 2)),
+    SDL_FRect at{static_cast<float>(w) / 2 - dst.w / 2 + (dst.x + dst.w / 2 - std::floor(dst.x + dst.w / 2)),
+                 static_cast<float>(h) / 2 - dst.h / 2 + (dst.y + dst.h / 2 - std::floor(dst.y + dst.h / 2)),
                  dst.w, dst.h};
     SDL_RenderCopyExF(m_renderer, page, &src, &at, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);

@@ -1,7 +1,7 @@
 // Drawing a live wave: the busy level-30 wave of BM_WaveFrame (150 enemies marching and dying,
 // poses changing, replaced as they fall, in the rain) drawn every frame on SDL's software renderer
 // at an output scale of 1, 1.56 and 2.34 output pixels a canvas unit (the argument, in hundredths).
-// The time is the game's draw of each frame (SdlRenderer); beside it, on the same frames, the
+// The time is the game's draw of each frame (SdlRenderer), in the thread's processor time; beside it, on the same frames, the
 // reference (ReferenceDraw: each part rasterised at its drawn size and copied unscaled) and their
 // ratio. Every 60th frame is also drawn as an accelerated renderer is given it, for the most render
 // calls and texture switches a frame takes there. The heap allocations of the whole frame (logic,
@@ -14,7 +14,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 
@@ -63,30 +63,39 @@ void BM_LiveWaveDraw(benchmark::State& state) {
     ReferenceDraw reference(out.renderer, SC_SOURCE_ASSETS);
     eng::DrawList list;
     FrameRecording recording;
-    using Clock = std::chrono::steady_clock;
+    // The thread's own processor time: the machine may be shared, and both draws run on this thread.
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     double drawSeconds = 0, referenceSeconds = 0;
     int frame = 0, calls = 0, switches = 0;
-    size_t allocations = 0;
+    size_t allocations = 0, drawAllocations = 0;
     for (auto _ : state) {
         ++frame;
         size_t before = bench::Allocations();
         battle.TimedFrame();
         battle.TakeOffer();
         battle.FillField();
+        size_t drawBefore = bench::Allocations();
         list.Build(battle.GetScene());
-        auto begin = Clock::now();
+        double begin = now();
         LiveDrawTimed(renderer, list, out.renderer);
-        double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-        if (frame > kCountFrom && frame <= kCountTo) allocations += bench::Allocations() - before;
+        double seconds = now() - begin;
+        if (frame > kCountFrom && frame <= kCountTo) {
+            allocations += bench::Allocations() - before;
+            drawAllocations += bench::Allocations() - drawBefore;
+        }
         state.SetIterationTime(seconds);
         drawSeconds += seconds;
 
         if (!measured) continue;
         recording.Record(list, SC_SOURCE_ASSETS, scale);
         reference.Prepare(recording);
-        begin = Clock::now();
+        begin = now();
         reference.Draw(recording);
-        referenceSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
+        referenceSeconds += now() - begin;
 
         if (frame % 60 == 0) {
             renderer.UseAcceleratedPath(true);
@@ -104,6 +113,7 @@ void BM_LiveWaveDraw(benchmark::State& state) {
     state.counters["maxRenderCalls"] = calls;
     state.counters["maxSwitches"] = switches;
     state.counters["alloc300to900"] = frame >= kCountTo ? static_cast<double>(allocations) : -1;
+    state.counters["ofThemDrawing"] = frame >= kCountTo ? static_cast<double>(drawAllocations) : -1;
     state.counters["peakRssMB"] = PeakResidentMB();
     state.counters["pagesMB"] = mb(caches.pageBytes);
     state.counters["pages"] = static_cast<double>(caches.pages);

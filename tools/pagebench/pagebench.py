@@ -17,7 +17,8 @@ reported too.
 Pictures (with --shots): the page opened with ?automation=1&seed=7 and run the same number of
 frames at each ratio, the main panel and a battle, the game's area scaled to 750 x 1334 and
 compared with ratio 1's (or with an earlier ratio 1's, --against): the share of pixels whose
-channels differ by more than 48 of 255.
+channels differ by more than 48 of 255, once both are blurred by 1.5 pixels (ratio 1 has 390 pixels
+across, so its edges are soft at 750; what is compared is what shows, not how sharp), and unblurred.
 
 Needs Debian's chromium, chromium-driver and python3-selenium (as the page's tests), and PIL for
 the pictures. Run with Debian's python (/usr/bin/python3)."""
@@ -38,6 +39,7 @@ TROOPS = ["Infantry", "Hypaspist", "Archers", "Cavalry", "Drumming", "Ballista",
 SKILLS = ["Lei", "Feng", "Tu", "Bing", "Huo"]
 ENEMIES = 150
 DIFFER = 48  # of 255, in any channel
+SOFTEN = 1.5  # pixels of Gaussian blur at 750 x 1334 before comparing
 GOAL_CALLS, GOAL_SWITCHES = 30, 20
 
 # Put in the page before its own scripts: taps the start button in every animation frame until it
@@ -160,7 +162,12 @@ def pictures(url, ratio, work, shots):
     return out
 
 
-def differing(a, b):
+def differing(a, b, soften=0):
+    """The share of pixels whose channels differ by more than DIFFER, after a Gaussian blur of
+    `soften` pixels of both (ratio 1 has 390 pixels across, so at 750 its edges are soft)."""
+    if soften:
+        from PIL import ImageFilter
+        a, b = a.filter(ImageFilter.GaussianBlur(soften)), b.filter(ImageFilter.GaussianBlur(soften))
     pa, pb = a.load(), b.load()
     count = 0
     for y in range(a.size[1]):
@@ -210,8 +217,9 @@ def main():
                     first = shots
                     continue
                 for name, picture in shots.items():
-                    say(f"ratio {ratio:g} {name}: {100 * differing(picture, first[name]):.2f} % of pixels differ "
-                        f"from {against} by more than {DIFFER}/255 (goal: at most 1 %)")
+                    say(f"ratio {ratio:g} {name}: {100 * differing(picture, first[name], SOFTEN):.2f} % of pixels "
+                        f"differ from {against} by more than {DIFFER}/255 after a blur of {SOFTEN} px (goal: at "
+                        f"most 1 %); {100 * differing(picture, first[name]):.2f} % unblurred")
             say(f"pictures in {args.shots}")
     except Failure as failure:
         raise SystemExit(f"pagebench: {failure}")

@@ -373,6 +373,9 @@ bool SdlRenderer::DrawRectangle(const Region* region, const std::vector<SDL_Vert
     src.x += region->x;
     src.y += region->y;
     if (!upright) {
+        // Turned to the nearest whole degree (a part's tip moves less than half a pixel in 60), so
+        // that poses a frame or two apart share their turned copy.
+        angle = std::round(angle);
         // A turned part met again is copied from its kept turned texture: troops of a type share
         // their poses, and turning is most of a turned copy's cost.
         int turnedW = 0, turnedH = 0;
@@ -390,9 +393,17 @@ bool SdlRenderer::DrawRectangle(const Region* region, const std::vector<SDL_Vert
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
-    if (upright)
+    auto srcW = static_cast<float>(src.w), srcH = static_cast<float>(src.h);
+    if (upright && std::abs(dst.w - srcW) < 0.5f && std::abs(dst.h - srcH) < 0.5f) {
+        // Drawn at the size it was made: copied pixel for pixel on whole pixels (a float rectangle
+        // a hair smaller than the picture would be cut to a pixel less and go through SDL's
+        // scaling blitter).
+        SDL_Rect whole{static_cast<int>(std::lround(dst.x + (dst.w - srcW) / 2)),
+                       static_cast<int>(std::lround(dst.y + (dst.h - srcH) / 2)), src.w, src.h};
+        SDL_RenderCopy(m_renderer, texture, &src, &whole);
+    } else if (upright) {
         SDL_RenderCopyF(m_renderer, texture, &src, &dst);
-    else
+    } else
         SDL_RenderCopyExF(m_renderer, texture, &src, &dst, angle, nullptr, flip);
     Count(texture);
     SDL_SetTextureColorMod(texture, 255, 255, 255);

@@ -17,14 +17,14 @@ namespace eng {
 namespace {
 
 constexpr float kMinScale = 1.0f / 16, kMaxScale = 16;
-// A page is 2048 pixels square for every canvas unit that is an output pixel, as large as the
+// A page is 2048 pixels square for every output pixel a canvas unit (and never less), as large as the
 // renderer allows at most: at any pixel scale a busy battle's pictures share one page (the largest
 // have textures of their own). The pages and those pictures keep within 48 MB a square unit.
 constexpr int kPageSidePerScale = 2048;
 constexpr int64_t kBudgetPerScale2 = int64_t{48} << 20, kMaxBudget = int64_t{256} << 20;
 
 int PageSideFor(float scale) {
-    float side = static_cast<float>(kPageSidePerScale) * std::max(scale, 0.5f);
+    float side = static_cast<float>(kPageSidePerScale) * std::max(scale, 1.0f);
     return (static_cast<int>(std::ceil(side)) + 255) / 256 * 256;
 }
 

@@ -62,7 +62,7 @@ window.__firstTap = null;
 MEASURE = """
 var done = arguments[arguments.length - 1], ms = arguments[0], troops = arguments[1], enemies = arguments[2];
 function ask(o) { return JSON.parse(Module.shoucheng.command(JSON.stringify(o))); }
-var frames = 0, calls = [], switches = [], began = performance.now(), i = 0;
+var frames = 0, calls = [], switches = [], began = performance.now(), i = 0, freed0 = null, freed = 0, bytes = 0;
 function fill() {
   var n = (ask({cmd: 'state', only: ['enemies']}).state.enemies || []).length;
   for (; n < enemies; ++n, ++i)
@@ -72,10 +72,14 @@ function fill() {
 function frame(now) {
   ++frames;
   var r = ask({cmd: 'state', only: ['render']}).state.render;
-  if (r) { calls.push(r.renderCalls); switches.push(r.textureSwitches); }
+  if (r) {
+    calls.push(r.renderCalls); switches.push(r.textureSwitches);
+    if (freed0 === null) freed0 = r.picturesFreed;
+    freed = r.picturesFreed - freed0; bytes = r.pageBytes;
+  }
   if (frames % 30 == 0) fill();
   if (now - began < ms) { requestAnimationFrame(frame); return; }
-  done({fps: frames * 1000 / (now - began), calls: calls, switches: switches,
+  done({fps: frames * 1000 / (now - began), calls: calls, switches: switches, freed: freed, pageBytes: bytes,
         heap: (typeof HEAP8 !== 'undefined') ? HEAP8.length : (Module.HEAP8 ? Module.HEAP8.length : 0)});
 }
 fill();
@@ -202,7 +206,8 @@ def main():
                 f"{r['fps']:.1f} frames a second; render calls median {statistics.median(calls):.0f} "
                 f"max {max(calls)}; texture switches median {statistics.median(switches):.0f} max {max(switches)} "
                 f"(goal: at most {GOAL_CALLS} and {GOAL_SWITCHES}); first tap {r['tap']:.3f} s after navigation; "
-                f"wasm heap {r['heap'] / 2**20:.0f} MB")
+                f"wasm heap {r['heap'] / 2**20:.0f} MB; pages {(r.get('pageBytes') or 0) / 2**20:.0f} MB, "
+                f"{r.get('freed') or 0} pictures freed to make room while measured")
         if args.shots:
             os.makedirs(args.shots, exist_ok=True)
             first, against = None, f"ratio {args.ratios[0]:g}'s"

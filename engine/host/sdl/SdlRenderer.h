@@ -28,8 +28,8 @@ class TextMeasurer;
 
 // Draws a DrawList with an SDL renderer: every picture, fill, solid and skeleton part as geometry
 // (so rotation, fills and tints need nothing else), text through SDL_ttf. Pictures and text lines
-// are regions of a few shared, packed texture pages (emptied and made again when they grow past a
-// few), so that on an accelerated
+// are regions of a few shared, packed texture pages (the space of what is no longer drawn given to
+// what is, within a budget), so that on an accelerated
 // renderer the frame's triangles are gathered into one list per run of one texture, each handed to
 // SDL in a single SDL_RenderGeometry call; plain fills use a white square of the page at hand. On
 // SDL's software renderer, quads that are rectangles of their picture are copied instead (its

@@ -1,9 +1,9 @@
 // Drawing a live wave: the busy level-30 wave of BM_WaveFrame (150 enemies marching and dying,
 // poses changing, replaced as they fall, in the rain) drawn every frame on SDL's software renderer
 // at an output scale of 1, 1.56 and 2.34 output pixels a canvas unit (the argument, in hundredths).
-// The time is the game's draw of each frame (SdlRenderer), in the thread's processor time; beside it, on the same frames, the
-// reference (ReferenceDraw: each part rasterised at its drawn size and copied unscaled) and their
-// ratio. Every 60th frame is also drawn as an accelerated renderer is given it, for the most render
+// The time is the game's draw of each frame (SdlRenderer), in the thread's processor time; beside it, on the
+// same frames, the reference (ReferenceDraw: each part rasterised at its drawn size and copied unscaled) and
+// their ratio. Every 60th frame is also drawn as an accelerated renderer is given it, for the most render
 // calls and texture switches a frame takes there. The heap allocations of the whole frame (logic,
 // draw list and draw) are counted over frames 300 to 900; the peak resident memory of the process
 // and what the renderer keeps are given at the end. The second argument 0 draws the game alone
@@ -14,8 +14,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 #include "AllocationCount.h"

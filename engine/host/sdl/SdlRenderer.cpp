@@ -163,6 +163,11 @@ void SdlRenderer::Draw(const DrawList& list) {
             m_wanted.push_back(
                 {cmd.texture, cmd.greyed, cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd)});
     m_textures->Prepare(m_wanted);
+    // The runs too, so that every page is written before anything of the frame is drawn from it
+    // (a write to a page a queued draw reads makes SDL draw the queue first, and a GPU wait).
+    for (const DrawCommand& cmd : list.Commands())
+        if (cmd.kind == DrawKind::Text)
+            if (int pixelSize = PixelSizeOf(cmd.text)) TextFor(cmd.text, pixelSize);
 
     for (const DrawCommand& cmd : list.Commands()) {
         if (!SetClip(cmd)) continue;  // clipped away entirely
@@ -595,14 +600,20 @@ void SdlRenderer::ReportMissingGlyphs(const std::string& text) {
     }
 }
 
+int SdlRenderer::PixelSizeOf(const TextRun& run) const {
+    const Affine& m = run.toCanvas;
+    float nodeScale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+    if (nodeScale <= 0 || run.fontSize <= 0) return 0;
+    float wanted = run.fontSize * nodeScale * m_scale;
+    if (wanted < 1) return 0;  // too small to read
+    return std::min(static_cast<int>(std::lround(wanted)), SdlFonts::kMaxPixelSize);
+}
+
 void SdlRenderer::DrawText(const DrawCommand& cmd) {
     const TextRun& run = cmd.text;
     const Affine& m = run.toCanvas;
-    float nodeScale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
-    if (nodeScale <= 0 || run.fontSize <= 0) return;
-    float wanted = run.fontSize * nodeScale * m_scale;
-    if (wanted < 1) return;  // too small to read
-    int pixelSize = std::min(static_cast<int>(std::lround(wanted)), SdlFonts::kMaxPixelSize);
+    int pixelSize = PixelSizeOf(run);
+    if (pixelSize == 0) return;
     TextEntry& entry = TextFor(run, pixelSize);
     if (!m_fonts->Available()) {
         DrawPlaceholderText(cmd, entry.lines);

@@ -146,6 +146,8 @@ private:
     void DrawPlaceholderText(const DrawCommand& cmd, const std::vector<std::string>& lines);
     void FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color);
     TextEntry& TextFor(const TextRun& run, int pixelSize);
+    // The pixel size the run is rendered at; 0 when it is too small to draw.
+    int PixelSizeOf(const TextRun& run) const;
     // Renders the entry's lines into the pages.
     void RenderText(TextEntry& entry, const TextRun& run, int pixelSize);
     // Gives the entry's lines' space back.

@@ -11,7 +11,10 @@ namespace {
 constexpr int kBorder = 2;  // edge pixels copied outward round each picture
 constexpr int kWhite = 4;   // the side of the white square
 constexpr uint64_t kStaleFrames = 120;
-constexpr int64_t kOwnShare = 8;  // a picture over this share of a page gets a texture of its own  // a
+constexpr int64_t kOwnShare = 8;
+// A picture taller than this share of a page gets a texture of its own too: its shelf would be as
+// tall, and shelves that tall are filled poorly.
+constexpr int kTallShare = 4;  // a picture over this share of a page gets a texture of its own  // a
                                   // picture not drawn for this long gives its space first
 
 // The renderer's own format with alpha, so that its copies take their fastest path.
@@ -142,8 +145,24 @@ struct SdlTexturePages::Page {
         }
         if (--s.used > 0) return;
         s.free.assign(1, {0, width});
+        // An empty shelf joins the empty shelves next to it, so that a taller picture finds room
+        // where small ones were (the shelf joined keeps its place in the list, with no height).
+        auto index = static_cast<size_t>(shelfIndex);
+        for (size_t next = index + 1; next < shelves.size() && shelves[next].used == 0; ++next) {
+            s.h += shelves[next].h;
+            shelves[next].h = 0;
+            shelves[next].free.clear();
+        }
+        for (size_t before = index; before > 0 && shelves[before - 1].used == 0; --before) {
+            Shelf& above = shelves[before - 1];
+            if (above.h == 0) continue;
+            above.h += shelves[index].h;
+            shelves[index].h = 0;
+            shelves[index].free.clear();
+            break;
+        }
         while (!shelves.empty() && shelves.back().used == 0) {
-            top = shelves.back().y;
+            if (shelves.back().h > 0) top = shelves.back().y;
             shelves.pop_back();
         }
     }
@@ -291,7 +310,7 @@ bool SdlTexturePages::Place(SDL_Surface* picture, Region& out) {
     SDL_Texture* texture = nullptr;
     int pageWidth = block->w, pageHeight = block->h;
     if (blockPixels * kOwnShare > int64_t{m_pageSide} * m_pageSide || block->w > m_pageSide ||
-        block->h > m_pageSide) {
+        block->h * kTallShare > m_pageSide) {
         // Too large to share a page well: a texture of its own, room made for it in the budget.
         if (m_bytes + blockPixels * 4 > m_budget)
             FreeOldest([&](int) { return m_bytes + blockPixels * 4 <= m_budget; });

@@ -15,7 +15,7 @@ constexpr int64_t kOwnShare = 8;
 // A picture taller than this share of a page gets a texture of its own too: its shelf would be as
 // tall, and shelves that tall are filled poorly.
 constexpr int kTallShare = 4;  // a picture over this share of a page gets a texture of its own  // a
-                                  // picture not drawn for this long gives its space first
+                               // picture not drawn for this long gives its space first
 
 // The renderer's own format with alpha, so that its copies take their fastest path.
 Uint32 PageFormat(SDL_Renderer* renderer) {

@@ -120,7 +120,10 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@$(BUILD)/benchmarks
 	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
+	@$(BUILD)/benchmarks --benchmark_filter='BM_LiveWaveDraw/100/0/'
 	@python3 tools/startbench/startbench.py --build $(BUILD)
+	@$(MAKE) --no-print-directory web
+	@$(WEB_PYTHON) tools/pagebench/pagebench.py --site $(WEB_BUILD)/site --shots $(BUILD)/pagebench
 
 # The web version: one folder ($(WEB_BUILD)/site) for any static web server. The libraries it links are
 # built once from Debian's sources and cached outside the repository (scripts/build-web-deps).

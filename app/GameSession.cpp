@@ -147,7 +147,9 @@ void GameSession::MakeDriver(std::unique_ptr<AutomationHost> host, std::function
         const eng::SdlRenderer& renderer = m_host->Renderer();
         out = {{"path", renderer.AcceleratedPath() ? "accelerated" : "software"},
                {"renderCalls", renderer.LastFrame().renderCalls},
-               {"textureSwitches", renderer.LastFrame().textureSwitches}};
+               {"textureSwitches", renderer.LastFrame().textureSwitches},
+               {"pageBytes", renderer.Caches().pageBytes},
+               {"picturesFreed", renderer.Caches().picturesFreed}};
     });
     Automation::Services services;
     services.quit = std::move(quit);

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "AllocationCount.h"
+#include "BuildPaths.h"
 #include "BusyBattle.h"
 #include "FrameRecording.h"
 #include "ReferenceDraw.h"

@@ -101,9 +101,10 @@ void SdlRenderer::SetViewport(float x, float y, float scale, const CanvasBox& ar
     m_area = area;
     if (scale != m_scale) {
         m_textures->NewPixelScale(scale);
-        float area = std::max(1.0f, scale * scale);
-        m_turned->SetBudget(static_cast<int64_t>(static_cast<float>(kTurnedPixelsPerScale2) * area));
-        m_textPixelBudget = static_cast<int64_t>(static_cast<float>(kTextPixelsPerScale2) * area);
+        float pixelsPerUnit2 = std::max(1.0f, scale * scale);
+        m_turned->SetBudget(
+            static_cast<int64_t>(static_cast<float>(kTurnedPixelsPerScale2) * pixelsPerUnit2));
+        m_textPixelBudget = static_cast<int64_t>(static_cast<float>(kTextPixelsPerScale2) * pixelsPerUnit2);
         ClearText();  // runs are kept by pixel size: the old sizes will not be drawn again
     }
     m_x = x;

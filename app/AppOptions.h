@@ -19,6 +19,8 @@ struct AppOptions {
     bool console = false;       // the QA debug console (F1) in the window
     int width = 0, height = 0;  // initial window size in pixels
     bool timeStart = false;     // tap the start button every frame; report the first that took it
+    std::string verifyReplay;   // play a daily challenge's replay headless and check its score
+    std::string date;           // the day of the daily challenge, "YYYY-MM-DD" (tests)
 
     // Parses argv; on a bad argument returns nothing and sets `error`.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);

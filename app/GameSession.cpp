@@ -17,6 +17,7 @@
 #include "app/console/DebugConsole.h"
 #include "app/replay/ReplayPlayer.h"
 #include "app/replay/ReplayRecorder.h"
+#include "app/replay/ReplayVerifier.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -38,6 +39,8 @@
 #include "engine/time/Time.h"
 #include "game/GameComponents.h"
 #include "game/battle/Agent.h"
+#include "game/battle/BattleMode.h"
+#include "game/battle/DailyChallenge.h"
 #include "game/battle/GameLogic.h"
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
@@ -47,6 +50,8 @@
 GameSession::GameSession(const AppOptions& options) : m_options(options) {}
 
 GameSession::~GameSession() {
+    Agent::onScoredDailyStart = nullptr;
+    Agent::onModeRunEnd = nullptr;
     m_driver.reset();
     m_startProbe.reset();
     m_console.reset();
@@ -79,13 +84,16 @@ bool GameSession::Prepare() {
         // The player's own file is never touched by a replay.
         eng::SettingsStore::SetCurrent(Replay::MakeStore(m_replay->GetHeader()));
     } else {
-        std::string dataDir = m_options.dataDir.empty() ? eng::DefaultDataDir() : m_options.dataDir;
-        std::filesystem::path storePath = std::filesystem::path(dataDir) / "settings.db";
+        m_dataDir = m_options.dataDir.empty() ? eng::DefaultDataDir() : m_options.dataDir;
+        std::filesystem::path storePath = std::filesystem::path(m_dataDir) / "settings.db";
         eng::SettingsStore::SetCurrent(eng::SettingsStore::Open(storePath.string()));
+        HookDailyRecording();
     }
+    if (!m_options.date.empty()) DailyChallenge::SetDay(m_options.date);
     if (!m_options.record.empty()) {
         m_recorder = std::make_unique<ReplayRecorder>();
-        Replay::Header header{seed, m_options.battle, eng::SettingsStore::Current().Keys()};
+        Replay::Header header{seed, m_options.battle, eng::SettingsStore::Current().Keys(), std::nullopt,
+                              std::nullopt};
         if (!m_recorder->Open(m_options.record, header, error)) {
             std::fprintf(stderr, "shoucheng: %s\n", error.c_str());
             return false;
@@ -124,6 +132,46 @@ void GameSession::AfterInput() {
     StartQuickBattleWhenReady();
     if (m_startProbe) m_startProbe->AfterInput();
     if (m_recorder) m_recorder->AfterInputStep();
+    if (m_dailyRecorder) m_dailyRecorder->AfterInputStep();
+}
+
+int GameSession::RunVerify() {
+    eng::Log::UseStderr();  // the verdict alone on standard output
+    eng::RegisterEngineComponents();
+    RegisterGameComponents();
+    ReplayVerifier::Outcome outcome = ReplayVerifier::Verify(m_options.verifyReplay, m_options.date);
+    return ReplayVerifier::Print(outcome, stdout);
+}
+
+void GameSession::HookDailyRecording() {
+    Agent::onScoredDailyStart = [this](const DailyChallenge::Plan& plan) {
+        m_dailyRecorder = std::make_unique<ReplayRecorder>();
+        Replay::Header header{plan.seed, 0, eng::SettingsStore::Current().Keys(), std::nullopt, std::nullopt};
+        header.daily = Replay::Daily{plan.date, DataMgr::Instance().RulesHash(), BattleMode::kLogicVersion,
+                                     eng::Time::frameCount};
+        std::string file = (std::filesystem::path(m_dataDir) / DailyReplayName(plan.date)).string();
+        std::string error;
+        if (!m_dailyRecorder->Open(file, header, error)) {
+            eng::Log::Error(error);
+            m_dailyRecorder.reset();
+            return;
+        }
+        if (m_input) m_input->SetDailyRecorder(m_dailyRecorder.get());
+        // The window's own events; the automation's and the console's come through the input router.
+        if (m_host && !m_options.automation) m_dailyRecorder->WatchWindow(*m_host);
+    };
+    Agent::onModeRunEnd = [this](const ModeRunResult& result) { OnModeRunEnd(result); };
+}
+
+void GameSession::OnModeRunEnd(const ModeRunResult& result) {
+    if (!m_dailyRecorder || result.kind != BattleModeKind::Daily || !result.scored) return;
+    if (m_input) m_input->SetDailyRecorder(nullptr);
+    m_dailyRecorder->Close(eng::Time::frameCount, Replay::Claim{result.score, result.kills, result.won});
+    m_dailyRecorder.reset();
+}
+
+std::string GameSession::DailyReplayName(const std::string& date) {
+    return "daily-" + date + ".replay";
 }
 
 void GameSession::StartQuickBattleWhenReady() {
@@ -260,6 +308,7 @@ void GameSession::OfferAutomationToPage() {
 int GameSession::Run() {
     // Standard output carries only the automation's answers.
     if (m_options.automation) eng::Log::UseStderr();
+    if (!m_options.verifyReplay.empty()) return RunVerify();
     if (!Prepare()) return 1;
     if (m_options.automation) return RunAutomation();
     m_host = std::make_unique<eng::SdlHost>(*m_scene);

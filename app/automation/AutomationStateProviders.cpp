@@ -13,6 +13,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "game/battle/Agent.h"
+#include "game/battle/BattleMode.h"
+#include "game/battle/DailyChallenge.h"
+#include "game/battle/EndlessWaves.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/WeatherMgr.h"
@@ -34,6 +37,7 @@
 #include "game/skills/SkillMgr.h"
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/HintPanel.h"
+#include "game/ui/ModeButtons.h"
 
 using nlohmann::json;
 
@@ -275,7 +279,55 @@ void Ads(json& out) {
 
 }  // namespace
 
+json ResultJson(const ModeRunResult& r) {
+    return {{"mode", BattleMode::Name(r.kind)},
+            {"date", r.date},
+            {"scored", r.scored},
+            {"won", r.won},
+            {"kills", r.kills},
+            {"waves", r.waves},
+            {"score", r.score},
+            {"best", r.best ? json(*r.best) : json()}};
+}
+
+// The battle's mode, the daily challenge of the day and the endless defence's records.
+void Modes(json& out) {
+    GameLogic* logic = GameLogic::Instance();
+    Agent* agent = logic ? logic->agent.get() : nullptr;
+    std::string today = DailyChallenge::Today();
+    json daily = {{"date", today},
+                  {"scoredRunSpent", DailyChallenge::IsScoredRunSpent(today)},
+                  {"score", DailyChallenge::ScoreOf(today) ? json(*DailyChallenge::ScoreOf(today)) : json()},
+                  {"best", DailyChallenge::BestOf(today) ? json(*DailyChallenge::BestOf(today)) : json()}};
+    if (DataMgr::Instance().IsCompleteLoad()) {
+        DailyChallenge::Plan plan = DailyChallenge::MakePlan(DataMgr::Instance(), today);
+        daily["seed"] = std::to_string(plan.seed);  // as text: a JSON number loses 64-bit integers
+        daily["level"] = plan.level;
+        daily["weather"] = std::string(NameOf(plan.weather));
+        daily["rowShift"] = plan.rowShift;
+        daily["enemies"] = plan.queue.size();
+    }
+    json endless = {{"open", ModeButtons::EndlessOpen()},
+                    {"bestWaves", EndlessWaves::BestWaves()},
+                    {"bestKills", EndlessWaves::BestKills()}};
+    if (agent && BattleMode::Kind() == BattleModeKind::Endless) {
+        endless["wave"] = agent->endlessWave;
+        endless["wavesHeld"] = agent->wavesHeld;
+        endless["waveKills"] = agent->waveKills;
+        endless["waveTotal"] = agent->WaveTotal();
+    }
+    out = {{"mode", BattleMode::Name(BattleMode::Kind())},
+           {"loadout", BattleMode::HasLoadout()},
+           {"pendingStart", agent && agent->HasPendingStart()},
+           {"daily", std::move(daily)},
+           {"endless", std::move(endless)}};
+    if (agent && agent->IsDailyScored() && BattleMode::Kind() == BattleModeKind::Daily)
+        out["scoredRun"] = true;
+    if (agent && agent->LastModeResult()) out["lastResult"] = ResultJson(*agent->LastModeResult());
+}
+
 void AddGameStateProviders(AutomationState& state) {
+    state.Add("modes", Modes);
     state.Add("DataSave", SaveState);
     state.Add("agent", AgentState);
     state.Add("weather", WeatherNow);

@@ -44,6 +44,21 @@ DateTime Now() {
             local.tm_hour,        local.tm_min,     local.tm_sec > 59 ? 59 : local.tm_sec};
 }
 
+DateTime UtcNow() {
+    if (const std::optional<DateTime>& fixed = TestClock()) return *fixed;
+    std::time_t t = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+            utc.tm_hour,        utc.tm_min,     utc.tm_sec > 59 ? 59 : utc.tm_sec};
+}
+
+std::string FormatDayText(const DateTime& when) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", when.year, when.month, when.day);
+    return buf;
+}
+
 std::string NowText() {
     return FormatDateText(Now());
 }

@@ -44,7 +44,7 @@ constexpr float kFireShare = 0.5f;
 constexpr float kPanelHp = 5000;
 
 const std::string kDailyTitle = "每日挑战";
-const std::string kEndlessTitle = "无尽守城 第{0}波";
+const std::string kEndlessTitle = "第{0}波";
 const std::string kDailyLine = "每日挑战 {0}{1}  得分 {2}  今日最佳 {3}";
 const std::string kPracticeMark = "（练习）";
 const std::string kEndlessLine = "守住 {0} 波  击杀 {1}  最佳 {2} 波";

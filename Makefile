@@ -8,8 +8,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
 .PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
-.PHONY: web-smoke-test web-loop-test
+.PHONY: web-smoke-test web-loop-test web-app-test
 .PHONY: balance
+.PHONY: release-build
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8040
 # Debian's python, which has the browser driver (python3-selenium).
@@ -26,11 +27,13 @@ build: configure
 
 # Installs what is missing, builds (warnings are errors), and runs every test: the whole suite,
 # the gates, every test binary again under AddressSanitizer and UndefinedBehaviorSanitizer, each
-# fuzz target over its kept cases, then the web page in a browser.
+# fuzz target over its kept cases, then the web page in a browser; the game is also built once in
+# Release.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory gates
 	@$(MAKE) --no-print-directory sanitized
+	@$(MAKE) --no-print-directory release-build
 	@$(MAKE) --no-print-directory fuzz-cases
 	@$(MAKE) --no-print-directory web-test
 
@@ -54,6 +57,15 @@ sanitized: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan-sdl.supp:print_suppressions=0 \
 	    $(ASAN_BUILD)/$$t --gtest_brief=1 || exit 1; \
 	done
+
+# The game alone built in Release (-O3), in its own folder: the optimiser's warnings there differ from
+# those of the usual build, and warnings are errors.
+RELEASE_BUILD ?= build-release
+release-build: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DSC_BUILD_TESTS=OFF -DSC_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS) --target shoucheng >$(RELEASE_BUILD)/build.log 2>&1 \
+		|| { cat $(RELEASE_BUILD)/build.log; echo "release-build: the Release build fails"; exit 1; }
+	@echo "release-build: the game builds in Release"
 
 # The fuzz targets of the text readers (clang's libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer).
 fuzz-build: deps
@@ -120,9 +132,10 @@ web-serve: web
 	@python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
 # Opens the page in headless Chromium with a phone's screen: the main panel shows, progress is kept;
-# then the whole loop is played through the page by touch.
+# then the whole loop is played through the page by touch; then the page as an app (installable,
+# offline, updated, compressed through web/serve.py and nginx, its loading figures).
 web-test: web
-	@$(MAKE) --no-print-directory web-smoke-test web-loop-test
+	@$(MAKE) --no-print-directory web-smoke-test web-loop-test web-app-test
 
 # Each browser test alone, on the page as last built.
 web-smoke-test:
@@ -133,5 +146,8 @@ web-smoke-test:
 web-loop-test:
 	@$(WEB_PYTHON) tests/web/page_loop_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
 
+web-app-test:
+	@$(WEB_PYTHON) tests/web/page_app_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
+
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(RELEASE_BUILD)

@@ -21,6 +21,8 @@
 #include "game/battle/WeatherMgr.h"
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
+#include "game/data/Define.h"
+#include "game/data/LevelStars.h"
 #include "game/data/SkillUIData.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/enemies/EnemyAttribute.h"
@@ -38,6 +40,7 @@
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/HintPanel.h"
 #include "game/ui/ModeButtons.h"
+#include "game/ui/SettlementPanel.h"
 
 using nlohmann::json;
 
@@ -111,7 +114,23 @@ void AgentState(json& out) {
            {"isShowFire", agent->isShowFire},
            {"battleOver", agent->IsBattleOver()},
            {"settled", agent->IsSettled()},
-           {"m_queue", agent->m_queue ? agent->m_queue->size() : 0}};
+           {"m_queue", agent->m_queue ? agent->m_queue->size() : 0},
+           {"stars", agent->stars}};
+}
+
+void Stars(json& out) {
+    int levels = DataMgr::Instance().GetMaxWave();
+    json best = json::array();
+    for (int level = 1; level <= levels; ++level)
+        best.push_back(LevelStars::Best(level));
+    UIManager* ui = UIManager::Instance();
+    auto* settlement = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr;
+    out = {
+        {"best", best},
+        {"total", LevelStars::Total()},
+        {"maxTotal", LevelStars::kMaxStars * levels},
+        {"settlement",
+         settlement ? json{{"earned", settlement->m_stars}, {"shown", settlement->m_starsShown}} : json()}};
 }
 
 void WeatherNow(json& out) {
@@ -330,6 +349,7 @@ void AddGameStateProviders(AutomationState& state) {
     state.Add("modes", Modes);
     state.Add("DataSave", SaveState);
     state.Add("agent", AgentState);
+    state.Add("stars", Stars);
     state.Add("weather", WeatherNow);
     state.Add("time", TimeState);
     state.Add("enemies", Enemies);

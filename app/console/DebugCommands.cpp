@@ -66,8 +66,10 @@ bool ToEnum(const std::string& s, std::optional<E> (*fromName)(std::string_view)
 template <class E, size_t N>
 std::string Names(const std::array<E, N>& all) {
     std::string text;
-    for (E e : all)
-        text += (text.empty() ? "" : "|") + std::string(NameOf(e));
+    for (E e : all) {
+        if (!text.empty()) text += '|';
+        text += NameOf(e);
+    }
     return text;
 }
 

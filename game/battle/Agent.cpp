@@ -21,6 +21,7 @@
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
+#include "game/data/LevelStars.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/enemies/PlayerAttri.h"
 #include "game/framework/AudioMgr.h"
@@ -203,6 +204,7 @@ void Agent::OnGameStartHandler() {
     m_victoryPending = false;
     m_settled = false;
     isShowFire = false;
+    stars = 0;
     InitEnemy();
     InitPlayer();
     InitSkill();
@@ -383,8 +385,11 @@ void Agent::Settle(bool isWin) {
             ui->HidePanel(Define::Panel_SkillSelect);
             ui->HidePanel(BattleScreenKeys::Panel_Hearten);
         }
-        if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr)
+        stars = 0;  // no level's stars are earned outside the campaign
+        if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr) {
             panel->UpdateText(data, isWin, false, 0, DataSave::CurrenWave);
+            panel->ShowStars(0);
+        }
         ShowModeLine(ModeLineText(result));
         return;
     }
@@ -394,6 +399,9 @@ void Agent::Settle(bool isWin) {
         DataSave::CurrenWave = DataSave::wave;
     }
     DataSave::_state = GameState::OpenUI;
+    // Kept before the coins are paid, so that the same write carries them.
+    stars = isWin ? LevelStars::ForVictory(std::max(currHp, 0.0f), attri ? attri->Hp() : 0) : 0;
+    LevelStars::Keep(played, stars);
     // After the level has advanced: a victory's level bonus uses the new level number.
     SettlementData data = GetSettleData(isWin);
     DataSave::SetCoin(DataSave::Coin() + static_cast<float>(data.allCoin));
@@ -409,13 +417,15 @@ void Agent::Settle(bool isWin) {
     if (isWin) {
         gems = eng::Random::Range(1, 3);
         DataSave::SetGemstone(DataSave::Gemstone() + static_cast<float>(gems));
+        data.gemstone = gems;
         perfect = IsPerfectVictory();
     } else {
         EnemyMgr::Instance().PauseSpawn();
     }
-    if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr)
+    if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr) {
         panel->UpdateText(data, isWin, perfect, perfect ? static_cast<float>(gems) : 0, played);
-    else
+        panel->ShowStars(stars);
+    } else
         eng::Log::Error(std::string("no settlement panel to show the ") + (isWin ? "victory" : "defeat") +
                         " on");
     ShowModeLine("");

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/data/Define.h"
+#include "game/data/LevelStars.h"
 #include "game/framework/MsgEventSystem.h"
 
 namespace {
@@ -125,6 +126,7 @@ void DataSave::Load() {
     // Saves from before the wall could be upgraded lack its record.
     if (!BaseAttDatas.Contains(NameOf(UpgradeType::PlusHp)))
         AddRecord(BaseAttDatas, Record(0, UpgradeType::PlusHp, 5000));
+    LoadLevelStars();
 
     written.reset();
     loaded = true;
@@ -153,6 +155,15 @@ std::string DataSave::KeepAside(const char* key, const std::string& text) {
     return aside;
 }
 
+void DataSave::LoadLevelStars() {
+    LevelStars::Clear();
+    std::string text = eng::SettingsStore::Current().GetString(kLevelStarsKey, "");
+    std::string error;
+    if (LevelStars::Read(text, kMaxWave, error)) return;
+    eng::Log::Warning(std::string("saved stars cannot be read (") + error + "); kept under \"" +
+                      KeepAside(kLevelStarsKey, text) + "\", starting without stars");
+}
+
 void DataSave::LoadUpgradeTable(const char* key, UpgradeTable& table, const UpgradeTable& defaults) {
     eng::SettingsStore& store = eng::SettingsStore::Current();
     std::string text = store.GetString(key, "{}");
@@ -174,7 +185,7 @@ void DataSave::LoadUpgradeTable(const char* key, UpgradeTable& table, const Upgr
 }
 
 DataSave::Written DataSave::Current() {
-    return Written{coin, gemstone, wave, RewardAdvCount, BaseAttDatas, HeroSkillDatas};
+    return Written{coin, gemstone, wave, RewardAdvCount, BaseAttDatas, HeroSkillDatas, LevelStars::Text()};
 }
 
 void DataSave::Save() {
@@ -190,6 +201,7 @@ void DataSave::Save() {
     store.SetString(kBaseAttKey, UpgradeTableText::Write(BaseAttDatas));
     store.SetString(kHeroAttKey, UpgradeTableText::Write(HeroSkillDatas));
     store.SetInt(kRewardAdvCountKey, RewardAdvCount);
+    store.SetString(kLevelStarsKey, LevelStars::Text());
     lastTimer = eng::TodayMidnightText();
     store.SetString(kLastTimerKey, lastTimer);
     written = std::make_unique<Written>(Current());
@@ -207,7 +219,10 @@ void DataSave::Commit() {
          countChanged = w.rewardAdvCount != RewardAdvCount;
     bool baseChanged = !SameRecords(w.baseAtt, BaseAttDatas),
          heroChanged = !SameRecords(w.heroAtt, HeroSkillDatas);
-    if (!coinChanged && !gemstoneChanged && !waveChanged && !countChanged && !baseChanged && !heroChanged)
+    std::string stars = LevelStars::Text();
+    bool starsChanged = w.levelStars != stars;
+    if (!coinChanged && !gemstoneChanged && !waveChanged && !countChanged && !baseChanged && !heroChanged &&
+        !starsChanged)
         return;
     eng::SettingsStore& store = eng::SettingsStore::Current();
     eng::SettingsStore::Batch batch(store);
@@ -217,6 +232,7 @@ void DataSave::Commit() {
     if (countChanged) store.SetInt(kRewardAdvCountKey, RewardAdvCount);
     if (baseChanged) store.SetString(kBaseAttKey, UpgradeTableText::Write(BaseAttDatas));
     if (heroChanged) store.SetString(kHeroAttKey, UpgradeTableText::Write(HeroSkillDatas));
+    if (starsChanged) store.SetString(kLevelStarsKey, stars);
     w = Current();
 }
 
@@ -283,4 +299,5 @@ void DataSave::Reset() {
     CurrenWave = 1;
     RewardAdvCount = 8;
     lastTimer.clear();
+    LevelStars::Clear();
 }

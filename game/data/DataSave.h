@@ -25,10 +25,13 @@ public:
     static constexpr const char* kBaseAttKey = "baseAtt";
     static constexpr const char* kHeroAttKey = "heroAtt";
     static constexpr const char* kLastTimerKey = "lastTmer";
+    // Each level's best stars (LevelStars' text); older saves have none.
+    static constexpr const char* kLevelStarsKey = "levelStars";
     // Where a stored upgrade table that could not be read is kept, so that nothing is lost (a
     // second one goes under "baseAtt.damaged.2", and so on).
     static constexpr const char* kBaseAttDamagedKey = "baseAtt.damaged";
     static constexpr const char* kHeroAttDamagedKey = "heroAtt.damaged";
+    static constexpr const char* kLevelStarsDamagedKey = "levelStars.damaged";
 
     // Bounds of the values read back from the store. A player who has won every level stands on the
     // last level plus one, so the tables must stay below the level ceiling.
@@ -105,10 +108,12 @@ private:
         int rewardAdvCount = 0;
         UpgradeTable baseAtt;
         UpgradeTable heroAtt;
+        std::string levelStars;
     };
 
     static void LoadUpgradeTable(const char* key, UpgradeTable& table, const UpgradeTable& defaults);
     static float LoadAmount(const char* key, float def);
+    static void LoadLevelStars();
     static std::string KeepAside(const char* key, const std::string& text);
     static Written Current();
 

@@ -1,6 +1,7 @@
 #include "game/ui/BattlePanel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -344,16 +345,17 @@ void BattlePanel::OnClickPauseBtn() {
         ui->ShowPanel(BattleScreenKeys::Panel_Pause);
 }
 
-void BattlePanel::AskExitLevel() {
+void BattlePanel::AskExitLevel(std::function<void()> onCancel) {
     BattlePause::Instance().Hold();
     eng::Ref<BattlePanel> self(this);
+    if (!onCancel) onCancel = [] { BattlePause::Instance().Release(); };
     ConfirmPanel::Ask(
         BattleScreenKeys::Ask_LeaveBattle,
         [self] {
             BattlePause::Instance().Release();
             if (BattlePanel* panel = self.get()) panel->OnExitLevel();
         },
-        [] { BattlePause::Instance().Release(); });
+        std::move(onCancel));
 }
 
 bool BattlePanel::OnBackKey() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/anim/Skeleton.h"
@@ -66,8 +67,9 @@ public:
     void OnClickGuWuBtn();
     void OnClickPauseBtn();
     // Pauses the battle and asks "确定退出战斗？本局奖励将不会获得。": 确定 leaves (OnExitLevel), 取消
-    // goes on with the battle.
-    void AskExitLevel();
+    // goes on with the battle, or, given `onCancel`, runs it instead with the battle still paused
+    // (the pause panel asks so, and goes back to itself).
+    void AskExitLevel(std::function<void()> onCancel = nullptr);
     // The back key pauses the battle.
     bool OnBackKey() override;
 

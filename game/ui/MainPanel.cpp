@@ -14,6 +14,7 @@
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/data/GiftMgr.h"
+#include "game/data/LevelStars.h"
 #include "game/framework/ADMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/MsgMgr.h"
@@ -24,9 +25,11 @@
 #include "game/ui/ButtonLook.h"
 #include "game/ui/ConfirmPanel.h"
 #include "game/ui/MenuKeys.h"
+#include "game/ui/StarRow.h"
 
 namespace {
 const std::string kLevelText = "当前关卡：{0}";
+const std::string kStarTotalText = "总星数：{0}/{1}";
 const std::string kVideosLeftText = "剩余次数({0}/8)";
 const std::string kAllClearedText = "阁下已经通关了！！";
 const std::string kNoVideosLeftText = "今日观看次数不足";
@@ -90,6 +93,10 @@ void MainPanel::ShowTotals() {
 
 void MainPanel::SetLevelText() {
     if (levelText) levelText->SetText(eng::FormatText(kLevelText, DataSave::CurrenWave));
+    ShowStarRow(levelStars.get(), LevelStars::Best(DataSave::CurrenWave));
+    if (starTotal)
+        starTotal->SetText(eng::FormatText(kStarTotalText, LevelStars::Total(),
+                                           LevelStars::kMaxStars * DataMgr::Instance().GetMaxWave()));
 }
 
 void MainPanel::CheckBtnState() {
@@ -222,4 +229,6 @@ void MainPanel::Read(eng::FieldReader& r) {
     r.ComponentRef("rewardDes", rewardDes);
     r.ComponentRef("rewardImage", rewardImage);
     r.NodeRefField("tip", tip);
+    r.NodeRefField("levelStars", levelStars);
+    r.ComponentRef("starTotal", starTotal);
 }

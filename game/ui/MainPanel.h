@@ -24,8 +24,10 @@ public:
     eng::Ref<eng::InputField> cdkeyInput;
     eng::Ref<eng::Label> levelText, coinText, gemstoneText, des, rewardDes;
     eng::Ref<eng::Image> rewardImage;
-    eng::NodeRef tip;            // the video offer
-    bool isClickCoinAdv = true;  // the open offer is for coins (else gemstones)
+    eng::NodeRef tip;                // the video offer
+    eng::NodeRef levelStars;         // the selected level's best stars
+    eng::Ref<eng::Label> starTotal;  // the stars of every level together, out of all there are
+    bool isClickCoinAdv = true;      // the open offer is for coins (else gemstones)
 
     // Binds the buttons, shows the totals and the level, and saves the player's state.
     void Rigister() override;
@@ -33,6 +35,7 @@ public:
     bool OnBackKey() override;
     // Exactly one of the two level buttons can be pressed; then the level is shown.
     void CheckBtnState();
+    // The selected level with its best stars, and the total of stars.
     void SetLevelText();
 
     void Read(eng::FieldReader& r) override;

@@ -23,4 +23,9 @@ public:
     static inline const std::string Atlas_Ui{"ui"};
     static inline const std::string Sprite_Coin{"coin"};
     static inline const std::string Sprite_Gemstone{"gemstone"};
+    static inline const std::string Sprite_Star{"star"};
+    static inline const std::string Sprite_StarEmpty{"star_empty"};
+
+    // A star filling on the settlement.
+    static inline const std::string Audio_Star{"star"};
 };

@@ -10,6 +10,7 @@
 #include "game/data/BattleKeys.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
+#include "game/framework/AudioMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/Rebind.h"
 #include "game/framework/ResMgr.h"
@@ -17,6 +18,7 @@
 #include "game/skills/SkillMgr.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/MenuKeys.h"
+#include "game/ui/StarRow.h"
 #include "game/ui/TipPanel.h"
 
 namespace {
@@ -59,6 +61,7 @@ void SettlementPanel::UpdateText(const SettlementData& data, bool win, bool isPe
     if (hpCoin) hpCoin->SetText(Whole(data.hpCoin));
     if (killCoin) killCoin->SetText(Whole(data.killCoin));
     if (allCoin) allCoin->SetText(std::to_string(data.allCoin));
+    if (gemstone) gemstone->SetText(std::to_string(data.gemstone));
     if (win) {
         if (result) result->SetText(kWinText);
         ShowResultPicture(kWinSprite);
@@ -78,6 +81,24 @@ std::string SettlementPanel::NextText() const {
     if (!isWin) return kRetryText;
     // A victory that advanced the selection has opened the next level.
     return DataSave::CurrenWave > m_level ? kNextLevelText : kReplayText;
+}
+
+void SettlementPanel::ShowStars(int count) {
+    m_stars = isWin ? count : 0;
+    m_starsShown = 0;
+    if (eng::Node* row = stars.get()) {
+        row->SetActive(isWin);
+        ShowStarRow(row, 0);
+    }
+    for (int i = 1; i <= m_stars; ++i)
+        Delay(kStarStep * static_cast<float>(i), [this] { FillNextStar(); });
+}
+
+void SettlementPanel::FillNextStar() {
+    if (m_starsShown >= m_stars) return;
+    ++m_starsShown;
+    ShowStarRow(stars.get(), m_starsShown);
+    if (AudioMgr* audio = AudioMgr::Instance()) audio->PlaySfx(MenuKeys::Audio_Star);
 }
 
 void SettlementPanel::ShowResultPicture(const std::string& sprite) {
@@ -137,8 +158,10 @@ void SettlementPanel::Read(eng::FieldReader& r) {
     r.ComponentRef("hpCoin", hpCoin);
     r.ComponentRef("killCoin", killCoin);
     r.ComponentRef("allCoin", allCoin);
+    r.ComponentRef("gemstone", gemstone);
     r.ComponentRef("result", result);
     r.ComponentRef("resultImage", resultImage);
     r.ComponentRef("back", back);
     r.ComponentRef("nextOragine", nextOragine);
+    r.NodeRefField("stars", stars);
 }

@@ -15,14 +15,21 @@ public:
     ENG_COMPONENT(SettlementPanel)
 
     eng::Ref<eng::Label> lifeCoin, hpCoin, killCoin, allCoin, result;
+    eng::Ref<eng::Label> gemstone;  // the gemstones paid, beside the coins
     eng::Ref<eng::Image> resultImage;
     eng::Ref<eng::Button> back;
     eng::Ref<eng::Button> nextOragine;  // leaves as back does, then starts the selected level
+    eng::NodeRef stars;                 // the row of three stars a victory fills
+
+    // Seconds between two stars filling, the first one included.
+    static constexpr float kStarStep = 0.35f;
 
     bool m_isPerfect = false;
     float m_gemstoneCount = 0;
     bool isWin = false;
-    int m_level = 0;  // the level the battle was fought on: its perfect-victory flag is the one kept
+    int m_level = 0;       // the level the battle was fought on: its perfect-victory flag is the one kept
+    int m_stars = 0;       // the stars the battle earned
+    int m_starsShown = 0;  // how many of them are filled so far
 
     // The settings-store key of a level's perfect-victory flag: the level's number as text.
     static std::string PerfectTipKey(int level);
@@ -30,8 +37,13 @@ public:
     // Called by the battle controller right after it shows the panel. `level` is the level that was
     // played (a victory has already advanced the selected one).
     void UpdateText(const SettlementData& data, bool win, bool isPerfect, float gemstoneCount, int level);
+    // After UpdateText: a victory's `count` stars fill one by one, each with its sound; a defeat
+    // shows no stars.
+    void ShowStars(int count);
     void Rigister() override;
     void UnRigister() override {}
+    // The back key presses 返回.
+    bool OnBackKey() override { return PressIfShown(back); }
 
     void Read(eng::FieldReader& r) override;
 
@@ -44,4 +56,5 @@ private:
     bool Leave();
     void OnNext();
     void ShowResultPicture(const std::string& sprite);
+    void FillNextStar();
 };

@@ -645,6 +645,8 @@ class BattleLoopTest(GameCase):
         self.assertLessEqual(agent["currHp"], 0)
         result = g.ok("tree", path="panelRoot/SettlementPanel/result")["tree"]
         self.assertEqual(component(result, "Label")["text"], "失败")
+        board = g.ok("tree", path="panelRoot/SettlementPanel/board")["tree"]
+        self.assertEqual(label_of(board, "gemstone"), "0", "a defeat pays no gemstones")
         self.assertFalse(g.state("panels").get("BattlePanel"))
 
     def test_a_level_is_won_from_the_main_panel_to_the_settlement(self):
@@ -654,6 +656,7 @@ class BattleLoopTest(GameCase):
         g = self.game(seed=3, data_dir=folder)
         g.start_battle()
         tables = g.state("tables")
+        gems = g.state("DataSave")["Gemstone"]
         took_card = False
         shots = 0
         for _ in range(400):
@@ -684,6 +687,9 @@ class BattleLoopTest(GameCase):
         self.assertGreater(saved["Coin"], 100)
         board = g.ok("tree", path="panelRoot/SettlementPanel/board")["tree"]
         self.assertEqual(component(find(board, "allCoin"), "Label")["text"], str(int(saved["Coin"] - 100)))
+        # The victory's gemstones are shown beside the coins, as many as the save gained.
+        self.assertIn(saved["Gemstone"] - gems, (1, 2))
+        self.assertEqual(label_of(board, "gemstone"), str(int(saved["Gemstone"] - gems)))
         g.ok("click", path="panelRoot/SettlementPanel/back")
         g.ok("step", frames=2)
         if g.state("panels").get("TipPanel"):  # a first perfect victory announces its gemstones
@@ -777,10 +783,12 @@ class MenuTest(GameCase):
                     entry = g.ok("tree", path=self.entries(g)[kind]["path"])["tree"]
                     where = "%s %s %s buying" % (table, kind, purchase)
                     now = "当前" + shop_number(value, decimals)
-                    if record["isMaxLevel"]:  # at the top: where it stands, and no price
+                    if record["isMaxLevel"]:  # at the top: the value reached, and still the price
                         self.assertEqual(purchase, "after", where)
                         self.assertEqual((label_of(entry, "des"), label_of(entry, "current"),
-                                          label_of(entry, "cost")), (now, "", "已是最大等级"), where)
+                                          label_of(entry, "cost")),
+                                         (pattern.format(shop_number(value, decimals)), now,
+                                          "金币:" + shop_number(record["cost"])), where)
                         break
                     self.assertEqual(label_of(entry, "des"), pattern.format(shop_number(nxt, decimals)), where)
                     self.assertEqual(label_of(entry, "current"), now, where)
@@ -791,7 +799,7 @@ class MenuTest(GameCase):
                     self.assertEqual(g.ok("toasts")["toasts"], ["兑换成功"], where)
                     self.assertAlmostEqual(g.state("DataSave")[table][kind]["_value"], nxt, places=3, msg=where)
 
-        # At the top the entry says where the upgrade stands, in place of a price.
+        # At the top the entry still shows its description and its price; a tap is refused.
         g.ok("toggle", path="panelRoot/ShopPanel/tabs/basrAtt", on=True)
         g.ok("step", frames=3)
         for _ in range(20):
@@ -799,10 +807,11 @@ class MenuTest(GameCase):
                 break
             g.ok("click", path=self.entries(g)["MaxPeople"]["path"] + "/btn")
         entry = g.ok("tree", path=self.entries(g)["MaxPeople"]["path"])["tree"]
-        self.assertTrue(g.state("DataSave")["BaseAttDatas"]["MaxPeople"]["isMaxLevel"])
-        self.assertEqual(label_of(entry, "des"), "当前11")
-        self.assertEqual(label_of(entry, "cost"), "已是最大等级")
-        self.assertEqual(label_of(entry, "current"), "")
+        record = g.state("DataSave")["BaseAttDatas"]["MaxPeople"]
+        self.assertTrue(record["isMaxLevel"])
+        self.assertEqual(label_of(entry, "des"), "最大攻击人数提升至11人.")
+        self.assertEqual(label_of(entry, "cost"), "金币:" + shop_number(record["cost"]))
+        self.assertEqual(label_of(entry, "current"), "当前11")
         g.ok("toasts")
         g.ok("click", path=entry["path"] + "/btn")
         self.assertEqual(g.ok("toasts")["toasts"], ["已是最大等级"])
@@ -904,6 +913,55 @@ class MenuTest(GameCase):
         self.assertIn("GameStart", self.press_next(g))
         self.assertTrue(g.state("panels")["BattlePanel"])
         self.assertEqual(g.state("DataSave")["CurrenWave"], 2)
+
+    def star_sprites(self, g, path):
+        row = g.ok("tree", path=path)["tree"]
+        return "".join("*" if component(find(row, "star%d" % i), "Image")["sprite"] == "star" else "."
+                       for i in (1, 2, 3))
+
+    def test_the_settlement_fills_the_stars_earned_and_the_main_panel_shows_each_levels_best(self):
+        """Bombers that leave 40 % and 70 % of the wall, then a soldier killed before it reaches it."""
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            json.dump([{"id": 1, "level": 1, "type": 4, "count": 1}, {"id": 2, "level": 2, "type": 4, "count": 1},
+                       {"id": 3, "level": 3, "type": 1, "count": 1}, {"id": 4, "level": 3, "type": 1, "count": 1}],
+                      f)
+        with open(os.path.join(overlay, "config", "enemyInfo.json"), "w") as f:
+            json.dump([{"id": 1, "att": 200, "hp": 100000}, {"id": 2, "att": 100, "hp": 100000},
+                       {"id": 3, "att": 1, "hp": 100}], f)
+        g = self.game("--assets-overlay", overlay)
+        main_stars = "panelRoot/MainPanel/levelBar/levelStars"
+        total = "panelRoot/MainPanel/levelBar/starTotal"
+        for level, earned, total_after in ((1, 1, 1), (2, 2, 3), (3, 3, 6)):
+            with self.subTest(level=level):
+                g.start_battle()
+                if level == 3:
+                    g.wait_until(lambda: g.state("enemies"), what="the soldier")
+                    g.debug("kill all")
+                g.wait_until(lambda: g.state("panels")["SettlementPanel"], frames=1200, what="the settlement")
+                stars = g.state("stars")
+                self.assertEqual(stars["settlement"], {"earned": earned, "shown": 0})
+                self.assertEqual(self.star_sprites(g, "panelRoot/SettlementPanel/stars"), "...")
+                g.ok("step", frames=90)  # a star every 0.35 s
+                stars = g.state("stars")
+                self.assertEqual(stars["settlement"], {"earned": earned, "shown": earned})
+                self.assertEqual(self.star_sprites(g, "panelRoot/SettlementPanel/stars"),
+                                 "*" * earned + "." * (3 - earned))
+                self.assertEqual(stars["best"][level - 1], earned)
+                self.assertEqual(stars["total"], total_after)
+                self.assertEqual(g.state("agent")["stars"], earned)
+                g.ok("click", path="panelRoot/SettlementPanel/back")
+                g.ok("step", frames=2)
+                if g.state("panels").get("TipPanel"):
+                    g.ok("click", path=TIP_OK)
+                g.wait_for_main_panel()
+                # The next level is selected: no stars yet, and the total of all.
+                self.assertEqual(self.star_sprites(g, main_stars), "...")
+                self.assertEqual(label_of(g.ok("tree", path=total)["tree"], "starTotal"), "总星数：%d/12" % total_after)
+        g.ok("click", path="panelRoot/MainPanel/levelBar/lastBtn")
+        self.assertEqual(g.state("DataSave")["CurrenWave"], 3)
+        self.assertEqual(self.star_sprites(g, main_stars), "***")
 
     def test_after_a_defeat_the_settlements_second_button_fights_the_level_again(self):
         overlay = self.folder()

@@ -17,6 +17,7 @@ WEATHER_BTN = BATTLE + "/hud/weatherBtn"
 SKILL_BTN = BATTLE + "/skillBtn"
 CARDS = "panelRoot/SkillSelectPanel/cards"
 SCREEN = (750, 1334)
+HINT_GUARD_FRAMES = 36  # a hint takes no tap in its first 0.6 s of real time
 # The names and effects an unlock card gives its skill.
 SKILL_NAMES = {"Lei": ("雷电", "劈中一片敌人"), "Feng": ("旋风", "卷起一排敌人"), "Tu": ("滚石", "碾过一排敌人"),
                "Bing": ("寒冰", "冻住一片敌人"), "Huo": ("烈火", "灼烧一片敌人")}
@@ -195,6 +196,7 @@ class HintTest(GameCase):
         self.assertTrue(label(find(panel, "text")))
 
     def dismiss(self, g, x=0, y=700):
+        g.ok("step", frames=HINT_GUARD_FRAMES)
         answer = g.ok("tap", x=x, y=y)
         self.assertEqual(answer["target"], "Canvas/panelRoot/HintPanel/tapAnywhere", "the tap goes no further")
         self.assertIsNone(g.state("hint"))
@@ -269,6 +271,46 @@ class HintTest(GameCase):
             pass
         again.ok("step", frames=2)
         self.assertIsNone(again.state("hint"))
+
+    def test_a_hint_takes_no_tap_in_its_first_0_6_seconds_of_real_time_and_is_seen_once_it_has_stood_them(self):
+        folder = self.folder()
+        g = self.game(seed=8, data_dir=folder, hints=True)
+        g.start_battle()
+        self.wait_hint(g, "tapEnemy")
+        g.debug("speed 1.5")  # the guard is real time: 0.5 s of it is 0.75 s of the battle's
+        for frames in (0, 1, 29):  # taps 0, 1/60 and 0.5 s after it showed
+            g.ok("step", frames=frames)
+            answer = g.ok("tap", x=0, y=700)
+            self.assertEqual(answer["target"], "Canvas/panelRoot/HintPanel/tapAnywhere", "the tap goes no further")
+            g.ok("key", key="AC_Back")
+            self.assertEqual(g.state("hint"), "tapEnemy", "put away %d frames after it showed" % frames)
+        switch = g.ok("tree", path=BATTLE + "/autoBtn")["tree"]
+        self.assertEqual(label(find(switch, "Text")), "自动", "no tap reached the field")
+        self.assertNotIn("hintSeen.tapEnemy", g.ok("store")["store"])
+        g.proc.kill()  # the game is killed before the hint has stood its time: it comes back
+        g.proc.wait()
+
+        again = self.game(seed=8, data_dir=folder, hints=True)
+        again.start_battle()
+        self.wait_hint(again, "tapEnemy")
+        again.ok("step", frames=HINT_GUARD_FRAMES)
+        self.assertEqual(again.state("hint"), "tapEnemy")
+        self.assertEqual(again.ok("store")["store"].get("hintSeen.tapEnemy"), 1, "seen once it has stood 0.6 s")
+        self.dismiss(again)
+
+    def test_the_tap_an_enemy_hint_tells_that_a_tap_turns_to_manual_fire_and_how_to_turn_back(self):
+        g = self.game(seed=8, hints=True)
+        g.start_battle()
+        self.wait_hint(g, "tapEnemy")
+        text = label(find(g.ok("tree", path="panelRoot/HintPanel")["tree"], "text"))
+        switch = g.ok("tree", path=BATTLE + "/autoBtn")["tree"]
+        self.assertEqual(label(find(switch, "Text")), "自动")
+        self.assertIn("转为手动", text)
+        self.assertIn("“自动/手动”", text, "the button that turns automatic fire back on, by its two labels")
+        self.dismiss(g)
+        answer = g.ok("tap", x=0, y=700)  # the first tap on the field turns to manual fire
+        self.assertIn("当前为手动攻击模式", g.ok("toasts")["toasts"], answer)
+        self.assertEqual(label(find(g.ok("tree", path=BATTLE + "/autoBtn")["tree"], "Text")), "手动")
 
     def test_other_levels_show_no_hints_but_the_rages(self):
         g = self.game(seed=9, hints=True)

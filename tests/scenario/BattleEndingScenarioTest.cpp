@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/store/SettingsStore.h"
+#include "game/data/LevelStars.h"
 #include "game/enemies/Arrow.h"
 #include "game/enemies/BaseEnemy.h"
+#include "game/framework/AudioMgr.h"
 #include "game/framework/NodePool.h"
 #include "game/framework/ResMgr.h"
+#include "game/ui/MenuKeys.h"
 #include "game/ui/SettlementPanel.h"
 #include "support/BattleScreenFixture.h"
 
@@ -193,4 +197,98 @@ TEST_F(BattleEndingScenarioTest, EveryBattleEndsOnceWithOneSettlement) {
         EXPECT_EQ(EnemyMgr::Instance().GetCount(), 0);
         events.counts.clear();
     }
+}
+
+// The stars of a battle by the wall left at its end, through the battle controller and the
+// settlement: a victory's stars fill one by one, each with its sound, and the level keeps its best.
+TEST_F(BattleEndingScenarioTest, AVictoryEarnsStarsByTheWallLeftAndTheLevelKeepsItsBest) {
+    struct Case {
+        const char* what;
+        float damage;  // to the 5000-point wall before the last kill
+        int stars;     // 0: a defeat
+    };
+    const std::vector<Case> cases = {
+        {"an untouched wall", 0, 3}, {"90 % left", 500, 3},  {"89 % left", 550, 2},
+        {"50 % left", 2500, 2},      {"49 % left", 2550, 1}, {"a few points left", 4999, 1},
+        {"the wall falls", 5000, 0},
+    };
+    auto starSprites = [] {
+        std::string sprites;
+        for (const char* star : {"stars/star1", "stars/star2", "stars/star3"})
+            sprites += Get<eng::Image>(kSettlement, star)->SpriteName() == MenuKeys::Sprite_Star ? '*' : '.';
+        return sprites;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::SettingsStore::SetCurrent(eng::SettingsStore::OpenInMemory());
+        LevelStars::Clear();
+        Begin();
+        Kills(2);
+        if (c.damage > 0) Blow(c.damage);
+        Kills(1);
+        Seconds(2.1f);  // the victory is due 2 s after the last kill
+        ASSERT_TRUE(Shown(kSettlement));
+        EXPECT_EQ(Logic().agent->stars, c.stars);
+        EXPECT_EQ(LevelStars::Best(1), c.stars);
+        EXPECT_EQ(Active(kSettlement, "stars"), c.stars > 0) << "a defeat shows no stars";
+        if (c.stars == 0) {
+            ASSERT_TRUE(Tap(kSettlement, "back"));
+            continue;
+        }
+        EXPECT_EQ(starSprites(), "...") << "none is filled yet";
+        // Each sound heard is taken off its channel, so that the next star must play its own.
+        AudioMgr* audio = AudioMgr::Instance();
+        auto takeStarSounds = [audio] {
+            int heard = 0;
+            for (auto* channel : {&audio->sfx_A, &audio->sfx_B, &audio->sfx_C, &audio->sfx_D}) {
+                eng::AudioSource* source = channel->get();
+                if (!source->clip || source->clip->key != MenuKeys::Audio_Star) continue;
+                heard += source->IsPlaying();
+                source->Stop();
+                source->clip = nullptr;
+            }
+            return heard;
+        };
+        takeStarSounds();
+        std::string filling;
+        int starSounds = 0;
+        for (int step = 0; step < LevelStars::kMaxStars + 1; ++step) {
+            Seconds(SettlementPanel::kStarStep);
+            filling += starSprites() + " ";
+            starSounds += takeStarSounds();
+        }
+        const std::string all = std::string(static_cast<size_t>(c.stars), '*') +
+                                std::string(static_cast<size_t>(LevelStars::kMaxStars - c.stars), '.');
+        const std::vector<std::string> expected = {"*.. *.. *.. *.. ", "*.. **. **. **. ",
+                                                   "*.. **. *** *** "};
+        EXPECT_EQ(filling, expected[static_cast<size_t>(c.stars - 1)]);
+        EXPECT_EQ(starSprites(), all);
+        EXPECT_EQ(starSounds, c.stars) << "one sound a star";
+        EXPECT_EQ(eng::SettingsStore::Current().GetString(DataSave::kLevelStarsKey), std::to_string(c.stars));
+        ASSERT_TRUE(Tap(kSettlement, "back"));
+        if (Shown(kTip)) {
+            ASSERT_TRUE(Tap(kTip, "window/okBtn"));
+        }
+    }
+
+    // A worse victory on a level with three stars keeps the three; a better one raises a level's best.
+    eng::SettingsStore::SetCurrent(eng::SettingsStore::OpenInMemory());
+    LevelStars::Clear();
+    for (auto [damage, best] : std::vector<std::pair<float, int>>{{0, 3}, {3000, 3}, {5000, 3}}) {
+        Begin();
+        Kills(2);
+        Blow(damage);
+        Kills(1);
+        Seconds(2.1f);
+        ASSERT_TRUE(Shown(kSettlement));
+        EXPECT_EQ(LevelStars::Best(1), best);
+        EXPECT_EQ(eng::SettingsStore::Current().GetString(DataSave::kLevelStarsKey), "3");
+        ASSERT_TRUE(Tap(kSettlement, "back"));
+        if (Shown(kTip)) {
+            ASSERT_TRUE(Tap(kTip, "window/okBtn"));
+        }
+    }
+    EXPECT_EQ(LevelStars::Total(), 3);
+    EXPECT_EQ(Text(kMain, "levelBar/starTotal"),
+              "总星数：3/" + std::to_string(3 * DataMgr::Instance().GetMaxWave()));
 }

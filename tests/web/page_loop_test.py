@@ -28,6 +28,7 @@ GIFT_CODE = "panelRoot/MainPanel/cdkeyInput"
 REDEEM = "panelRoot/MainPanel/cdkeyOk"
 SHOP_ENTRIES = "panelRoot/ShopPanel/skillItemRoot/Viewport/Content"
 BATTLE_FRAMES = 6000  # frames a stage of the battle may take before the test gives up
+HINT_GUARD_FRAMES = 36  # a first-battle hint takes no touch in its first 0.6 s of real time
 
 
 def say(text):
@@ -96,9 +97,11 @@ class Page:
 
     def dismiss_hint(self):
         """A first-battle hint covers the screen until a touch anywhere puts it away: the player's
-        touch, as a phone gives it. Returns the hint's id, or None when none was shown."""
+        touch, as a phone gives it, once the hint has stood the 0.6 s in which it takes no touch.
+        Returns the hint's id, or None when none was shown."""
         hint = self.state("hint")
         if hint:
+            self.step(HINT_GUARD_FRAMES)
             self.touch((0, CANVAS_HEIGHT / 2), expect="HintPanel")
             if self.state("hint"):
                 raise Failure(f"a touch did not put the hint {hint} away")

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
+#include "game/data/LevelStars.h"
 #include "game/framework/MsgEventSystem.h"
 #include "support/DataFixture.h"
 
@@ -383,6 +384,47 @@ TEST_F(DataSaveTest, ASaveIsReadBackByTheNextStart) {
     EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::CoolDown)->_value, cooldown);  // bit for bit
     EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::CoolDown)->id, 4);
     EXPECT_EQ(DataSave::GetHeroSkillData(UpgradeType::MaxPeople)->_value, 11);
+}
+
+// A save from before stars were counted: its progress is all there and no level has stars, also
+// the levels whose perfect-victory flag (the bare level number) is set.
+TEST_F(DataSaveTest, AnOlderSaveLoadsWithoutStarsAndTheFirstStarsAreWrittenBesideIt) {
+    Store().SetInt(DataSave::kWaveKey, 7);
+    Store().SetFloat(DataSave::kCoinKey, 900);
+    Store().SetInt("3", 1);
+    DataSave::Load();
+    EXPECT_EQ(DataSave::wave, 7);
+    EXPECT_EQ(DataSave::Coin(), 900);
+    for (int level = 0; level <= 8; ++level)
+        EXPECT_EQ(LevelStars::Best(level), 0) << level;
+    EXPECT_EQ(LevelStars::Total(), 0);
+    EXPECT_FALSE(DataSave::HasDamageNotice());
+
+    LevelStars::Keep(3, 2);
+    LevelStars::Keep(5, 3);
+    Frames(1);
+    EXPECT_EQ(Store().GetString(DataSave::kLevelStarsKey), "00203");
+    EXPECT_EQ(Store().GetInt("3"), 1) << "the perfect-victory flag is its own key";
+    DataSave::Reset();
+    DataSave::Load();
+    EXPECT_EQ(LevelStars::Best(3), 2);
+    EXPECT_EQ(LevelStars::Best(5), 3);
+    EXPECT_EQ(LevelStars::Total(), 5);
+}
+
+TEST_F(DataSaveTest, StoredStarsThatCannotBeReadAreKeptAsideAndTheGameStartsWithout) {
+    for (const std::string& bad :
+         std::vector<std::string>{"3104", "33x", std::string(DataSave::kMaxWave + 1, '1')}) {
+        SCOPED_TRACE(bad.substr(0, 10));
+        DataSave::Reset();
+        eng::SettingsStore::SetCurrent(eng::SettingsStore::OpenInMemory());
+        Store().SetString(DataSave::kLevelStarsKey, bad);
+        DataSave::Load();
+        EXPECT_EQ(LevelStars::Total(), 0);
+        EXPECT_EQ(Store().GetString(DataSave::kLevelStarsDamagedKey), bad);
+        EXPECT_TRUE(DataSave::HasDamageNotice());
+        EXPECT_TRUE(eng::Log::Contains("saved stars cannot be read"));
+    }
 }
 
 TEST_F(DataSaveTest, ASaveBeforeTheStateIsLoadedLeavesTheStoredProgressAlone) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "game/framework/AudioMgr.h"
 #include "support/MenuFixture.h"
@@ -37,6 +38,10 @@ TEST_F(SettingPanelTest, TheSlidersShowTheCurrentVolumes) {
     EXPECT_FLOAT_EQ(Music()->Value(), 0.25f);
     EXPECT_FLOAT_EQ(Sfx()->Value(), 0.75f);
     EXPECT_TRUE(Shown("MainPanel"));
+    // Whether the browser keeps the progress is a web page's matter: the desktop's is a file.
+    auto* storage = Get<eng::Label>(kSetting, "window/storageText");
+    ASSERT_TRUE(storage);
+    EXPECT_FALSE(storage->GetNode()->ActiveInHierarchy());
     EXPECT_TRUE(Tap(kSetting, "window/okBtn"));
     EXPECT_FALSE(Shown(kSetting));
 }

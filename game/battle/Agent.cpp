@@ -638,6 +638,7 @@ void Agent::BeginEndlessWave(int n) {
     DataMgr& data = DataMgr::Instance();
     endlessWave = n;
     waveKills = 0;
+    exp = 0;  // the count towards a card starts again with the wave, as its thresholds do
     if (m_queue) m_queue->clear();
     m_queue = std::make_shared<EnemyMgr::WaveQueue>(EndlessWaves::Queue(data, n));
     m_waveTotal = static_cast<int>(m_queue->size());

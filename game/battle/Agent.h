@@ -53,7 +53,7 @@ public:
     // endless run ends. Set by whoever records replays.
     static inline std::function<void(const DailyChallenge::Plan&)> onScoredDailyStart;
     static inline std::function<void(const ModeRunResult&)> onModeRunEnd;
-    int stars = 0;                       // the stars the last settled battle earned (0: a defeat)
+    int stars = 0;  // the stars the last settled battle earned (0: a defeat)
 
     // Makes the class pools, hands itself to the enemy manager, starts the music, sets the fog
     // and waits for the configuration tables: only once all three are in does it listen to the

@@ -168,6 +168,11 @@ void GameSession::OnModeRunEnd(const ModeRunResult& result) {
     if (m_input) m_input->SetDailyRecorder(nullptr);
     m_dailyRecorder->Close(eng::Time::frameCount, Replay::Claim{result.score, result.kills, result.won});
     m_dailyRecorder.reset();
+#ifdef __EMSCRIPTEN__
+    // In the page the replay is offered for download (beside the store it is the browser's own).
+    std::string name = DailyReplayName(result.date);
+    eng::WebPage::OfferDownload((std::filesystem::path(m_dataDir) / name).string(), name, "下载今日挑战回放");
+#endif
 }
 
 std::string GameSession::DailyReplayName(const std::string& date) {

@@ -340,8 +340,10 @@ void Modes(json& out) {
            {"pendingStart", agent && agent->HasPendingStart()},
            {"daily", std::move(daily)},
            {"endless", std::move(endless)}};
-    if (agent && agent->IsDailyScored() && BattleMode::Kind() == BattleModeKind::Daily)
-        out["scoredRun"] = true;
+    if (agent && BattleMode::Kind() == BattleModeKind::Daily) {
+        out["startFrame"] = agent->ModeStartFrame();
+        if (agent->IsDailyScored()) out["scoredRun"] = true;
+    }
     if (agent && agent->LastModeResult()) out["lastResult"] = ResultJson(*agent->LastModeResult());
 }
 

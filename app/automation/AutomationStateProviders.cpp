@@ -1,5 +1,6 @@
 #include "app/automation/AutomationStateProviders.h"
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -314,10 +315,11 @@ void Modes(json& out) {
     GameLogic* logic = GameLogic::Instance();
     Agent* agent = logic ? logic->agent.get() : nullptr;
     std::string today = DailyChallenge::Today();
+    std::optional<int> score = DailyChallenge::ScoreOf(today), best = DailyChallenge::BestOf(today);
     json daily = {{"date", today},
                   {"scoredRunSpent", DailyChallenge::IsScoredRunSpent(today)},
-                  {"score", DailyChallenge::ScoreOf(today) ? json(*DailyChallenge::ScoreOf(today)) : json()},
-                  {"best", DailyChallenge::BestOf(today) ? json(*DailyChallenge::BestOf(today)) : json()}};
+                  {"score", score ? json(*score) : json()},
+                  {"best", best ? json(*best) : json()}};
     if (DataMgr::Instance().IsCompleteLoad()) {
         DailyChallenge::Plan plan = DailyChallenge::MakePlan(DataMgr::Instance(), today);
         daily["seed"] = std::to_string(plan.seed);  // as text: a JSON number loses 64-bit integers
@@ -344,7 +346,9 @@ void Modes(json& out) {
         out["startFrame"] = agent->ModeStartFrame();
         if (agent->IsDailyScored()) out["scoredRun"] = true;
     }
-    if (agent && agent->LastModeResult()) out["lastResult"] = ResultJson(*agent->LastModeResult());
+    if (!agent) return;
+    const std::optional<ModeRunResult>& last = agent->LastModeResult();
+    if (last) out["lastResult"] = ResultJson(*last);
 }
 
 void AddGameStateProviders(AutomationState& state) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/automation/AutomationHost.h"
 #include "app/automation/AutomationInput.h"
@@ -63,14 +64,15 @@ ReplayVerifier::Outcome ReplayVerifier::Verify(const std::string& file, const st
     const Replay::Header& header = player.GetHeader();
     if (header.daily) outcome.date = header.daily->date;
     outcome.message = Refusal(header, player.Inputs(), day);
-    if (!outcome.message.empty()) return outcome;
+    if (!outcome.message.empty() || !header.daily || !header.claim) return outcome;
+    const Replay::Daily daily = *header.daily;
     outcome.claim = *header.claim;
 
     // A game of its own: the recorded store in memory, the replay's day, fixed frames.
     eng::Random::Seed(header.seed);
     eng::Time::fixedStep = true;
     eng::SettingsStore::SetCurrent(Replay::MakeStore(header));
-    DailyChallenge::SetDay(header.daily->date);
+    DailyChallenge::SetDay(daily.date);
     auto scene = std::make_unique<eng::Scene>();
     DebugCommands debug;
     AutomationHost host(*scene);
@@ -101,25 +103,26 @@ ReplayVerifier::Outcome ReplayVerifier::Verify(const std::string& file, const st
         return outcome;
     }
     std::string rules = DataMgr::Instance().RulesHash();
-    if (rules != header.daily->rules) {
-        outcome.message = "made under other game rules: its tables hash to " + header.daily->rules +
+    if (rules != daily.rules) {
+        outcome.message = "made under other game rules: its tables hash to " + daily.rules +
                           ", this game's to " + rules;
         return outcome;
     }
-    if (DailyChallenge::MakePlan(DataMgr::Instance(), header.daily->date).seed != header.seed) {
-        outcome.message = "the replay's battle is not the daily challenge of " + header.daily->date;
+    if (DailyChallenge::MakePlan(DataMgr::Instance(), daily.date).seed != header.seed) {
+        outcome.message = "the replay's battle is not the daily challenge of " + daily.date;
         return outcome;
     }
     agent->RequestModeStart(BattleModeKind::Daily);
     for (int i = 0; i < 10 && agent->HasPendingStart(); ++i)
         host.Frame();
-    offset = static_cast<int64_t>(agent->ModeStartFrame()) - static_cast<int64_t>(header.daily->start);
+    offset = static_cast<int64_t>(agent->ModeStartFrame()) - static_cast<int64_t>(daily.start);
     playing = true;
     const int64_t end = static_cast<int64_t>(player.EndFrame()) + offset;
     while (static_cast<int64_t>(eng::Time::frameCount) < end && !agent->LastModeResult())
         host.Frame();
     // The claim is made in the run's last frame; a run that ends sooner or later than it did differs.
-    if (const auto& result = agent->LastModeResult()) {
+    const std::optional<ModeRunResult>& result = agent->LastModeResult();
+    if (result) {
         outcome.score = result->score;
         outcome.kills = result->kills;
         outcome.won = result->won;
@@ -127,7 +130,7 @@ ReplayVerifier::Outcome ReplayVerifier::Verify(const std::string& file, const st
         outcome.score = DailyChallenge::Score(agent->killCount, false, 0, 0);
         outcome.kills = agent->killCount;
     }
-    bool sameEnd = agent->LastModeResult() && static_cast<int64_t>(eng::Time::frameCount) == end;
+    bool sameEnd = result.has_value() && static_cast<int64_t>(eng::Time::frameCount) == end;
     bool same = sameEnd && outcome.score == outcome.claim.score && outcome.kills == outcome.claim.kills &&
                 outcome.won == outcome.claim.won;
     outcome.verdict = same ? Verdict::Matches : Verdict::Differs;

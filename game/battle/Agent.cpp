@@ -72,6 +72,15 @@ UIManager* Panels() {
     return UIManager::Instance();
 }
 
+void OpenSettlement(UIManager* ui) {
+    if (!ui) return;
+    ui->HidePanel(Define::Panel_Battle);
+    ui->ShowPanel(Define::Panel_Settlement);
+    // Nothing of the battle stays open over its settlement.
+    ui->HidePanel(Define::Panel_SkillSelect);
+    ui->HidePanel(BattleScreenKeys::Panel_Hearten);
+}
+
 }  // namespace
 
 Agent::Agent(GameLogic* host) : taskHost(host) {
@@ -380,12 +389,7 @@ void Agent::Settle(bool isWin) {
         data.killCoin = static_cast<float>(killCount);
         data.allCoin = killCount;
         DataSave::SetCoin(DataSave::Coin() + static_cast<float>(data.allCoin));
-        if (ui) {
-            ui->HidePanel(Define::Panel_Battle);
-            ui->ShowPanel(Define::Panel_Settlement);
-            ui->HidePanel(Define::Panel_SkillSelect);
-            ui->HidePanel(BattleScreenKeys::Panel_Hearten);
-        }
+        OpenSettlement(ui);
         stars = 0;  // no level's stars are earned outside the campaign
         if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr) {
             panel->UpdateText(data, isWin, false, 0, DataSave::CurrenWave);
@@ -406,13 +410,7 @@ void Agent::Settle(bool isWin) {
     // After the level has advanced: a victory's level bonus uses the new level number.
     SettlementData data = GetSettleData(isWin);
     DataSave::SetCoin(DataSave::Coin() + static_cast<float>(data.allCoin));
-    if (ui) {
-        ui->HidePanel(Define::Panel_Battle);
-        ui->ShowPanel(Define::Panel_Settlement);
-        // Nothing of the battle stays open over its settlement.
-        ui->HidePanel(Define::Panel_SkillSelect);
-        ui->HidePanel(BattleScreenKeys::Panel_Hearten);
-    }
+    OpenSettlement(ui);
     int gems = 0;
     bool perfect = false;
     if (isWin) {

@@ -57,13 +57,6 @@ protected:
         DailyChallenge::SetDay(std::nullopt);
         BattleFixture::TearDown();
     }
-    UIManager& Ui() { return Need(UIManager::Instance()); }
-    bool Shown(const std::string& panel) { return Ui().GetPanelActive(panel); }
-    void Kill() { MsgEventSystem::Dispatch(BattleKeys::Event_EnemyDeath, 1); }
-    void CloseCards() {
-        Ui().HidePanel(Define::Panel_SkillSelect);
-        MsgEventSystem::Dispatch(BattleKeys::Event_GetBackBattle);
-    }
     // The run starts as its button has it start: at the next frame's update.
     void StartMode(BattleModeKind kind) {
         TheAgent().RequestModeStart(kind);

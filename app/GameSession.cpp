@@ -166,7 +166,8 @@ void GameSession::HookDailyRecording() {
 void GameSession::OnModeRunEnd(const ModeRunResult& result) {
     if (!m_dailyRecorder || result.kind != BattleModeKind::Daily || !result.scored) return;
     if (m_input) m_input->SetDailyRecorder(nullptr);
-    m_dailyRecorder->Close(eng::Time::frameCount, Replay::Claim{result.score, result.kills, result.won});
+    m_dailyRecorder->Close(eng::Time::frameCount,
+                           Replay::Claim{result.score, result.kills, result.won, result.digest});
     m_dailyRecorder.reset();
 #ifdef __EMSCRIPTEN__
     // In the page the replay is offered for download (beside the store it is the browser's own).

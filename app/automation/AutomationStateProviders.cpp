@@ -307,6 +307,7 @@ json ResultJson(const ModeRunResult& r) {
             {"kills", r.kills},
             {"waves", r.waves},
             {"score", r.score},
+            {"digest", r.digest},
             {"best", r.best ? json(*r.best) : json()}};
 }
 

@@ -212,7 +212,9 @@ std::string Replay::InputLine(const Input& in) {
 
 std::string Replay::EndLine(uint64_t frame, const std::optional<Claim>& claim) {
     json out{{"frame", frame}, {"end", true}};
-    if (claim) out["claim"] = {{"score", claim->score}, {"kills", claim->kills}, {"won", claim->won}};
+    if (claim)
+        out["claim"] = {
+            {"score", claim->score}, {"kills", claim->kills}, {"won", claim->won}, {"digest", claim->digest}};
     return out.dump();
 }
 
@@ -253,8 +255,8 @@ bool Replay::ReadFile(const std::string& file, Header& header, std::vector<Input
                 endFrame = j.at("frame").get<uint64_t>();
                 if (j.contains("claim")) {
                     const json& c = j.at("claim");
-                    header.claim =
-                        Claim{c.at("score").get<int>(), c.at("kills").get<int>(), c.at("won").get<bool>()};
+                    header.claim = Claim{c.at("score").get<int>(), c.at("kills").get<int>(),
+                                         c.at("won").get<bool>(), c.value("digest", std::string())};
                 }
                 haveEnd = true;
             } else {

@@ -20,7 +20,8 @@
 // carries what the run claims (score, kills, won):
 //   {"replay": 1, "seed": 99, "battle": 0, "store": [...],
 //    "daily": {"date": "2027-01-03", "rules": "a1b2...", "logic": 1, "start": 240}}
-//   {"frame": 5400, "end": true, "claim": {"score": 830, "kills": 83, "won": false}}
+//   {"frame": 5400, "end": true, "claim": {"score": 830, "kills": 83, "won": false,
+//                                          "digest": "9f1c..."}}
 // An input of frame F was given just before frame F began (the automation driver gives its inputs
 // between frames), or, marked "inStep", in frame F's input step (the window's events, the
 // console); a replay gives it back at the same point. Canvas points and values are written as
@@ -41,6 +42,7 @@ public:
         int score = 0;
         int kills = 0;
         bool won = false;
+        std::string digest;  // the run's course (empty: not claimed)
     };
     struct Header {
         uint64_t seed = 0;

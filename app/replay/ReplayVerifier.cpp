@@ -104,8 +104,8 @@ ReplayVerifier::Outcome ReplayVerifier::Verify(const std::string& file, const st
     }
     std::string rules = DataMgr::Instance().RulesHash();
     if (rules != daily.rules) {
-        outcome.message = "made under other game rules: its tables hash to " + daily.rules +
-                          ", this game's to " + rules;
+        outcome.message =
+            "made under other game rules: its tables hash to " + daily.rules + ", this game's to " + rules;
         return outcome;
     }
     if (DailyChallenge::MakePlan(DataMgr::Instance(), daily.date).seed != header.seed) {
@@ -126,16 +126,18 @@ ReplayVerifier::Outcome ReplayVerifier::Verify(const std::string& file, const st
         outcome.score = result->score;
         outcome.kills = result->kills;
         outcome.won = result->won;
+        outcome.digest = result->digest;
     } else {
         outcome.score = DailyChallenge::Score(agent->killCount, false, 0, 0);
         outcome.kills = agent->killCount;
     }
     bool sameEnd = result.has_value() && static_cast<int64_t>(eng::Time::frameCount) == end;
     bool same = sameEnd && outcome.score == outcome.claim.score && outcome.kills == outcome.claim.kills &&
-                outcome.won == outcome.claim.won;
+                outcome.won == outcome.claim.won && outcome.digest == outcome.claim.digest;
     outcome.verdict = same ? Verdict::Matches : Verdict::Differs;
     if (!same)
-        outcome.message = sameEnd ? "the run plays out otherwise than it claims"
+        outcome.message = sameEnd ? "the run plays out otherwise than it claims (its course " +
+                                        outcome.digest + ", claimed " + outcome.claim.digest + ")"
                                   : "the run does not end where its replay ends";
     return outcome;
 }

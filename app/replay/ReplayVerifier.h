@@ -17,6 +17,7 @@ public:
         std::string message;  // the refusal, or how the played run differs from the claim
         int score = 0, kills = 0;
         bool won = false;
+        std::string digest;
         Replay::Claim claim;
     };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -274,6 +276,10 @@ void Agent::OnPlayerBeAttackHandler(float damage) {
     // Arrows still in flight and blows struck in the same frame land on a battle already over.
     if (m_settled) return;
     currHp -= damage;
+    if (m_modeRunLive) {
+        Fold(eng::Time::frameCount - m_modeStartFrame);
+        FoldFloat(currHp);
+    }
     float full = attri ? attri->Hp() : 0;
     if (currHp <= full * kFireShare && !isShowFire) {
         isShowFire = true;
@@ -310,6 +316,10 @@ void Agent::OnEnemyDeathHandler(int count) {
     if (m_settled) return;  // a kill after the end (a bullet still flying) changes nothing
     killCount += 1;
     waveKills += 1;
+    if (m_modeRunLive) {
+        Fold(eng::Time::frameCount - m_modeStartFrame);
+        Fold(static_cast<uint64_t>(killCount));
+    }
     int total = WaveTotal();
     if (BattleMode::Kind() == BattleModeKind::Endless) {
         // The last enemy of a wave: the next one comes as a victory would.
@@ -607,6 +617,7 @@ void Agent::StartDaily() {
     eng::Random::Seed(plan.seed);
     m_daily = std::move(plan);
     m_modeStartFrame = eng::Time::frameCount;
+    m_digest = 1469598103934665603ull;
     m_modeRunLive = true;
     m_lastResult.reset();
     if (m_dailyScored && onScoredDailyStart) onScoredDailyStart(*m_daily);
@@ -626,6 +637,7 @@ void Agent::StartEndless() {
     BattleMode::Set(BattleModeKind::Endless);
     m_daily.reset();
     m_modeStartFrame = eng::Time::frameCount;
+    m_digest = 1469598103934665603ull;
     m_modeRunLive = true;
     m_lastResult.reset();
     OpenBattle(EndlessWaves::Make(data, 1).count, eng::FormatText(kEndlessTitle, 1));
@@ -665,7 +677,27 @@ void Agent::JumpToWave(int n) {
     BeginEndlessWave(n);
 }
 
+void Agent::Fold(uint64_t value) {
+    for (int shift = 0; shift < 64; shift += 8) {
+        m_digest ^= (value >> shift) & 0xff;
+        m_digest *= 1099511628211ull;
+    }
+}
+
+void Agent::FoldFloat(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);  // (the page's library has no std::bit_cast)
+    Fold(bits);
+}
+
 ModeRunResult Agent::EndModeRun(bool isWin) {
+    for (const std::shared_ptr<BaseEnemy>& enemy : EnemyMgr::Instance().GetList()) {
+        if (!enemy) continue;
+        eng::Vec3 at = enemy->LocalPos();
+        FoldFloat(at.x);
+        FoldFloat(at.y);
+        FoldFloat(enemy->CurrHp());
+    }
     ModeRunResult result;
     result.kind = BattleMode::Kind();
     result.kills = killCount;
@@ -686,6 +718,9 @@ ModeRunResult Agent::EndModeRun(bool isWin) {
         result.best = EndlessWaves::BestWaves();
         result.bestKills = EndlessWaves::BestKills();
     }
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(m_digest));
+    result.digest = digest;
     m_modeRunLive = false;
     m_lastResult = result;
     if (onModeRunEnd) onModeRunEnd(result);

@@ -26,6 +26,7 @@ struct ModeRunResult {
     int waves = 0;  // waves held (endless)
     int score = 0;
     std::optional<int> best;  // the day's best or the endless best waves, after this run
+    std::string digest;       // 16 hex digits over the run's course (see Agent::Fold)
     int bestKills = 0;        // the endless best run's kills
 };
 
@@ -161,6 +162,11 @@ private:
     void BeginEndlessWave(int n);
     void ShowModeLine(const std::string& text);
     static std::string ModeLineText(const ModeRunResult& result);
+    // Folds a figure of the run's course into its digest: every kill and every blow on the wall
+    // with its frame and the wall's hit points, and at the end every troop still on the field with
+    // its place and hit points, bit for bit. Two builds that play the run alike give one digest.
+    void Fold(uint64_t value);
+    void FoldFloat(float value);
     // The kills of the current wave (the whole battle's in a campaign level).
     int WaveKills() const;
 
@@ -176,6 +182,7 @@ private:
     bool m_dailyScored = false;
     bool m_modeRunLive = false;
     uint64_t m_modeStartFrame = 0;
+    uint64_t m_digest = 0;
     float m_heldPower = 0;         // the player's hero charge, kept aside during a daily run
     bool m_heldFixedStep = false;  // the frame timing before a daily run
     std::optional<ModeRunResult> m_lastResult;

@@ -154,7 +154,8 @@ def main():
         page = open_game(driver, url + f"?automation=1&seed=11&date={DESKTOP_DAY}", args.timeout)
         page.ok("debug", line="hints seen")
         played, claim = replay_in_page(page, path)
-        if not played or (played["score"], played["kills"], played["won"]) != (claim["score"], claim["kills"], claim["won"]):
+        fields = ("score", "kills", "won", "digest")
+        if not played or tuple(played[k] for k in fields) != tuple(claim[k] for k in fields):
             raise Failure(f"the page plays the desktop's run to {played}, the desktop claims {claim}")
         say(f"the desktop's daily run (score {claim['score']}) played alike by the page")
         print("web daily test: passed")

@@ -7,8 +7,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
-.PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test web-daily-test
-.PHONY: web-smoke-test web-loop-test web-app-test
+.PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
+.PHONY: web-smoke-test web-loop-test web-app-test web-screen-test web-daily-test
 .PHONY: balance
 .PHONY: release-build
 WEB_BUILD ?= build-web
@@ -135,7 +135,7 @@ web-serve: web
 # then the whole loop is played through the page by touch; then the page as an app (installable,
 # offline, updated, compressed through web/serve.py and nginx, its loading figures).
 web-test: web
-	@$(MAKE) --no-print-directory web-smoke-test web-loop-test web-app-test web-daily-test
+	@$(MAKE) --no-print-directory web-smoke-test web-loop-test web-app-test web-screen-test web-daily-test
 
 # Each browser test alone, on the page as last built.
 web-smoke-test:
@@ -154,6 +154,9 @@ web-daily-test:
 
 web-app-test:
 	@$(WEB_PYTHON) tests/web/page_app_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
+
+web-screen-test:
+	@$(WEB_PYTHON) tests/web/page_screen_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(RELEASE_BUILD)

@@ -231,6 +231,7 @@ int GameSession::RunAutomation() {
         settings.audio = false;
         settings.width = m_options.width;
         settings.height = m_options.height;
+        settings.safeArea = m_options.safeArea;
         if (!m_host->Open(settings)) return 1;
         m_host->SetDrawFrames(false);  // pictures are drawn when a screenshot (or the page) asks for one
         m_host->onQuit = [this] {
@@ -322,6 +323,7 @@ int GameSession::Run() {
     settings.offscreen = m_options.offscreen;
     settings.width = m_options.width;
     settings.height = m_options.height;
+    settings.safeArea = m_options.safeArea;
     settings.audio = !m_options.offscreen;  // offscreen runs are for pictures: no sound device probe
     if (!m_host->Open(settings)) {
         std::fprintf(stderr,

@@ -82,6 +82,5 @@ private:
     std::unique_ptr<StartTapProbe> m_startProbe;
     std::chrono::steady_clock::time_point m_began = std::chrono::steady_clock::now();
     bool m_quickBattleStarted = false;
-    bool m_saved = false;
     bool m_loaded = false;  // the game scene loaded (so there is progress to save)
 };

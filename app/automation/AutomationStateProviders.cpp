@@ -10,6 +10,7 @@
 #include "app/automation/AutomationState.h"
 #include "engine/ads/HouseAdSdk.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/input/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -41,6 +42,8 @@
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/HintPanel.h"
 #include "game/ui/ModeButtons.h"
+#include "game/ui/LevelMapPanel.h"
+#include "game/ui/MenuKeys.h"
 #include "game/ui/SettlementPanel.h"
 
 using nlohmann::json;
@@ -132,6 +135,27 @@ void Stars(json& out) {
         {"maxTotal", LevelStars::kMaxStars * levels},
         {"settlement",
          settlement ? json{{"earned", settlement->m_stars}, {"shown", settlement->m_starsShown}} : json()}};
+}
+
+// The level map: the level selected now, the newest unlocked one (null once every level is won),
+// whether the map is shown and how many cells it has made, and each level as the map shows it.
+void LevelMap(json& out) {
+    if (!DataMgr::HasInstance()) return;
+    int levels = DataMgr::Instance().GetMaxWave();
+    UIManager* ui = UIManager::Instance();
+    const auto* map = ui ? ui->GetPanelComponent<LevelMapPanel>(MenuKeys::Panel_LevelMap) : nullptr;
+    json cells = json::array();
+    for (int level = 1; level <= levels; ++level) {
+        LevelCell::Kind kind = LevelMapPanel::KindOf(level);
+        cells.push_back({{"level", level},
+                         {"kind", LevelCell::NameOf(kind)},
+                         {"stars", kind == LevelCell::Kind::Cleared ? LevelStars::Best(level) : 0}});
+    }
+    out = {{"selected", DataSave::CurrenWave},
+           {"newest", DataSave::wave <= levels ? json(DataSave::wave) : json()},
+           {"shown", ui && ui->GetPanelActive(MenuKeys::Panel_LevelMap)},
+           {"cellsMade", map ? map->CellCount() : 0},
+           {"levels", std::move(cells)}};
 }
 
 void WeatherNow(json& out) {
@@ -352,11 +376,39 @@ void Modes(json& out) {
     if (last) out["lastResult"] = ResultJson(*last);
 }
 
+json Box(const eng::CanvasBox& b) {
+    return {Num(b.minX), Num(b.minY), Num(b.maxX), Num(b.maxY)};
+}
+
+// The screen as the scene's camera was last given it: its size, its safe area, where the reference
+// canvas lies on it, and the canvas areas it shows.
+void Screen(json& out) {
+    const eng::Scene* scene = eng::Scene::Current();
+    const eng::Camera* camera = scene ? eng::Camera::Main(*scene) : nullptr;
+    if (!camera) return;
+    eng::Vec2 size = camera->ScreenSize();
+    eng::ScreenInsets in = camera->Insets();
+    eng::Camera::Viewport v = camera->GetViewport();
+    const eng::ScreenLayout& l = camera->Screen();
+    out = {{"size", {Num(size.x), Num(size.y)}},
+           {"safeArea",
+            {{"top", Num(in.top)},
+             {"right", Num(in.right)},
+             {"bottom", Num(in.bottom)},
+             {"left", Num(in.left)}}},
+           {"scale", Num(l.scale)},
+           {"canvas", {{"x", Num(v.x)}, {"y", Num(v.y)}, {"width", Num(v.width)}, {"height", Num(v.height)}}},
+           {"visible", Box(l.visible)},
+           {"safe", Box(l.safe)},
+           {"column", Box(l.column)}};
+}
+
 void AddGameStateProviders(AutomationState& state) {
     state.Add("modes", Modes);
     state.Add("DataSave", SaveState);
     state.Add("agent", AgentState);
     state.Add("stars", Stars);
+    state.Add("levelMap", LevelMap);
     state.Add("weather", WeatherNow);
     state.Add("time", TimeState);
     state.Add("enemies", Enemies);
@@ -369,4 +421,5 @@ void AddGameStateProviders(AutomationState& state) {
     state.Add("hint", ShownHint);
     state.Add("tables", Tables);
     state.Add("ads", Ads);
+    state.Add("screen", Screen);
 }

@@ -25,6 +25,7 @@
 #include "game/framework/ResMgr.h"
 #include "game/skills/ISkill.h"
 #include "game/skills/SkillMgr.h"
+#include "game/ui/BattlePause.h"
 #include "game/ui/FirstBattleHints.h"
 
 namespace {
@@ -289,7 +290,10 @@ void DebugCommands::AddGameCommands() {
     Add("speed", "speed <factor>", [](const Args& a) {
         float f = 0;
         if (a.size() != 1 || !ToFloat(a[0], f) || f < 0 || f > 100) return Fail("");
-        eng::Time::timeScale = f;
-        return Result{true, "time scale " + a[0]};
+        // A pause the player is in (the pause panel, the question before leaving) stays: the speed
+        // applies when it ends.
+        BattlePause& pause = BattlePause::Instance();
+        pause.SetSpeed(f);
+        return Result{true, "time scale " + a[0] + (pause.Held() ? " once the pause ends" : "")};
     });
 }

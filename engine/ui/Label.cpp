@@ -49,12 +49,16 @@ std::vector<std::string> Label::Lines() const {
 void Label::Read(FieldReader& r) {
     r.Read("text", m_text);
     r.Read("color", m_color);
-    if (r.Read("fontSize", m_fontSize) && m_fontSize <= 0) r.Fail("fontSize", "a font size is above 0");
+    if (r.ReadWithin("fontSize", m_fontSize, 0, 1000) && m_fontSize <= 0)
+        r.Fail("fontSize", "a font size is above 0");
     r.Read("bold", m_bold);
+    r.Read("outline", m_outlineWidth);
+    r.Read("outlineColor", m_outlineColor);
+    if (m_outlineWidth < 0) r.Fail("outline", "negative");
     ReadChoice(r, "align", kAlignNames, m_align, "expected left, center or right");
     ReadChoice(r, "valign", kVAlignNames, m_valign, "expected top, middle or bottom");
     r.Read("wrap", m_wrap);
-    r.Read("wrapWidth", m_wrapWidth);
+    r.ReadWithin("wrapWidth", m_wrapWidth, 0, 100000);
 }
 
 void Label::Describe(PropertyWriter& w) const {
@@ -62,6 +66,7 @@ void Label::Describe(PropertyWriter& w) const {
     w.Set("color", m_color);
     w.Set("fontSize", m_fontSize);
     if (m_bold) w.Set("bold", true);
+    if (m_outlineWidth > 0) w.Set("outline", m_outlineWidth);
     w.Set("preferredSize", Vec2{PreferredWidth(), PreferredHeight()});
 }
 

@@ -28,6 +28,14 @@ public:
     void SetFontSize(float size) { m_fontSize = size; }
     bool Bold() const { return m_bold; }
     void SetBold(bool on) { m_bold = on; }
+    // An outline of that width (canvas units) round every character, so that the text reads on any
+    // ground; 0 draws none. Its colour's alpha fades with the label's.
+    float OutlineWidth() const { return m_outlineWidth; }
+    Color OutlineColor() const { return m_outlineColor; }
+    void SetOutline(float width, Color color) {
+        m_outlineWidth = width;
+        m_outlineColor = color;
+    }
     TextAlign Align() const { return m_align; }
     void SetAlign(TextAlign a) { m_align = a; }
     TextVerticalAlign VerticalAlign() const { return m_valign; }
@@ -53,6 +61,8 @@ private:
     Color m_color = Color::White();
     float m_fontSize = kDefaultFontSize;
     bool m_bold = false;
+    float m_outlineWidth = 0;
+    Color m_outlineColor{0.169f, 0.137f, 0.125f, 1};
     TextAlign m_align = TextAlign::Center;
     TextVerticalAlign m_valign = TextVerticalAlign::Middle;
     bool m_wrap = false;

@@ -54,7 +54,7 @@ void SpiralMotion::Update() {
 }
 
 void SpiralMotion::Read(eng::FieldReader& r) {
-    r.Read("maxRadius", maxRadius);
+    r.ReadWithin("maxRadius", maxRadius, 0, 100000);
 }
 
 void SpiralMotion::Describe(eng::PropertyWriter& w) const {

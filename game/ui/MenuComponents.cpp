@@ -3,6 +3,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/ConfirmPanel.h"
 #include "game/ui/EnemyCard.h"
+#include "game/ui/LevelCell.h"
+#include "game/ui/LevelMapPanel.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/ModeButtons.h"
@@ -26,4 +28,6 @@ void RegisterMenuComponents() {
     r.Register<TipPanel>("TipPanel");
     r.Register<ConfirmPanel>("ConfirmPanel");
     r.Register<LoadingPanel>("LoadingPanel");
+    r.Register<LevelMapPanel>("LevelMapPanel");
+    r.Register<LevelCell>("LevelCell");
 }

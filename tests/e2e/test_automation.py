@@ -206,9 +206,14 @@ class ProtocolTest(GameCase):
             ('{"id": ' + "[" * 60000 + "]" * 60000 + ', "cmd": "state"}', "nested deeper than 64 levels"),
             ('{"cmd": "step", "frames": 1e400}', "number overflow parsing '1e400'"),
             ('{"cmd": "step", "frames": 1e300}', '"frames" is out of range'),
+            # A NUL ends nothing: the line holds one and is refused, whatever comes before it.
+            ('{"cmd": "commands"}\0garbage', "a NUL byte"),
+            ('{"cmd": "step", "frames": 1}\0', "a NUL byte"),
+            # A line past 1 MiB is refused without being kept whole.
+            ('{"cmd": "state", "pad": "' + "x" * (3 << 20) + '"}', "longer than the 1048576 bytes"),
         ]
         for line, error in cases:
-            with self.subTest(line=line):
+            with self.subTest(line=line[:80]):
                 answer = g.raw(line)
                 self.assertIs(answer["ok"], False, answer)
                 self.assertIn(error, answer["error"])
@@ -574,6 +579,8 @@ class ReplayTest(GameCase):
         g.ok("step", frames=240)
         for enemy in g.state("enemies"):
             x, y = enemy["localPosition"][:2]
+            if y > 1200:
+                continue  # still under the top bar, whose buttons would take the tap
             g.ok("tap", x=x, y=y)
             g.ok("step", frames=7)
         g.debug("spawn Infantry 1 40 1200")
@@ -1063,6 +1070,79 @@ class MenuTest(GameCase):
 
 SAVE_DAMAGED = "存档数据已损坏，已备份原文件，进度已重置。"
 ONE_ENEMY_LEVELS = '[{"id": 1, "count": 1, "type": 1, "level": 1}, {"id": 2, "count": 1, "type": 1, "level": 1}]'
+
+
+class LevelMapTest(GameCase):
+    MAP = "panelRoot/LevelMapPanel"
+    CELLS = "panelRoot/LevelMapPanel/grid/Viewport/Content"
+
+    def cells(self, g):
+        """Each cell of the tree by level: its kind and stars as the cell tells them."""
+        content = g.ok("tree", path=self.CELLS)["tree"]
+        return {c["level"]: (c["kind"], c["stars"])
+                for c in (component(cell, "LevelCell") for cell in content["children"])}
+
+    def settle(self, g):
+        g.wait_until(lambda: g.state("panels").get("SettlementPanel"), frames=1200, what="the settlement")
+        g.ok("step", frames=90)  # the stars fill
+        g.ok("click", path="panelRoot/SettlementPanel/back")
+        g.ok("step", frames=2)
+        if g.state("panels").get("TipPanel"):
+            g.ok("click", path=TIP_OK)
+        g.wait_for_main_panel()
+
+    def test_a_level_won_before_is_chosen_on_the_map_and_played_again_for_more_stars(self):
+        """Level 1 is a bomber that leaves 40 % of the wall (one star); played again from the map and
+        killed before it reaches the wall, it earns three, and pays as a replay pays."""
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            json.dump([{"id": 1, "level": 1, "type": 4, "count": 1}, {"id": 2, "level": 2, "type": 1, "count": 1}], f)
+        with open(os.path.join(overlay, "config", "enemyInfo.json"), "w") as f:
+            json.dump([{"id": 1, "att": 200, "hp": 100000}, {"id": 2, "att": 1, "hp": 100}], f)
+        g = self.game("--assets-overlay", overlay)
+        g.start_battle()
+        self.settle(g)
+        self.assertEqual(g.state("stars")["best"], [1, 0])
+
+        self.assertTrue(g.ok("click", path="panelRoot/MainPanel/levelBar/levelText")["reached"])
+        g.ok("step", frames=2)
+        self.assertTrue(g.state("panels")["LevelMapPanel"])
+        self.assertEqual(self.cells(g), {1: ("cleared", 1), 2: ("newest", 0)})
+        level_map = g.state("levelMap")
+        self.assertEqual((level_map["selected"], level_map["newest"], level_map["shown"]), (2, 2, True))
+        self.assertEqual(level_map["levels"], [{"level": 1, "kind": "cleared", "stars": 1},
+                                               {"level": 2, "kind": "newest", "stars": 0}])
+        total = find(g.ok("tree", path=self.MAP)["tree"], "starTotal")
+        self.assertEqual(component(total, "Label")["text"], "总星数：1/6")
+
+        self.assertTrue(g.ok("click", path=self.CELLS + "/level1")["reached"])
+        self.assertFalse(g.state("panels")["LevelMapPanel"])
+        self.assertEqual(g.state("levelMap")["selected"], 1)
+        self.assertEqual(label_of(g.ok("tree", path="panelRoot/MainPanel/levelBar/levelText")["tree"], "levelText"),
+                         "当前关卡：1")
+        buttons = [component(g.ok("tree", path="panelRoot/MainPanel/levelBar/" + b)["tree"], "Button")["interactable"]
+                   for b in ("lastBtn", "nextBtn")]
+        self.assertEqual(buttons, [False, True])
+
+        coins = g.state("DataSave")["Coin"]
+        g.start_battle()
+        g.wait_until(lambda: g.state("enemies"), what="the bomber")
+        g.debug("kill all")
+        self.settle(g)
+        save = g.state("DataSave")
+        # Level 1's bonus is 5: life 15, an untouched wall 55, one kill 6.
+        self.assertEqual(save["Coin"] - coins, 76)
+        self.assertEqual((save["wave"], save["CurrenWave"]), (2, 1))
+        self.assertEqual(g.state("stars")["best"], [3, 0])
+        store = g.ok("store")["store"]
+        self.assertEqual(store["levelStars"], "3")
+
+        g.ok("click", path="panelRoot/MainPanel/levelBar/levelText")
+        g.ok("step", frames=1)
+        self.assertEqual(self.cells(g), {1: ("cleared", 3), 2: ("newest", 0)})
+        self.assertTrue(g.ok("click", path=self.MAP + "/closeBtn")["reached"])
+        self.assertFalse(g.state("panels")["LevelMapPanel"])
 
 
 def gift_codes():

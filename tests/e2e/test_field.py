@@ -101,14 +101,19 @@ class FieldTest(GameCase):
         self.assertLessEqual(cx + w / 2, SCREEN[0] / 2, "the description wraps inside the screen")
         self.assertGreaterEqual(cx - w / 2, -SCREEN[0] / 2)
 
+        # Just below the top bar, wherever the screen's shape puts it.
+        hud = g.ok("tree", path=BATTLE + "/hud")["tree"]
+        below_bar = hud["canvas"][1] - hud["size"][1] / 2 - 40
+
         def covering():
             panel = g.ok("tree", path=BATTLE)["tree"]
             return [n["path"] for n in nodes(panel)
-                    if n["size"] != list(SCREEN) and covers(n, 0, 1150)]
+                    if not (n["size"] and n["size"][0] >= SCREEN[0] and n["size"][1] >= SCREEN[1])
+                    and covers(n, 0, below_bar)]
 
         self.assertTrue(covering(), "the description covers the top of the field at first")
         g.ok("advance", seconds=4)
-        self.assertEqual(covering(), [], "after four seconds nothing of the top covers (0, 1150)")
+        self.assertEqual(covering(), [], "after four seconds nothing covers the field below the bar")
         # A tap on the weather icon shows the description again for four seconds.
         self.assertTrue(g.ok("click", path=WEATHER_BTN)["reached"])
         self.assertTrue(g.ok("tree", path=BATTLE + "/weather")["tree"]["activeInHierarchy"])

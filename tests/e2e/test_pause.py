@@ -119,6 +119,24 @@ class PauseTest(GameCase):
                 self.assertEqual(g.state("time")["timeScale"], 1)
                 self.assertTrue(shown(g, "BattlePanel"))
 
+    def test_a_debug_speed_under_a_question_keeps_the_battle_still_until_it_is_answered(self):
+        for opener in ([EXIT], [PAUSE]):
+            with self.subTest(opener=opener):
+                g = self.game()
+                g.start_battle()
+                g.ok("step", frames=60)
+                for path in opener:
+                    g.ok("click", path=path)
+                self.assertEqual(g.state("time")["timeScale"], 0)
+                g.debug("speed 2")
+                self.assertEqual(g.state("time")["timeScale"], 0)
+                g.ok("step", frames=1)  # a troop that entered in the last frame takes up its walk
+                before = field(g)
+                g.ok("step", frames=120)
+                self.assertEqual(field(g), before)  # the battle stays where the question stopped it
+                g.ok("click", path=CANCEL if opener == [EXIT] else RESUME)
+                self.assertEqual(g.state("time")["timeScale"], 2)
+
     def test_leaving_asks_and_cancel_goes_back_where_it_was_asked_with_nothing_changed(self):
         for opener in ([EXIT], [PAUSE, LEAVE]):
             from_pause = opener[0] == PAUSE
@@ -282,6 +300,8 @@ class BackKeyTest(GameCase):
              {"PromptPanel": False, "MainPanel": True}, [], 1),
             ("SettingPanel", (), over_main("panelRoot/MainPanel/hud/openSet"),
              {"SettingPanel": False, "MainPanel": True}, [], 1),
+            ("LevelMapPanel", (), over_main("panelRoot/MainPanel/levelBar/levelText"),
+             {"LevelMapPanel": False, "MainPanel": True, "ConfirmPanel": False}, [], 1),
             # 返回 after a level's first perfect victory hands over to the tip...
             ("SettlementPanel", one_enemy, settlement, {"SettlementPanel": False, "TipPanel": True}, [], 1),
             # ...whose 确定 leads back to the main panel; after a defeat 返回 goes there at once.

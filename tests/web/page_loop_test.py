@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-from browser import PHONE, Failure, browser_log, check_phone_screen, open_browser, serve_site
+from browser import Failure, browser_log, check_phone_screen, open_browser, serve_site
 
 BEGAN = time.monotonic()
 CANVAS_WIDTH, CANVAS_HEIGHT = 750, 1334
@@ -74,12 +74,12 @@ class Page:
         return self.ok("tree", path=path)["tree"]
 
     def page_point(self, canvas_point):
-        """The page's point (CSS pixels) showing a canvas point: the canvas fills the page,
-        letterboxed."""
-        width, height = PHONE["width"], PHONE["height"]
-        scale = min(width / CANVAS_WIDTH, height / CANVAS_HEIGHT)
+        """The page's point (CSS pixels) showing a canvas point, where the game's state says the
+        canvas lies on the screen."""
+        screen = self.state("screen")
+        placed, scale = screen["canvas"], screen["scale"]
         x, y = canvas_point
-        return (width / 2 + x * scale, height / 2 - (y - CANVAS_HEIGHT / 2) * scale)
+        return (placed["x"] + (x + CANVAS_WIDTH / 2) * scale, placed["y"] + (CANVAS_HEIGHT - y) * scale)
 
     def touch(self, canvas_point, expect=None):
         """A finger put down on the screen and lifted, as the browser gets it from a phone's

@@ -81,8 +81,9 @@ def phone_sized(image):
 
 
 def coin_count(image):
-    """The top bar's coin count, cut from a phone-sized copy of a picture."""
-    return phone_sized(image).crop((30, 85, 130, 130))
+    """The top bar's coin count, cut from a phone-sized copy of a picture (the bar at the screen's
+    top, the count beside the coin at its left)."""
+    return phone_sized(image).crop((30, 12, 110, 42))
 
 
 def wait_for_main_panel(driver, main_panel, loading, timeout, shots):

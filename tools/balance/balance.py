@@ -289,6 +289,118 @@ class Player:
         return False
 
 
+# Replays from the level map ---------------------------------------------------------------------
+# At the end of its run a player goes back to a few levels it has won and plays each again, chosen
+# on the level map as a player chooses it. A replay pays with the replayed level's own number, so
+# the report sets the coins a minute of replays beside those of the newest levels the run played.
+
+REPLAY_LEVELS = (1, 10, 20)
+REPLAY_TRIES = 2  # battles of each replayed level
+NEWEST_LEVELS = 3  # the run's last levels, whose battles (won or lost) stand for playing the newest
+LEVEL_MAP = "panelRoot/LevelMapPanel"
+
+
+def choose_on_map(g, level):
+    """Opens the level map from the level text and taps the level's cell, scrolled into view."""
+    g.click_when_ready(MAIN + "/levelBar/levelText")
+    g.wait(lambda: g.panel("LevelMapPanel"), "the level map")
+    g.step(2)  # the cells arrive
+    cell = LEVEL_MAP + "/grid/Viewport/Content/level%d" % level
+    for _ in range(4):
+        if g.click(cell):
+            break
+        view = g.tree(LEVEL_MAP + "/grid")["canvas"][1]
+        g.send("scroll", path=LEVEL_MAP + "/grid", dy=view - g.tree(cell)["canvas"][1])
+        g.step(1)
+    else:
+        raise GameError("the map's level %d could not be tapped" % level)
+    if g.state("DataSave")["DataSave"]["CurrenWave"] != level:
+        raise GameError("the map did not select level %d" % level)
+
+
+def replay_levels(player):
+    """Plays each of REPLAY_LEVELS already won again, REPLAY_TRIES times; the battles."""
+    g = player.game
+    battles = []
+    for level in REPLAY_LEVELS:
+        if level >= g.state("DataSave")["DataSave"]["wave"]:
+            continue  # not won yet
+        for _ in range(REPLAY_TRIES):
+            choose_on_map(g, level)
+            gems = g.state("DataSave")["DataSave"]["Gemstone"]
+            result = player.fight(level)
+            after = g.state("agent", "DataSave")
+            result["won"] = after["agent"]["stars"] > 0  # a replay unlocks nothing: its stars tell a win
+            result["gems"] = after["DataSave"]["Gemstone"] - gems
+            battles.append(result)
+            player.leave_settlement()
+    return battles
+
+
+GEMS_A_WIN = 1.5  # a victory pays 1 or 2 gemstones, whichever level it is
+
+
+def per_minute(battles, amount):
+    time = sum(b["time"] for b in battles)
+    return 60 * sum(amount(b) for b in battles) / time if time else None
+
+
+def replay_summary(runs):
+    """Per replayed level, then for the newest levels of the runs: battles, wins, coins a battle,
+    coins a minute of battle (and as a share of the newest levels'), gemstones a minute."""
+    rows = []
+    for level in REPLAY_LEVELS:
+        battles = [b for r in runs for b in r.get("replays", []) if b["level"] == level]
+        rows.append(("replay of level %d" % level, battles, lambda b: b["gems"]))
+    newest = []
+    for r in runs:
+        levels = sorted({b["level"] for b in r["battles"]})[-NEWEST_LEVELS:]
+        newest += [b for b in r["battles"] if b["level"] in levels]
+    rows.append(("the newest levels played", newest, lambda b: GEMS_A_WIN * b["won"]))
+    out = [{"what": what, "battles": len(bs), "won": sum(b["won"] for b in bs),
+            "coins": sum(b["coins"] for b in bs) / len(bs) if bs else None,
+            "perMinute": per_minute(bs, lambda b: b["coins"]), "gemsPerMinute": per_minute(bs, gems)}
+           for what, bs, gems in rows]
+    base = out[-1]["perMinute"]
+    for row in out:
+        row["share"] = row["perMinute"] / base if base and row["perMinute"] is not None else None
+    return out
+
+
+def replay_markdown(results):
+    lines = ["## Replays from the level map", "",
+             "At the end of its run each player chooses levels %s on the level map and plays each %d times "
+             "(a level it has not won is left out). A replay pays with the replayed level's number for the "
+             "level bonus, where a first clear pays with the level it unlocks. Set beside them: every battle "
+             "of the last %d levels each run played, won or lost, as the newest levels pay. *Coins a minute* "
+             "are the coins over the battles' game time, *against the newest* the same as a share of the newest "
+             "levels' figure: above 100 %% a replay earns coins faster than going on. *Gemstones a minute* count "
+             "the gemstones each replay paid, and for the newest levels %.1f a victory (1 or 2)."
+             % (", ".join(map(str, REPLAY_LEVELS)), REPLAY_TRIES, NEWEST_LEVELS, GEMS_A_WIN), ""]
+    for name in ("never", "shopper"):
+        runs = [r for r in results if r["player"] == name]
+        if not runs:
+            continue
+        lines += ["**%s**" % name, "",
+                  "| battles of | battles | won | coins a battle | coins a minute | against the newest "
+                  "| gemstones a minute |", "|---|---:|---:|---:|---:|---:|---:|"]
+        rows = replay_summary(runs)
+        for row in rows:
+            lines.append("| %s | %d | %d | %s | %s | %s | %s |" % (
+                row["what"], row["battles"], row["won"], fmt(row["coins"]), fmt(row["perMinute"]),
+                fmt(row["share"] and 100 * row["share"], "%.0f %%"), fmt(row["gemsPerMinute"], "%.2f")))
+        replays = [r for r in rows[:-1] if r["share"] is not None]
+        if replays:
+            best = max(replays, key=lambda r: r["share"])
+            newest_gems = rows[-1]["gemsPerMinute"]
+            lines += ["", "Fastest to earn: the %s, %.0f %% of the newest levels' coins a minute%s." % (
+                best["what"], 100 * best["share"],
+                ", %.1f times their gemstones a minute" % (best["gemsPerMinute"] / newest_gems)
+                if newest_gems and best["gemsPerMinute"] is not None else "")]
+        lines.append("")
+    return lines
+
+
 def play(task):
     """One player over one seed: every battle it fought, in order."""
     binary, name, seed, first, last, overlay, progress, endless = task
@@ -322,8 +434,10 @@ def play(task):
             raise GameError("started past level %d" % first)
         stuck = level if level <= last else None
         run = {"player": name, "seed": seed, "battles": battles, "purchases": purchases, "stuck": stuck}
+        # Before the replays, while the level after the last is selected.
         if endless and stuck is None and player.shops:
             run["endless"] = player.endless_against_late_level(last)
+        run["replays"] = replay_levels(player)
         return run
     except GameError as e:
         return {"player": name, "seed": seed, "battles": battles, "purchases": purchases,
@@ -457,6 +571,7 @@ def markdown(results, first, last, seeds, elapsed):
                     "wall and basic attack" if key[0] == "BaseAttDatas" else "hero skill", key[1], levels / n,
                     coins / n, "%.4g" % starts[0], sum(reached) / len(reached), sum(firsts) / len(firsts)))
         lines.append("")
+    lines += replay_markdown(results)
     lines += ["## Upgrades the prices make poor buys", "",
               "The price of an upgrade's next level is its level times a fixed price; two kinds give little for it:",
               "",
@@ -473,7 +588,7 @@ def markdown(results, first, last, seeds, elapsed):
     return "\n".join(lines)
 
 
-def per_minute(battle):
+def coins_a_minute(battle):
     return 60 * battle["coins"] / battle["time"] if battle["time"] > 0 else 0.0
 
 
@@ -483,8 +598,8 @@ def endless_section(results, last):
     lines = ["## The endless defence against a late level", ""]
     if not pairs:
         return lines + ["No player cleared every level, so none played the endless defence.", ""]
-    late = [per_minute(p["late"]) for p in pairs]
-    endless = [per_minute(p["endless"]) for p in pairs]
+    late = [coins_a_minute(p["late"]) for p in pairs]
+    endless = [coins_a_minute(p["endless"]) for p in pairs]
     waves = [p["endless"].get("waves", 0) for p in pairs]
     times = [p["endless"]["time"] for p in pairs]
     no_more = sum(1 for a, b in zip(late, endless) if b <= a)

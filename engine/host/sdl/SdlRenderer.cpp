@@ -77,7 +77,8 @@ bool SdlRenderer::HasFont() const {
     return m_fonts->Available();
 }
 
-void SdlRenderer::SetViewport(float x, float y, float scale) {
+void SdlRenderer::SetViewport(float x, float y, float scale, const CanvasBox& area) {
+    m_area = area;
     if (scale != m_scale) {
         m_textures->NewPixelScale();
         ClearText();  // runs are kept by pixel size: the old sizes will not be drawn again
@@ -143,7 +144,7 @@ void SdlRenderer::Draw(const DrawList& list) {
 }
 
 bool SdlRenderer::SetClip(const DrawCommand& cmd) {
-    CanvasRect box{-Camera::kCanvasWidth / 2, 0, Camera::kCanvasWidth / 2, Camera::kCanvasHeight};
+    CanvasRect box = m_area;
     if (cmd.clipped) {
         box.minX = std::max(box.minX, cmd.clip.minX);
         box.minY = std::max(box.minY, cmd.clip.minY);

@@ -33,8 +33,8 @@ class TextMeasurer;
 // SDL in a single SDL_RenderGeometry call; plain fills use a white square of the page at hand. On
 // SDL's software renderer, quads that are rectangles of their picture are copied instead (its
 // triangle filler is not exact on large pictures), and other large textured triangles are cut
-// smaller. What lies outside the canvas (or its clip) is not drawn. The canvas is placed on the
-// output by a viewport (letterboxing); what lies outside it is left black. Rendered text runs are
+// smaller. What lies outside the area shown (or a command's clip) is not drawn. The canvas is placed
+// on the output by a viewport. Rendered text runs are
 // kept by text, pixel size, wrap width and weight, white, and tinted when drawn; runs not drawn for
 // a while are dropped. Without a font every character is drawn as a box outline.
 class SdlRenderer {
@@ -45,9 +45,10 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Where the canvas lies on the output: its top-left corner in output pixels and the output
-    // pixels per canvas unit. A new scale rasterises pictures and text again at the new size.
-    void SetViewport(float x, float y, float scale);
+    // Where the canvas lies on the output: the reference canvas's top-left corner in output pixels,
+    // the output pixels per canvas unit, and the canvas area the output shows (nothing outside it is
+    // drawn). A new scale rasterises pictures and text again at the new size.
+    void SetViewport(float x, float y, float scale, const CanvasBox& area = ScreenLayout::kReference);
     float PixelScale() const { return m_scale; }
     // Output pixel of a canvas point.
     Vec2 CanvasToPixel(Vec2 canvas) const;
@@ -168,6 +169,7 @@ private:
     int64_t m_turnedPixels = 0;
     SDL_Texture* m_lastTexture = nullptr;
     float m_x = 0, m_y = 0, m_scale = 1;
+    CanvasRect m_area = ScreenLayout::kReference;
     uint64_t m_frame = 0;
 };
 

@@ -49,6 +49,30 @@ EM_JS(void, sc_page_offer_download, (const char* path, const char* name, const c
     document.body.dataset.download = file;
 });
 
+// The screen's safe area (a notch, rounded corners, the home indicator) as the page's CSS gives it:
+// a hidden element padded by env(safe-area-inset-*), measured again whenever the page is resized
+// or turned. Side 0 top, 1 right, 2 bottom, 3 left, in CSS pixels.
+EM_JS(double, sc_page_safe_area, (int side), {
+    if (!Module['scSafeArea']) {
+        var probe = document.createElement('div');
+        probe.id = 'sc-safe-area';
+        probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;' +
+                              'pointer-events:none;padding:env(safe-area-inset-top, 0px) ' +
+                              'env(safe-area-inset-right, 0px) env(safe-area-inset-bottom, 0px) ' +
+                              'env(safe-area-inset-left, 0px)';
+        document.body.appendChild(probe);
+        var measure = function() {
+            var style = getComputedStyle(probe);
+            Module['scSafeArea'] = [style.paddingTop, style.paddingRight, style.paddingBottom,
+                                    style.paddingLeft].map(function(v) { return parseFloat(v) || 0; });
+        };
+        measure();
+        window.addEventListener('resize', measure);
+        window.addEventListener('orientationchange', measure);
+    }
+    return Module['scSafeArea'][side];
+});
+
 // The hidden field the phone's keyboard types into. Its text goes to the game and the field is
 // emptied again; keys (Backspace, Enter) reach SDL's own key handling as they bubble up, and key
 // presses are kept from SDL, which would otherwise send their text a second time.
@@ -194,6 +218,11 @@ void WebPage::HideKeyboard() {
 void WebPage::EnteredBackground() {
     if (State().onBackground) State().onBackground();
     WriteThrough();
+}
+
+ScreenInsets WebPage::SafeArea() {
+    return {static_cast<float>(sc_page_safe_area(0)), static_cast<float>(sc_page_safe_area(1)),
+            static_cast<float>(sc_page_safe_area(2)), static_cast<float>(sc_page_safe_area(3))};
 }
 
 }  // namespace eng

@@ -33,6 +33,9 @@ TEST(JsonTextTest, EveryTextParsesOrSaysWhatIsWrongAndWhere) {
          ""},
         {"a number beyond double range", "[1, 1e400]", "number overflow parsing '1e400'"},
         {"a syntax error", "[1,\n 2,,]", "line 2, column 4: syntax error while parsing value"},
+        {"a NUL byte, which the reader would take for the end", std::string("{\"a\": 1}\0garbage", 16),
+         "line 1, column 9: a NUL byte"},
+        {"a NUL byte inside a string", std::string("[\"a\0b\"]", 7), "line 1, column 4: a NUL byte"},
         {"a text over the size limit", "[" + std::string(JsonText::kMaxBytes, ' ') + "]",
          "the text is 1048578 bytes, more than the 1048576 a JSON text of the game may hold"},
     };

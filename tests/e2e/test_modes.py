@@ -168,14 +168,24 @@ class VerifyTest(GameCase):
         self.assertIn("date %s" % DAY, out)
         self.assertIn("score %d" % result["score"], out)
         self.assertIn("verified", out)
-        lines = open(path).read().splitlines()
-        taps = [i for i, line in enumerate(lines) if '"press"' in line]
-        self.assertTrue(taps, "the run has taps")
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        # The click that took the first card (low on the screen, under the aimed shots near the
+        # top; the clicks before it came while the panel still guarded its first moment) is moved to
+        # the card beside it: another skill, another battle.
+        presses = [(i, json.loads(line)) for i, line in enumerate(lines) if '"press"' in line]
+        first = next(n for n, (_, j) in enumerate(presses) if j["press"][1] < 1000)
+        taken = first
+        while taken + 1 < len(presses) and presses[taken + 1][1]["press"] == presses[first][1]["press"] \
+                and presses[taken + 1][1]["frame"] - presses[taken][1]["frame"] <= 30:
+            taken += 1
+        at, card = presses[taken][0], presses[taken][1]["press"]
         changed = []
         for i, line in enumerate(lines):
             j = json.loads(line)
-            if i == taps[len(taps) // 2]:
-                j["press"][0] = -j["press"][0] if abs(j["press"][0]) > 20 else j["press"][0] + 200
+            for kind in ("press", "release"):
+                if kind in j and j[kind] == card and i in (at, at + 1):
+                    j[kind] = [card[0] + (230 if card[0] < 100 else -230), card[1]]
             changed.append(json.dumps(j))
         other = path + ".changed"
         open(other, "w").write("\n".join(changed) + "\n")
@@ -188,7 +198,8 @@ class VerifyTest(GameCase):
         code, out = verify(path, "--date", OTHER_DAY)
         self.assertEqual(code, 2, out)
         self.assertIn("not of %s" % OTHER_DAY, out)
-        lines = open(path).read().splitlines()
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
         for field, value, text in (("logic", 999, "battle logic version"), ("rules", "0000", "tables hash")):
             head = json.loads(lines[0])
             head["daily"][field] = value

@@ -435,7 +435,7 @@ def play(task):
         stuck = level if level <= last else None
         run = {"player": name, "seed": seed, "battles": battles, "purchases": purchases, "stuck": stuck}
         # Before the replays, while the level after the last is selected.
-        if endless and stuck is None and player.shops:
+        if endless and stuck is None and player.shops and game.state("modes")["modes"]["endless"]["open"]:
             run["endless"] = player.endless_against_late_level(last)
         run["replays"] = replay_levels(player)
         return run

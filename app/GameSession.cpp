@@ -32,6 +32,7 @@
 #include "engine/host/EngineComponents.h"
 #include "engine/host/sdl/SdlHost.h"
 #include "engine/host/sdl/SdlRenderer.h"
+#include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/DataDir.h"
@@ -148,7 +149,13 @@ void GameSession::HookDailyRecording() {
         m_dailyRecorder = std::make_unique<ReplayRecorder>();
         Replay::Header header{plan.seed, 0, eng::SettingsStore::Current().Keys(), std::nullopt, std::nullopt};
         header.daily = Replay::Daily{plan.date, DataMgr::Instance().RulesHash(), BattleMode::kLogicVersion,
-                                     eng::Time::frameCount};
+                                     eng::Time::frameCount, std::nullopt};
+        if (const eng::Camera* camera = m_scene ? eng::Camera::Main(*m_scene) : nullptr) {
+            eng::Vec2 size = camera->ScreenSize();
+            eng::ScreenInsets in = camera->Insets();
+            if (size.x > 0 && size.y > 0)
+                header.daily->screen = Replay::Screen{size.x, size.y, in.top, in.right, in.bottom, in.left};
+        }
         std::string file = (std::filesystem::path(m_dataDir) / DailyReplayName(plan.date)).string();
         std::string error;
         if (!m_dailyRecorder->Open(file, header, error)) {

@@ -19,7 +19,8 @@
 // tables' hash, the battle logic's version and the frame the run started at, and its end line
 // carries what the run claims (score, kills, won):
 //   {"replay": 1, "seed": 99, "battle": 0, "store": [...],
-//    "daily": {"date": "2027-01-03", "rules": "a1b2...", "logic": 1, "start": 240}}
+//    "daily": {"date": "2027-01-03", "rules": "a1b2...", "logic": 1, "start": 240,
+//              "screen": [390, 844, 47, 0, 34, 0]}}   (width, height, safe-area top/right/bottom/left)
 //   {"frame": 5400, "end": true, "claim": {"score": 830, "kills": 83, "won": false,
 //                                          "digest": "9f1c..."}}
 // An input of frame F was given just before frame F began (the automation driver gives its inputs
@@ -32,11 +33,18 @@ public:
 
     static constexpr int kVersion = 1;
 
+    // The screen the run was played on (window pixels): the widgets that follow its edges, and so
+    // the canvas points of the taps on them, depend on it.
+    struct Screen {
+        float width = 0, height = 0;
+        float top = 0, right = 0, bottom = 0, left = 0;  // the safe area's insets
+    };
     struct Daily {
-        std::string date;    // "YYYY-MM-DD"
-        std::string rules;   // the tables' hash
-        int logic = 0;       // the battle logic's version
-        uint64_t start = 0;  // the frame the run started at
+        std::string date;              // "YYYY-MM-DD"
+        std::string rules;             // the tables' hash
+        int logic = 0;                 // the battle logic's version
+        uint64_t start = 0;            // the frame the run started at
+        std::optional<Screen> screen;  // none: the reference canvas (headless)
     };
     struct Claim {
         int score = 0;

@@ -9,10 +9,13 @@
 #include "app/console/DebugCommands.h"
 #include "app/replay/ReplayPlayer.h"
 #include "engine/base/Random.h"
+#include "engine/input/Camera.h"
+#include "engine/input/ScreenLayout.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/time/Time.h"
+#include "engine/ui/ScreenAnchor.h"
 #include "game/battle/Agent.h"
 #include "game/battle/BattleMode.h"
 #include "game/battle/DailyChallenge.h"
@@ -94,6 +97,15 @@ ReplayVerifier::Outcome ReplayVerifier::Verify(const std::string& file, const st
     if (!eng::SceneLoader::Load(*scene, "game")) {
         outcome.message = "the game scene could not be loaded";
         return outcome;
+    }
+    // The screen the run was played on: its edge-following widgets stand where the taps found them.
+    if (daily.screen) {
+        const Replay::Screen& s = *daily.screen;
+        eng::ScreenInsets insets{s.top, s.right, s.bottom, s.left};
+        if (eng::Camera* camera = eng::Camera::Main(*scene);
+            camera && camera->SetScreen(eng::ScreenLayout::Fit(s.width, s.height, insets, camera->GetFit()),
+                                        insets, {s.width, s.height}))
+            eng::ScreenAnchor::ApplyAll(*scene);
     }
     for (int i = 0; i < kStartFrames && !MainPanelShown(); ++i)
         host.Frame();

@@ -210,6 +210,33 @@ class VerifyTest(GameCase):
             self.assertIn("other game rules", out)
             self.assertIn(text, out)
 
+    def test_a_run_on_a_phones_screen_verifies_on_that_screen(self):
+        """The pause button follows the top of a tall notched screen: a tap on it is a canvas point
+        that only that screen's layout puts on the button."""
+        data = self.folder()
+        g = self.game("--date", DAY, "--size", "390x844", "--safe-area", "47,0,34,0", data_dir=data)
+        start_mode(g, DAILY)
+        g.ok("step", frames=200)
+        self.assertTrue(g.ok("click", path="panelRoot/BattlePanel/hud/pauseBtn")["reached"])
+        g.ok("step", frames=120)
+        self.assertTrue(g.ok("click", path="panelRoot/PausePanel/window/resumeBtn")["reached"])
+        play_to_the_end(g)
+        g.quit()
+        path = os.path.join(data, "daily-%s.replay" % DAY)
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        head = json.loads(lines[0])
+        self.assertEqual(head["daily"]["screen"][:2], [390, 844])
+        code, out = verify(path)
+        self.assertEqual(code, 0, out)
+        # The same taps on the reference canvas miss the pause button: another run.
+        del head["daily"]["screen"]
+        other = path + ".canvas"
+        with open(other, "w", encoding="utf-8") as f:
+            f.write("\n".join([json.dumps(head)] + lines[1:]) + "\n")
+        code, out = verify(other)
+        self.assertEqual(code, 1, out)
+
     def test_a_daily_run_after_a_campaign_battle_verifies(self):
         path, _ = self.recorded_run(campaign_first=True)
         code, out = verify(path)

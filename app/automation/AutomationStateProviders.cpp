@@ -41,9 +41,9 @@
 #include "game/skills/SkillMgr.h"
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/HintPanel.h"
-#include "game/ui/ModeButtons.h"
 #include "game/ui/LevelMapPanel.h"
 #include "game/ui/MenuKeys.h"
+#include "game/ui/ModeButtons.h"
 #include "game/ui/SettlementPanel.h"
 
 using nlohmann::json;

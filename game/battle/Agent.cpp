@@ -566,6 +566,7 @@ bool Agent::QuickStart(int level) {
 // --- the daily challenge and the endless defence
 
 void Agent::RequestModeStart(BattleModeKind kind) {
+    if (m_pendingStart) return;  // a second tap before the run starts: the first request stands
     m_pendingStart = kind;
     m_requestFrame = eng::Time::frameCount;
     if (kind == BattleModeKind::Daily) {

@@ -222,3 +222,16 @@ TEST_F(BattleModeTest, OneScoredDailyRunADayLaterRunsArePractice) {
     MsgEventSystem::Dispatch(BattleKeys::Event_BackToMainPanel);
     EXPECT_EQ(DailyChallenge::ScoreOf("2027-01-04"), 0);
 }
+
+TEST_F(BattleModeTest, ADoubleTapOnTheDailyButtonStartsOneRunAndGivesTheFrameTimingBackAfterIt) {
+    DailyChallenge::SetDay("2027-01-03");
+    eng::Time::fixedStep = false;  // a window's frames, as long as they take
+    TheAgent().RequestModeStart(BattleModeKind::Daily);
+    TheAgent().RequestModeStart(BattleModeKind::Daily);
+    EXPECT_TRUE(eng::Time::fixedStep) << "the daily's frames are fixed from the request on";
+    Frames(2);
+    EXPECT_FALSE(TheAgent().HasPendingStart());
+    TheAgent().OnPlayerBeAttackHandler(TheAgent().currHp + 1);
+    EXPECT_FALSE(eng::Time::fixedStep) << "the window's own frame timing comes back";
+    eng::Time::fixedStep = true;
+}

@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
-.PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
+.PHONY: play test check build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
 .PHONY: web-smoke-test web-loop-test web-app-test web-screen-test web-daily-test
 .PHONY: balance
 .PHONY: release-build
@@ -36,6 +36,16 @@ test: build
 	@$(MAKE) --no-print-directory release-build
 	@$(MAKE) --no-print-directory fuzz-cases
 	@$(MAKE) --no-print-directory web-test
+
+# The quick loop beside the full gate: an incremental build (compiles cached by ccache), the whole
+# suite (unit, scenario, window and end-to-end tests), the format and include gates, and clang-tidy
+# over the translation units changed since CHECK_BASE only. No sanitizers, fuzz cases nor browser.
+CHECK_BASE ?= main
+check: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@scripts/gates/format.sh
+	@python3 scripts/gates/include_directions.py
+	@scripts/gates/tidy.sh $(BUILD) $(JOBS) $(CHECK_BASE)
 
 # The habits kept by tools: formatting, the include directions, clang-tidy's findings.
 gates: configure

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "AllocationCount.h"
+#include "BuildPaths.h"
 #include "BusyBattle.h"
 #include "FrameRecording.h"
 #include "engine/host/DrawList.h"

@@ -4,6 +4,7 @@
 
 #include "../BusyBattle.h"
 #include "../FrameRecording.h"
+#include "BuildPaths.h"
 #include "engine/host/DrawList.h"
 
 int main(int argc, char** argv) {

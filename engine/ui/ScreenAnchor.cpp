@@ -39,7 +39,10 @@ int ReadSides(FieldReader& r, std::string_view field, int current) {
 std::string SideNames(int sides) {
     std::string names;
     for (const auto& [text, bit] : kSides)
-        if (sides & bit) names += (names.empty() ? "" : " ") + std::string(text);
+        if (sides & bit) {
+            if (!names.empty()) names += ' ';
+            names += text;
+        }
     return names;
 }
 

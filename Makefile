@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
 .PHONY: play test check build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
-.PHONY: web-smoke-test web-loop-test web-app-test web-screen-test web-save-code-test
+.PHONY: web-smoke-test web-loop-test web-app-test web-screen-test web-save-code-test web-daily-test
 .PHONY: balance
 .PHONY: release-build
 WEB_BUILD ?= build-web
@@ -148,7 +148,7 @@ web-serve: web
 # then the whole loop is played through the page by touch; then the page as an app (installable,
 # offline, updated, compressed through web/serve.py and nginx, its loading figures).
 web-test: web
-	@$(MAKE) --no-print-directory web-smoke-test web-loop-test web-app-test web-screen-test web-save-code-test
+	@$(MAKE) --no-print-directory web-smoke-test web-loop-test web-app-test web-screen-test web-save-code-test web-daily-test
 
 # Each browser test alone, on the page as last built.
 web-smoke-test:
@@ -158,6 +158,12 @@ web-smoke-test:
 
 web-loop-test:
 	@$(WEB_PYTHON) tests/web/page_loop_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
+
+# A daily run recorded in the page verifies with the desktop build, and the other way round.
+web-daily-test:
+	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
+	@$(WEB_PYTHON) tests/web/page_daily_test.py --site $(WEB_BUILD)/site --game $(BUILD)/shoucheng \
+	  --shots $(WEB_BUILD)/shots
 
 web-app-test:
 	@$(WEB_PYTHON) tests/web/page_app_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots

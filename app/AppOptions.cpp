@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/base/DateText.h"
+
 namespace {
 
 bool ToInt(std::string_view text, long long& out) {
@@ -33,7 +35,11 @@ const char* AppOptions::Usage() {
            "  --safe-area T,R,B,L     the screen's safe-area insets in window pixels (as a\n"
            "                          notched phone's), top, right, bottom, left\n"
            "  --time-start            tap the start button in every frame, print when it first\n"
-           "                          starts the battle, then quit (the start-up bench)\n";
+           "                          starts the battle, then quit (the start-up bench)\n"
+           "  --verify-replay FILE    play a daily challenge's replay headless: print its date, its\n"
+           "                          score and whether that is what the file claims\n"
+           "  --date YYYY-MM-DD       the day of the daily challenge (instead of today in UTC);\n"
+           "                          with --verify-replay, the day the replay must be of\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -85,6 +91,15 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             o.fixedStep = true;
         } else if (a == "--console") {
             o.console = true;
+        } else if (a == "--verify-replay") {
+            if (!value(o.verifyReplay)) return std::nullopt;
+        } else if (a == "--date") {
+            if (!value(o.date)) return std::nullopt;
+            eng::DateTime day;
+            if (o.date.size() != 10 || !eng::ParseDateText(o.date, day)) {
+                error = "--date needs a day as YYYY-MM-DD, not \"" + o.date + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--time-start") {
             o.timeStart = true;
         } else if (a == "--size") {

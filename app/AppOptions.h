@@ -22,6 +22,8 @@ struct AppOptions {
     int width = 0, height = 0;   // initial window size in pixels
     eng::ScreenInsets safeArea;  // the safe area's insets, window pixels
     bool timeStart = false;      // tap the start button every frame; report the first that took it
+    std::string verifyReplay;    // play a daily challenge's replay headless and check its score
+    std::string date;            // the day of the daily challenge, "YYYY-MM-DD" (tests)
 
     // Parses argv; on a bad argument returns nothing and sets `error`.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);

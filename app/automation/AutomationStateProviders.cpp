@@ -1,5 +1,6 @@
 #include "app/automation/AutomationStateProviders.h"
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,9 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Label.h"
 #include "game/battle/Agent.h"
+#include "game/battle/BattleMode.h"
+#include "game/battle/DailyChallenge.h"
+#include "game/battle/EndlessWaves.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/WeatherMgr.h"
@@ -45,6 +49,7 @@
 #include "game/ui/HintPanel.h"
 #include "game/ui/LevelMapPanel.h"
 #include "game/ui/MenuKeys.h"
+#include "game/ui/ModeButtons.h"
 #include "game/ui/SettlementPanel.h"
 
 using nlohmann::json;
@@ -324,6 +329,59 @@ void Ads(json& out) {
 
 }  // namespace
 
+json ResultJson(const ModeRunResult& r) {
+    return {{"mode", BattleMode::Name(r.kind)},
+            {"date", r.date},
+            {"scored", r.scored},
+            {"won", r.won},
+            {"kills", r.kills},
+            {"waves", r.waves},
+            {"score", r.score},
+            {"digest", r.digest},
+            {"best", r.best ? json(*r.best) : json()}};
+}
+
+// The battle's mode, the daily challenge of the day and the endless defence's records.
+void Modes(json& out) {
+    GameLogic* logic = GameLogic::Instance();
+    Agent* agent = logic ? logic->agent.get() : nullptr;
+    std::string today = DailyChallenge::Today();
+    std::optional<int> score = DailyChallenge::ScoreOf(today), best = DailyChallenge::BestOf(today);
+    json daily = {{"date", today},
+                  {"scoredRunSpent", DailyChallenge::IsScoredRunSpent(today)},
+                  {"score", score ? json(*score) : json()},
+                  {"best", best ? json(*best) : json()}};
+    if (DataMgr::Instance().IsCompleteLoad()) {
+        DailyChallenge::Plan plan = DailyChallenge::MakePlan(DataMgr::Instance(), today);
+        daily["seed"] = std::to_string(plan.seed);  // as text: a JSON number loses 64-bit integers
+        daily["level"] = plan.level;
+        daily["weather"] = std::string(NameOf(plan.weather));
+        daily["rowShift"] = plan.rowShift;
+        daily["enemies"] = plan.queue.size();
+    }
+    json endless = {{"open", ModeButtons::EndlessOpen()},
+                    {"bestWaves", EndlessWaves::BestWaves()},
+                    {"bestKills", EndlessWaves::BestKills()}};
+    if (agent && BattleMode::Kind() == BattleModeKind::Endless) {
+        endless["wave"] = agent->endlessWave;
+        endless["wavesHeld"] = agent->wavesHeld;
+        endless["waveKills"] = agent->waveKills;
+        endless["waveTotal"] = agent->WaveTotal();
+    }
+    out = {{"mode", BattleMode::Name(BattleMode::Kind())},
+           {"loadout", BattleMode::HasLoadout()},
+           {"pendingStart", agent && agent->HasPendingStart()},
+           {"daily", std::move(daily)},
+           {"endless", std::move(endless)}};
+    if (agent && BattleMode::Kind() == BattleModeKind::Daily) {
+        out["startFrame"] = agent->ModeStartFrame();
+        if (agent->IsDailyScored()) out["scoredRun"] = true;
+    }
+    if (!agent) return;
+    const std::optional<ModeRunResult>& last = agent->LastModeResult();
+    if (last) out["lastResult"] = ResultJson(*last);
+}
+
 json Box(const eng::CanvasBox& b) {
     return {Num(b.minX), Num(b.minY), Num(b.maxX), Num(b.maxY)};
 }
@@ -369,6 +427,7 @@ void Settings(json& out) {
 }
 
 void AddGameStateProviders(AutomationState& state) {
+    state.Add("modes", Modes);
     state.Add("DataSave", SaveState);
     state.Add("agent", AgentState);
     state.Add("stars", Stars);

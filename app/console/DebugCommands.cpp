@@ -10,6 +10,8 @@
 #include "engine/base/CharConv.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Time.h"
+#include "game/battle/Agent.h"
+#include "game/battle/BattleMode.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/SetUpFactory.h"
@@ -271,6 +273,18 @@ void DebugCommands::AddGameCommands() {
         FirstBattleHints::SetAllSeen(a[0] == "seen");
         return Result{true,
                       a[0] == "seen" ? "first-battle hints marked seen" : "first-battle hints to show again"};
+    });
+
+    // The endless run goes on from wave n: the enemies of the wave it was in leave the field.
+    Add("wave", "wave <n>", [](const Args& a) {
+        int n = 0;
+        if (a.size() != 1 || !ToInt(a[0], n) || n < 1 || n > 100000) return Fail("");
+        GameLogic* logic = GameLogic::Instance();
+        if (!logic || !logic->agent || BattleMode::Kind() != BattleModeKind::Endless ||
+            logic->agent->IsSettled())
+            return Fail("no endless run to move on");
+        logic->agent->JumpToWave(n);
+        return Result{true, "endless wave " + a[0]};
     });
 
     Add("speed", "speed <factor>", [](const Args& a) {

@@ -11,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/Agent.h"
+#include "game/battle/BattleMode.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/WeatherMgr.h"
@@ -55,7 +56,7 @@ constexpr eng::Color kSoftRed{1, 0.7f, 0.7f, 1};
 
 // The wall's full hit points as the shop has raised them, whole.
 int WallHp() {
-    const BaseAttData* hp = DataSave::GetBaseAttData(UpgradeType::PlusHp);
+    const BaseAttData* hp = BattleMode::BaseAtt(UpgradeType::PlusHp);
     return hp ? static_cast<int>(hp->_value) : 0;
 }
 
@@ -181,7 +182,7 @@ void BattlePanel::ShowRageFull(bool full) {
     circle->SetActive(full);
     if (!full) return;
     // The hero skill strikes within its range (world units) of the firing point on the wall.
-    const BaseAttData* range = DataSave::GetHeroSkillData(UpgradeType::Range);
+    const BaseAttData* range = BattleMode::HeroAtt(UpgradeType::Range);
     float diameter = 2 * (range ? range->_value : 0) * eng::Camera::kCanvasPerWorld;
     if (auto* rect = circle->GetComponent<eng::RectTransform>()) rect->SetSize({diameter, diameter});
     GameLogic* logic = GameLogic::Instance();
@@ -197,6 +198,22 @@ void BattlePanel::Init(int count, int, float) {
     currHp = Hp = static_cast<float>(WallHp());
     ShowHpText();
     if (def) def->SetColor(eng::Color::White());
+}
+
+void BattlePanel::ShowTitle(const std::string& text) {
+    SetText(levelText, text);
+}
+
+void BattlePanel::StartWave(int count) {
+    waveNum = static_cast<float>(count);
+    totleNum = 0;
+    SetFill(LevelProcess, 0);
+}
+
+void BattlePanel::ResetSpeed() {
+    isJiasu = false;
+    eng::Time::timeScale = 1;
+    SetButtonText(jiasuBtn, kSpeedOff);
 }
 
 void BattlePanel::ShowHpText() {
@@ -318,6 +335,11 @@ void BattlePanel::OnJiaSuBtnClick() {
 
 void BattlePanel::OnClickGuWuBtn() {
     if (BattleDecided()) return;  // no rally is sold for a battle already won or lost
+    // The daily battle is the same for everyone: nothing is bought into it.
+    if (BattleMode::Kind() == BattleModeKind::Daily) {
+        MsgMgr::Instance().ShowMsg(BattleScreenKeys::Msg_NoExtrasInDaily);
+        return;
+    }
     DataSave::_state = GameState::OpenUI;
     EnemyMgr::Instance().PauseSpawn();
     if (UIManager* ui = UIManager::Instance()) ui->ShowPanel(BattleScreenKeys::Panel_Hearten);

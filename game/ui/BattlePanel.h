@@ -85,6 +85,15 @@ public:
     // while it shows starts the time again.
     void ShowWeatherText();
 
+    // The top bar's title in place of the level's ("每日挑战", "无尽守城 第3波").
+    void ShowTitle(const std::string& text);
+    // A new wave of `count` enemies: the progress bar starts again (the endless defence).
+    void StartWave(int count);
+    // Normal speed, as a battle that must be the same for everyone starts.
+    void ResetSpeed();
+    // The weather's icon and description, after the battle's weather has changed.
+    void ShowWeather();
+
     // The parent of the skill icons (the child "iconRoot").
     eng::Node* IconRoot() const;
 
@@ -94,7 +103,6 @@ private:
     eng::Task ChangeColor();
     void ShowHpText();
     void ShowFireMode();
-    void ShowWeather();
     eng::Task HideWeatherText(int shownAs);
     // The glow on the hero-skill button and the hero skill's reach on the field.
     void ShowRageFull(bool full);

@@ -7,6 +7,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/FieldReader.h"
+#include "game/battle/BattleMode.h"
 #include "game/battle/GameLogic.h"
 #include "game/data/BattleKeys.h"
 #include "game/data/DataMgr.h"
@@ -129,6 +130,7 @@ void MainPanel::OnStartGame() {
         MsgMgr::Instance().ShowMsgFor(kAllClearedText, kRefusalLife);
         return;
     }
+    BattleMode::Set(BattleModeKind::Campaign);
     UIManager* ui = UIManager::Instance();
     if (ui) {
         ui->ShowPanel(Define::Panel_Battle);

@@ -7,6 +7,7 @@
 #include "game/ui/LevelMapPanel.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/ModeButtons.h"
 #include "game/ui/PromptPanel.h"
 #include "game/ui/SettingPanel.h"
 #include "game/ui/SettlementPanel.h"
@@ -17,6 +18,7 @@
 void RegisterMenuComponents() {
     eng::ComponentRegistry& r = eng::ComponentRegistry::Instance();
     r.Register<MainPanel>("MainPanel");
+    r.Register<ModeButtons>("ModeButtons");
     r.Register<ShopPanel>("ShopPanel");
     r.Register<ShopItem>("ShopItem");
     r.Register<SettlementPanel>("SettlementPanel");

@@ -123,12 +123,13 @@ class Player:
 
     # A battle ---------------------------------------------------------------------------------
 
-    def fight(self, level):
-        """Plays the selected level to its settlement; the battle's figures."""
+    def fight(self, level, button=MAIN + "/startGame", advice_of=None):
+        """Plays the battle `button` starts (the selected level's) to its settlement; its figures.
+        The cards follow the introduction of level `advice_of` (by default the one played)."""
         g = self.game
-        advised = self.read_advice(level)
+        advised = self.read_advice(advice_of or level)
         before = g.state("DataSave")["DataSave"]
-        g.click_when_ready(MAIN + "/startGame")
+        g.click_when_ready(button)
         g.wait(lambda: g.state("panels")["panels"].get("BattlePanel"), "the battle panel")
         start = g.step(0)["time"]
         hero_reach = before["HeroSkillDatas"]["Range"]["_value"]
@@ -206,12 +207,30 @@ class Player:
     def give_up(self, before, start):
         """Leaves a battle that does not end: the exit button and its question."""
         g = self.game
+        kills = g.state("agent")["agent"]["killCount"]
         g.click_when_ready(BATTLE + "/hud/exit")
         g.step(2)
         if g.state("panels")["panels"].get("ConfirmPanel"):
             g.click_when_ready("panelRoot/ConfirmPanel/okBtn")
         return {"level": g.state("DataSave")["DataSave"]["CurrenWave"], "won": False, "timeout": True,
-                "time": round(g.step(0)["time"] - start, 2), "wall": 0.0, "coins": 0, "cards": 0, "kills": 0}
+                "time": round(g.step(0)["time"] - start, 2), "wall": 0.0, "coins": 0, "cards": 0, "kills": kills}
+
+    def endless_against_late_level(self, last):
+        """Once every level is cleared: the last level played again, then one endless run, with the
+        same upgrades (no shopping between); the figures of both."""
+        g = self.game
+        g.click_when_ready(MAIN + "/levelBar/lastBtn")  # back from the level after the last to it
+        g.step(2)
+        late = self.fight(last)
+        self.leave_settlement()
+        g.wait(lambda: g.tree(MAIN + "/modes/endlessBtn")["activeInHierarchy"], "the endless defence's button")
+        endless = self.fight(last + 1, button=MAIN + "/modes/endlessBtn", advice_of=last)
+        modes = g.state("modes")["modes"]
+        endless["waves"] = (modes.get("lastResult") or {}).get("waves", modes["endless"].get("wavesHeld", 0))
+        if endless.get("timeout"):
+            endless["coins"] = endless["kills"]  # what the wall's fall would have paid
+        self.leave_settlement()
+        return {"late": late, "endless": endless}
 
     def leave_settlement(self):
         g = self.game
@@ -384,7 +403,7 @@ def replay_markdown(results):
 
 def play(task):
     """One player over one seed: every battle it fought, in order."""
-    binary, name, seed, first, last, overlay, progress = task
+    binary, name, seed, first, last, overlay, progress, endless = task
     data_dir = tempfile.mkdtemp(prefix="sc-balance-")
     game = Game(binary, data_dir, seed=seed, extra=["--assets-overlay", overlay] if overlay else [])
     player = Player(game, shops=(name == "shopper"))
@@ -414,9 +433,12 @@ def play(task):
         if level < first:
             raise GameError("started past level %d" % first)
         stuck = level if level <= last else None
-        replays = replay_levels(player)
-        return {"player": name, "seed": seed, "battles": battles, "purchases": purchases, "stuck": stuck,
-                "replays": replays}
+        run = {"player": name, "seed": seed, "battles": battles, "purchases": purchases, "stuck": stuck}
+        # Before the replays, while the level after the last is selected.
+        if endless and stuck is None and player.shops and game.state("modes")["modes"]["endless"]["open"]:
+            run["endless"] = player.endless_against_late_level(last)
+        run["replays"] = replay_levels(player)
+        return run
     except GameError as e:
         return {"player": name, "seed": seed, "battles": battles, "purchases": purchases,
                 "stuck": None, "error": str(e)}
@@ -562,7 +584,37 @@ def markdown(results, first, last, seeds, elapsed):
               "the whole field. The levels from 1200 to 1400 (the 11th to the 14th, 550 to 700 coins each) buy "
               "nothing.",
               "", "A player who buys the cheapest upgrade first buys both; the table above shows how much.", ""]
+    lines += endless_section(results, last)
     return "\n".join(lines)
+
+
+def coins_a_minute(battle):
+    return 60 * battle["coins"] / battle["time"] if battle["time"] > 0 else 0.0
+
+
+def endless_section(results, last):
+    """The endless defence against the last level played again: coins per minute of game time."""
+    pairs = [r["endless"] for r in results if r.get("endless")]
+    lines = ["## The endless defence against a late level", ""]
+    if not pairs:
+        return lines + ["No player cleared every level, so none played the endless defence.", ""]
+    late = [coins_a_minute(p["late"]) for p in pairs]
+    endless = [coins_a_minute(p["endless"]) for p in pairs]
+    waves = [p["endless"].get("waves", 0) for p in pairs]
+    times = [p["endless"]["time"] for p in pairs]
+    no_more = sum(1 for a, b in zip(late, endless) if b <= a)
+    lines += ["Each shopper that cleared every level plays level %d once more and then one endless run, with "
+              "the same upgrades; an endless run pays its kills (as a defeat does), a replayed level its "
+              "victory's coins." % last, "",
+              "| | runs | coins per minute | game time (s) | waves held |",
+              "|---|---:|---:|---:|---:|",
+              "| level %d again | %d | %.0f | %.0f | – |" % (last, len(pairs), sum(late) / len(late),
+                                                         sum(p["late"]["time"] for p in pairs) / len(pairs)),
+              "| endless run | %d | %.0f | %.0f | %.1f |" % (len(pairs), sum(endless) / len(endless),
+                                                           sum(times) / len(times), sum(waves) / len(waves)),
+              "", "The endless run earned no more per minute than the late level on %d of %d runs." % (
+                  no_more, len(pairs)), ""]
+    return lines
 
 
 def chart(results, first, last):
@@ -614,6 +666,8 @@ def main():
     parser.add_argument("--markdown")
     parser.add_argument("--chart")
     parser.add_argument("--json")
+    parser.add_argument("--no-endless", action="store_true",
+                        help="leave out the endless run after the last level (played by the shopper)")
     parser.add_argument("--check", action="store_true",
                         help="fail when a player gets stuck on a level it plays")
     args = parser.parse_args()
@@ -625,7 +679,7 @@ def main():
     started = time.time()
     manager = multiprocessing.Manager()
     progress = manager.Queue()
-    tasks = [(os.path.abspath(args.game), p, seed, first, last, args.overlay, progress)
+    tasks = [(os.path.abspath(args.game), p, seed, first, last, args.overlay, progress, not args.no_endless)
              for p in players for seed in range(1, args.seeds + 1)]
     results = []
     with multiprocessing.Pool(max(1, min(args.jobs, len(tasks)))) as pool:

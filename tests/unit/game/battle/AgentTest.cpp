@@ -36,14 +36,6 @@ protected:
         std::erase_if(waves, [id](const EnemyWaveData& w) { return w.id == id; });
         waves.push_back(EnemyWaveData{{id}, enemies, 1, 1});
     }
-    UIManager& Ui() { return Need(UIManager::Instance()); }
-    bool Shown(const std::string& panel) { return Ui().GetPanelActive(panel); }
-    void Kill() { MsgEventSystem::Dispatch(BattleKeys::Event_EnemyDeath, 1); }
-    // The card panel closes as the chosen card would close it.
-    void CloseCards() {
-        Ui().HidePanel(Define::Panel_SkillSelect);
-        MsgEventSystem::Dispatch(BattleKeys::Event_GetBackBattle);
-    }
     void StartBattle(int level) {
         DataSave::CurrenWave = level;
         DataSave::_state = GameState::Battle;

@@ -7,9 +7,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := tables templates scene rigs recipes upgrade_text automation_lines
 
-.PHONY: play test build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
-.PHONY: web-smoke-test web-loop-test
+.PHONY: play test check build deps bench configure sanitized gates clean fuzz fuzz-build fuzz-cases web web-serve web-test
+.PHONY: web-smoke-test web-loop-test web-app-test web-screen-test web-save-code-test web-daily-test
 .PHONY: balance
+.PHONY: release-build
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8040
 # Debian's python, which has the browser driver (python3-selenium).
@@ -26,13 +27,25 @@ build: configure
 
 # Installs what is missing, builds (warnings are errors), and runs every test: the whole suite,
 # the gates, every test binary again under AddressSanitizer and UndefinedBehaviorSanitizer, each
-# fuzz target over its kept cases, then the web page in a browser.
+# fuzz target over its kept cases, then the web page in a browser; the game is also built once in
+# Release.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory gates
 	@$(MAKE) --no-print-directory sanitized
+	@$(MAKE) --no-print-directory release-build
 	@$(MAKE) --no-print-directory fuzz-cases
 	@$(MAKE) --no-print-directory web-test
+
+# The quick loop beside the full gate: an incremental build (compiles cached by ccache), the whole
+# suite (unit, scenario, window and end-to-end tests), the format and include gates, and clang-tidy
+# over the translation units changed since CHECK_BASE only. No sanitizers, fuzz cases nor browser.
+CHECK_BASE ?= main
+check: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@scripts/gates/format.sh
+	@python3 scripts/gates/include_directions.py
+	@scripts/gates/tidy.sh $(BUILD) $(JOBS) $(CHECK_BASE)
 
 # The habits kept by tools: formatting, the include directions, clang-tidy's findings.
 gates: configure
@@ -54,6 +67,15 @@ sanitized: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan-sdl.supp:print_suppressions=0 \
 	    $(ASAN_BUILD)/$$t --gtest_brief=1 || exit 1; \
 	done
+
+# The game alone built in Release (-O3), in its own folder: the optimiser's warnings there differ from
+# those of the usual build, and warnings are errors.
+RELEASE_BUILD ?= build-release
+release-build: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DSC_BUILD_TESTS=OFF -DSC_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS) --target shoucheng >$(RELEASE_BUILD)/build.log 2>&1 \
+		|| { cat $(RELEASE_BUILD)/build.log; echo "release-build: the Release build fails"; exit 1; }
+	@echo "release-build: the game builds in Release"
 
 # The fuzz targets of the text readers (clang's libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer).
 fuzz-build: deps
@@ -98,7 +120,10 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@$(BUILD)/benchmarks
 	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
+	@$(BUILD)/benchmarks --benchmark_filter='BM_LiveWaveDraw/100/0/'
 	@python3 tools/startbench/startbench.py --build $(BUILD)
+	@$(MAKE) --no-print-directory web
+	@$(WEB_PYTHON) tools/pagebench/pagebench.py --site $(WEB_BUILD)/site --shots $(BUILD)/pagebench
 
 # The web version: one folder ($(WEB_BUILD)/site) for any static web server. The libraries it links are
 # built once from Debian's sources and cached outside the repository (scripts/build-web-deps).
@@ -120,9 +145,10 @@ web-serve: web
 	@python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/site
 
 # Opens the page in headless Chromium with a phone's screen: the main panel shows, progress is kept;
-# then the whole loop is played through the page by touch.
+# then the whole loop is played through the page by touch; then the page as an app (installable,
+# offline, updated, compressed through web/serve.py and nginx, its loading figures).
 web-test: web
-	@$(MAKE) --no-print-directory web-smoke-test web-loop-test
+	@$(MAKE) --no-print-directory web-smoke-test web-loop-test web-app-test web-screen-test web-save-code-test web-daily-test
 
 # Each browser test alone, on the page as last built.
 web-smoke-test:
@@ -133,5 +159,21 @@ web-smoke-test:
 web-loop-test:
 	@$(WEB_PYTHON) tests/web/page_loop_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
 
+# A daily run recorded in the page verifies with the desktop build, and the other way round.
+web-daily-test:
+	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
+	@$(WEB_PYTHON) tests/web/page_daily_test.py --site $(WEB_BUILD)/site --game $(BUILD)/shoucheng \
+	  --shots $(WEB_BUILD)/shots
+
+web-app-test:
+	@$(WEB_PYTHON) tests/web/page_app_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
+
+web-screen-test:
+	@$(WEB_PYTHON) tests/web/page_screen_test.py --site $(WEB_BUILD)/site --shots $(WEB_BUILD)/shots
+
+web-save-code-test:
+	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
+	@$(WEB_PYTHON) tests/web/page_save_code_test.py --site $(WEB_BUILD)/site --game $(BUILD)/shoucheng
+
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(RELEASE_BUILD)

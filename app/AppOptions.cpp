@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/base/DateText.h"
+
 namespace {
 
 bool ToInt(std::string_view text, long long& out) {
@@ -30,8 +32,14 @@ const char* AppOptions::Usage() {
            "  --fixed-step            every frame lasts exactly 1/60 s\n"
            "  --console               enable the debug console (F1)\n"
            "  --size WxH              initial window size in pixels\n"
+           "  --safe-area T,R,B,L     the screen's safe-area insets in window pixels (as a\n"
+           "                          notched phone's), top, right, bottom, left\n"
            "  --time-start            tap the start button in every frame, print when it first\n"
-           "                          starts the battle, then quit (the start-up bench)\n";
+           "                          starts the battle, then quit (the start-up bench)\n"
+           "  --verify-replay FILE    play a daily challenge's replay headless: print its date, its\n"
+           "                          score and whether that is what the file claims\n"
+           "  --date YYYY-MM-DD       the day of the daily challenge (instead of today in UTC);\n"
+           "                          with --verify-replay, the day the replay must be of\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -83,6 +91,15 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             o.fixedStep = true;
         } else if (a == "--console") {
             o.console = true;
+        } else if (a == "--verify-replay") {
+            if (!value(o.verifyReplay)) return std::nullopt;
+        } else if (a == "--date") {
+            if (!value(o.date)) return std::nullopt;
+            eng::DateTime day;
+            if (o.date.size() != 10 || !eng::ParseDateText(o.date, day)) {
+                error = "--date needs a day as YYYY-MM-DD, not \"" + o.date + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--time-start") {
             o.timeStart = true;
         } else if (a == "--size") {
@@ -96,6 +113,24 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--safe-area") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            long long sides[4] = {};
+            size_t start = 0;
+            bool ok = true;
+            for (int side = 0; side < 4 && ok; ++side) {
+                size_t end = side < 3 ? text.find(',', start) : text.size();
+                ok = end != std::string::npos && ToInt(text.substr(start, end - start), sides[side]) &&
+                     sides[side] >= 0 && sides[side] <= 100000;
+                start = end + 1;
+            }
+            if (!ok || text.find(',', start - 1) != std::string::npos) {
+                error = "--safe-area needs TOP,RIGHT,BOTTOM,LEFT (window pixels, not negative)";
+                return std::nullopt;
+            }
+            o.safeArea = {static_cast<float>(sides[0]), static_cast<float>(sides[1]),
+                          static_cast<float>(sides[2]), static_cast<float>(sides[3])};
         } else if (a == "--help" || a == "-h") {
             error = "";
             return std::nullopt;

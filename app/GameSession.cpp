@@ -17,6 +17,7 @@
 #include "app/console/DebugConsole.h"
 #include "app/replay/ReplayPlayer.h"
 #include "app/replay/ReplayRecorder.h"
+#include "app/replay/ReplayVerifier.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -31,13 +32,17 @@
 #include "engine/host/EngineComponents.h"
 #include "engine/host/sdl/SdlHost.h"
 #include "engine/host/sdl/SdlRenderer.h"
+#include "engine/input/Camera.h"
 #include "engine/input/PointerInput.h"
+#include "engine/input/RecordingHaptics.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/time/Time.h"
 #include "game/GameComponents.h"
 #include "game/battle/Agent.h"
+#include "game/battle/BattleMode.h"
+#include "game/battle/DailyChallenge.h"
 #include "game/battle/GameLogic.h"
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
@@ -47,6 +52,8 @@
 GameSession::GameSession(const AppOptions& options) : m_options(options) {}
 
 GameSession::~GameSession() {
+    Agent::onScoredDailyStart = nullptr;
+    Agent::onModeRunEnd = nullptr;
     m_driver.reset();
     m_startProbe.reset();
     m_console.reset();
@@ -79,13 +86,16 @@ bool GameSession::Prepare() {
         // The player's own file is never touched by a replay.
         eng::SettingsStore::SetCurrent(Replay::MakeStore(m_replay->GetHeader()));
     } else {
-        std::string dataDir = m_options.dataDir.empty() ? eng::DefaultDataDir() : m_options.dataDir;
-        std::filesystem::path storePath = std::filesystem::path(dataDir) / "settings.db";
+        m_dataDir = m_options.dataDir.empty() ? eng::DefaultDataDir() : m_options.dataDir;
+        std::filesystem::path storePath = std::filesystem::path(m_dataDir) / "settings.db";
         eng::SettingsStore::SetCurrent(eng::SettingsStore::Open(storePath.string()));
+        HookDailyRecording();
     }
+    if (!m_options.date.empty()) DailyChallenge::SetDay(m_options.date);
     if (!m_options.record.empty()) {
         m_recorder = std::make_unique<ReplayRecorder>();
-        Replay::Header header{seed, m_options.battle, eng::SettingsStore::Current().Keys()};
+        Replay::Header header{seed, m_options.battle, eng::SettingsStore::Current().Keys(), std::nullopt,
+                              std::nullopt};
         if (!m_recorder->Open(m_options.record, header, error)) {
             std::fprintf(stderr, "shoucheng: %s\n", error.c_str());
             return false;
@@ -124,6 +134,58 @@ void GameSession::AfterInput() {
     StartQuickBattleWhenReady();
     if (m_startProbe) m_startProbe->AfterInput();
     if (m_recorder) m_recorder->AfterInputStep();
+    if (m_dailyRecorder) m_dailyRecorder->AfterInputStep();
+}
+
+int GameSession::RunVerify() {
+    eng::Log::UseStderr();  // the verdict alone on standard output
+    eng::RegisterEngineComponents();
+    RegisterGameComponents();
+    ReplayVerifier::Outcome outcome = ReplayVerifier::Verify(m_options.verifyReplay, m_options.date);
+    return ReplayVerifier::Print(outcome, stdout);
+}
+
+void GameSession::HookDailyRecording() {
+    Agent::onScoredDailyStart = [this](const DailyChallenge::Plan& plan) {
+        m_dailyRecorder = std::make_unique<ReplayRecorder>();
+        Replay::Header header{plan.seed, 0, eng::SettingsStore::Current().Keys(), std::nullopt, std::nullopt};
+        header.daily = Replay::Daily{plan.date, DataMgr::Instance().RulesHash(), BattleMode::kLogicVersion,
+                                     eng::Time::frameCount, std::nullopt};
+        if (const eng::Camera* camera = m_scene ? eng::Camera::Main(*m_scene) : nullptr) {
+            eng::Vec2 size = camera->ScreenSize();
+            eng::ScreenInsets in = camera->Insets();
+            if (size.x > 0 && size.y > 0)
+                header.daily->screen = Replay::Screen{size.x, size.y, in.top, in.right, in.bottom, in.left};
+        }
+        std::string file = (std::filesystem::path(m_dataDir) / DailyReplayName(plan.date)).string();
+        std::string error;
+        if (!m_dailyRecorder->Open(file, header, error)) {
+            eng::Log::Error(error);
+            m_dailyRecorder.reset();
+            return;
+        }
+        if (m_input) m_input->SetDailyRecorder(m_dailyRecorder.get());
+        // The window's own events; the automation's and the console's come through the input router.
+        if (m_host && !m_options.automation) m_dailyRecorder->WatchWindow(*m_host);
+    };
+    Agent::onModeRunEnd = [this](const ModeRunResult& result) { OnModeRunEnd(result); };
+}
+
+void GameSession::OnModeRunEnd(const ModeRunResult& result) {
+    if (!m_dailyRecorder || result.kind != BattleModeKind::Daily || !result.scored) return;
+    if (m_input) m_input->SetDailyRecorder(nullptr);
+    m_dailyRecorder->Close(eng::Time::frameCount,
+                           Replay::Claim{result.score, result.kills, result.won, result.digest});
+    m_dailyRecorder.reset();
+#ifdef __EMSCRIPTEN__
+    // In the page the replay is offered for download (beside the store it is the browser's own).
+    std::string name = DailyReplayName(result.date);
+    eng::WebPage::OfferDownload((std::filesystem::path(m_dataDir) / name).string(), name, "下载今日挑战回放");
+#endif
+}
+
+std::string GameSession::DailyReplayName(const std::string& date) {
+    return "daily-" + date + ".replay";
 }
 
 void GameSession::StartQuickBattleWhenReady() {
@@ -146,7 +208,9 @@ void GameSession::MakeDriver(std::unique_ptr<AutomationHost> host, std::function
         const eng::SdlRenderer& renderer = m_host->Renderer();
         out = {{"path", renderer.AcceleratedPath() ? "accelerated" : "software"},
                {"renderCalls", renderer.LastFrame().renderCalls},
-               {"textureSwitches", renderer.LastFrame().textureSwitches}};
+               {"textureSwitches", renderer.LastFrame().textureSwitches},
+               {"pageBytes", renderer.Caches().pageBytes},
+               {"picturesFreed", renderer.Caches().picturesFreed}};
     });
     Automation::Services services;
     services.quit = std::move(quit);
@@ -165,6 +229,10 @@ int GameSession::RunAutomation() {
     setenv(ADMgr::kSkipCountdownEnv, "1", 0);
 #endif
     std::unique_ptr<AutomationHost> host;
+#ifndef __EMSCRIPTEN__
+    // A motor that records what the game asks of it, for the tests to read (state.settings).
+    eng::Haptics::SetCurrent(std::make_unique<eng::RecordingHaptics>());
+#endif
 #ifdef __EMSCRIPTEN__
     constexpr bool kInPage = true;  // the page's canvas is the window
 #else
@@ -177,6 +245,7 @@ int GameSession::RunAutomation() {
         settings.audio = false;
         settings.width = m_options.width;
         settings.height = m_options.height;
+        settings.safeArea = m_options.safeArea;
         if (!m_host->Open(settings)) return 1;
         m_host->SetDrawFrames(false);  // pictures are drawn when a screenshot (or the page) asks for one
         m_host->onQuit = [this] {
@@ -260,6 +329,7 @@ void GameSession::OfferAutomationToPage() {
 int GameSession::Run() {
     // Standard output carries only the automation's answers.
     if (m_options.automation) eng::Log::UseStderr();
+    if (!m_options.verifyReplay.empty()) return RunVerify();
     if (!Prepare()) return 1;
     if (m_options.automation) return RunAutomation();
     m_host = std::make_unique<eng::SdlHost>(*m_scene);
@@ -267,6 +337,7 @@ int GameSession::Run() {
     settings.offscreen = m_options.offscreen;
     settings.width = m_options.width;
     settings.height = m_options.height;
+    settings.safeArea = m_options.safeArea;
     settings.audio = !m_options.offscreen;  // offscreen runs are for pictures: no sound device probe
     if (!m_host->Open(settings)) {
         std::fprintf(stderr,

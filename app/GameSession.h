@@ -20,6 +20,7 @@ class DebugConsole;
 class ReplayPlayer;
 class ReplayRecorder;
 class StartTapProbe;
+struct ModeRunResult;
 
 // One run of the game: settings store, assets, the scene and its host, and the quit path that
 // saves the player's progress.
@@ -29,6 +30,8 @@ public:
     ~GameSession();
     // Runs until the player quits (or the frames of a screenshot run); the process exit code.
     int Run();
+    // The file a day's scored daily run is recorded to, in the data folder.
+    static std::string DailyReplayName(const std::string& date);
 
 private:
     bool Prepare();
@@ -40,6 +43,11 @@ private:
     void AfterInput();
     void StartQuickBattleWhenReady();
     void Save();
+    // --verify-replay: plays a daily challenge's replay headless and prints what it comes to.
+    int RunVerify();
+    // A scored daily run starts and ends: its replay is written beside the store.
+    void HookDailyRecording();
+    void OnModeRunEnd(const ModeRunResult& result);
     // The back key, going to the background and the game's own quit request reach the game.
     void HookSystemInput(eng::PointerInput& pointer, std::function<void()> quit);
     // The automation driver over `host`, leaving by `quit`; `framesRunElsewhere` as in
@@ -61,6 +69,8 @@ private:
     std::unique_ptr<eng::SdlHost> m_host;
     std::unique_ptr<ReplayPlayer> m_replay;
     std::unique_ptr<ReplayRecorder> m_recorder;
+    std::unique_ptr<ReplayRecorder> m_dailyRecorder;
+    std::string m_dataDir;  // where the store and the daily replays are kept
     std::unique_ptr<DebugCommands> m_debug;
     std::unique_ptr<AutomationInput> m_input;
     // The automation mode's driver and what it drives (held here: in a web page the game outlives
@@ -72,6 +82,5 @@ private:
     std::unique_ptr<StartTapProbe> m_startProbe;
     std::chrono::steady_clock::time_point m_began = std::chrono::steady_clock::now();
     bool m_quickBattleStarted = false;
-    bool m_saved = false;
     bool m_loaded = false;  // the game scene loaded (so there is progress to save)
 };

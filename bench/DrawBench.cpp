@@ -1,10 +1,9 @@
 // Drawing the busy level-30 frame on SDL's software renderer at 750 x 1334, two ways in one run:
 // the reference, a plain replay of the recorded frame (bench/busy-frame.txt, made by
-// record_busy_frame) with one SDL_RenderCopy per rectangle from textures rasterised at their drawn
-// size, and the game's own draw of the same frame through SdlRenderer; beside them, the building of
-// the frame's draw list alone. Each game bench counts the heap allocations a frame makes.
+// record_busy_frame) with each part rasterised at its drawn size and copied unscaled
+// (ReferenceDraw), and the game's own draw of the same frame through SdlRenderer; beside them, the
+// building of the frame's draw list alone. Each game bench counts the heap allocations a frame makes.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,53 +13,15 @@
 #include <tuple>
 
 #include "AllocationCount.h"
+#include "BuildPaths.h"
 #include "BusyBattle.h"
 #include "FrameRecording.h"
+#include "ReferenceDraw.h"
+#include "SoftwareOutput.h"
 #include "engine/host/DrawList.h"
 #include "engine/host/sdl/SdlRenderer.h"
 
 namespace {
-
-constexpr int kWidth = 750, kHeight = 1334;
-
-// A software renderer drawing into a picture of the canvas's size.
-struct SoftwareOutput {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SoftwareOutput() {
-        SDL_Init(0);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~SoftwareOutput() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
-    SoftwareOutput(const SoftwareOutput&) = delete;
-    SoftwareOutput& operator=(const SoftwareOutput&) = delete;
-};
-
-// One timed replay (see DrawTimed below).
-[[gnu::noinline]] void ReplayTimed(const FrameRecording& recording, const std::vector<SDL_Texture*>& drawn,
-                                   SDL_Renderer* output) {
-    SDL_SetRenderDrawColor(output, 0, 0, 0, 255);
-    SDL_RenderClear(output);
-    for (size_t i = 0; i < recording.rects.size(); ++i) {
-        const FrameRecording::Rect& rect = recording.rects[i];
-        SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
-        auto r = static_cast<Uint8>(rect.r), g = static_cast<Uint8>(rect.g), b = static_cast<Uint8>(rect.b),
-             a = static_cast<Uint8>(rect.a);
-        if (SDL_Texture* texture = drawn[i]) {
-            SDL_SetTextureColorMod(texture, r, g, b);
-            SDL_SetTextureAlphaMod(texture, a);
-            SDL_RenderCopyF(output, texture, nullptr, &dst);
-        } else {
-            SDL_SetRenderDrawColor(output, r, g, b, a);
-            SDL_RenderFillRectF(output, &dst);
-        }
-    }
-    SDL_RenderFlush(output);
-}
 
 void BM_ReferenceDraw(benchmark::State& state) {
     FrameRecording recording;
@@ -74,35 +35,12 @@ void BM_ReferenceDraw(benchmark::State& state) {
         state.SkipWithError("no software renderer");
         return;
     }
-    // One texture per picture and drawn size, rasterised at exactly that size.
-    std::map<std::tuple<std::string, int, int>, SDL_Texture*> textures;
-    std::vector<SDL_Texture*> drawn;
-    for (const FrameRecording::Rect& rect : recording.rects) {
-        SDL_Texture*& texture = textures[{rect.picture, static_cast<int>(std::lround(rect.w)),
-                                          static_cast<int>(std::lround(rect.h))}];
-        if (!texture && !rect.picture.empty()) {
-            std::string path = std::string(SC_SOURCE_ASSETS) + "/" + rect.picture;
-            SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-            SDL_Surface* picture =
-                rw ? IMG_LoadSizedSVG_RW(rw, std::max(1, static_cast<int>(std::lround(rect.w))),
-                                         std::max(1, static_cast<int>(std::lround(rect.h))))
-                   : nullptr;
-            if (rw) SDL_RWclose(rw);
-            if (picture) {
-                texture = SDL_CreateTextureFromSurface(out.renderer, picture);
-                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-                SDL_FreeSurface(picture);
-            }
-        }
-        drawn.push_back(texture);
-    }
-    SDL_SetRenderDrawBlendMode(out.renderer, SDL_BLENDMODE_BLEND);
+    ReferenceDraw reference(out.renderer, SC_SOURCE_ASSETS);
+    reference.Prepare(recording);
     for (auto _ : state)
-        ReplayTimed(recording, drawn, out.renderer);
+        reference.Draw(recording);
     state.counters["rects"] = static_cast<double>(recording.rects.size());
-    state.counters["textures"] = static_cast<double>(textures.size());
-    for (auto& [key, texture] : textures)
-        if (texture) SDL_DestroyTexture(texture);
+    state.counters["textures"] = static_cast<double>(reference.Textures());
 }
 BENCHMARK(BM_ReferenceDraw)->Unit(benchmark::kMillisecond);
 
@@ -163,6 +101,9 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     SDL_RenderFlush(frame.out.renderer);
     state.counters["renderCalls"] = renderer.LastFrame().renderCalls;
     state.counters["textureSwitches"] = renderer.LastFrame().textureSwitches;
+    state.counters["pages"] = static_cast<double>(renderer.Caches().pages);
+    state.counters["pagesMB"] = static_cast<double>(renderer.Caches().pageBytes) / (1 << 20);
+    state.counters["freed"] = static_cast<double>(renderer.Caches().picturesFreed);
 }
 BENCHMARK(BM_BusyFrameDraw)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,9 @@
-# The web page: the game as shoucheng.js and shoucheng.wasm, its assets packed in shoucheng.data, and
-# the page around them, all in one folder (site/) that any static web server can serve.
+# The web page: the game as shoucheng.js and shoucheng.wasm, its assets packed in shoucheng.data (linked
+# into page/), and the page around them, all in one folder (site/) that any static web server can serve:
+# web/make_site.py gives the game's files hashed names and adds the icons, the manifest, the service
+# worker and the compressed copies.
 set(SC_WEB_BUILT_ASSETS "" CACHE PATH "The desktop build's generated assets (its assets/ folder)")
+set(SC_WEB_LINKED ${CMAKE_BINARY_DIR}/page)
 set(SC_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 
 set(web_packed "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
@@ -28,7 +31,7 @@ foreach(file IN LISTS web_built)
   list(APPEND web_asset_files ${SC_WEB_BUILT_ASSETS}/${file})
 endforeach()
 
-set_target_properties(shoucheng PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SC_WEB_SITE})
+set_target_properties(shoucheng PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SC_WEB_LINKED})
 target_link_options(shoucheng PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sMAX_WEBGL_VERSION=2
@@ -38,4 +41,9 @@ target_link_options(shoucheng PRIVATE
   ${web_packed})
 set_property(TARGET shoucheng APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/page.js ${web_asset_files})
-configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${SC_WEB_SITE}/index.html COPYONLY)
+add_custom_target(site ALL
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/web/make_site.py --page ${SC_WEB_LINKED}
+          --web ${CMAKE_SOURCE_DIR}/web --art ${CMAKE_SOURCE_DIR}/assets/atlases --out ${SC_WEB_SITE}
+  DEPENDS shoucheng
+  COMMENT "The page's folder: ${SC_WEB_SITE}"
+  VERBATIM)

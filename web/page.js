@@ -1,6 +1,6 @@
 // The game's side of the page, run before the game starts: the player's data folder on IndexedDB
-// (read back before the game opens it), and sound once the player first touches the page, as
-// browsers allow it only then.
+// (read back before the game opens it) and the request to keep it, and sound once the player first
+// touches the page, as browsers allow it only then.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   ENV['XDG_DATA_HOME'] = '/data';
@@ -12,6 +12,20 @@ Module['preRun'].push(function () {
     removeRunDependency('shoucheng-data');
   });
 });
+
+// The browser may clear its storage, the player's progress with it, when space runs short, unless
+// it grants this page persistent storage. Its answer goes to Module.storagePersisted (the settings
+// panel shows it); a browser that cannot promise it counts as a refusal.
+(function () {
+  var storage = navigator.storage;
+  if (!storage || !storage.persist || !storage.persisted) {
+    Module['storagePersisted'] = false;
+    return;
+  }
+  storage.persisted().then(function (kept) { return kept || storage.persist(); }).then(
+      function (kept) { Module['storagePersisted'] = !!kept; },
+      function () { Module['storagePersisted'] = false; });
+})();
 
 (function () {
   var events = ['touchend', 'mouseup', 'keydown'];

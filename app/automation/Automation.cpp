@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@
 #include "app/automation/AutomationState.h"
 #include "app/automation/AutomationTree.h"
 #include "app/replay/ReplayPlayer.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/input/PointerInput.h"
 #include "engine/scene/Node.h"
@@ -31,6 +33,29 @@ using nlohmann::json;
 namespace {
 
 constexpr long long kMaxFramesPerCommand = 10'000'000;
+
+enum class LineRead { Line, TooLong, End };
+
+// Reads one line without its newline, keeping at most the bytes a line may hold: the rest of a longer
+// line is read and dropped, so no line, however long, costs more memory than that.
+LineRead ReadLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    bool any = false, tooLong = false;
+    while (buf) {
+        int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) break;
+        any = true;
+        if (c == '\n') return tooLong ? LineRead::TooLong : LineRead::Line;
+        if (line.size() < eng::JsonText::kMaxBytes)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
+    in.setstate(std::ios::eofbit);
+    if (!any) return LineRead::End;
+    return tooLong ? LineRead::TooLong : LineRead::Line;
+}
 
 json PathOrNull(const eng::Node* node) {
     return node ? json(AutomationPath::Of(node)) : json();
@@ -87,7 +112,18 @@ void Automation::AddCommands() {
 
 int Automation::Run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!m_done && std::getline(in, line)) {
+    while (!m_done) {
+        LineRead read = ReadLine(in, line);
+        if (read == LineRead::End) break;
+        if (read == LineRead::TooLong) {
+            json answer = {
+                {"ok", false},
+                {"error", "malformed line: longer than the " + std::to_string(eng::JsonText::kMaxBytes) +
+                              " bytes a line may hold"}};
+            out << Dump(answer) << '\n';
+            out.flush();
+            continue;
+        }
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         out << Answer(line) << '\n';
         out.flush();
@@ -311,6 +347,11 @@ void Automation::Store(const json&, json& answer) {
     answer["file"] = store.IsPersistent() ? json(store.Path()) : json();
     answer["damagedCopy"] = store.DamagedCopy().empty() ? json() : json(store.DamagedCopy());
     answer["startedFresh"] = store.StartedFresh();
+    const char* health = store.GetHealth() == eng::SettingsStore::Health::Written    ? "written"
+                         : store.GetHealth() == eng::SettingsStore::Health::Retrying ? "retrying"
+                                                                                     : "copyRefused";
+    answer["health"] = health;
+    answer["unwritten"] = store.HasUnwritten();
 }
 
 void Automation::Ad(const json& request, json&) {

@@ -22,13 +22,14 @@ AutomationInput::AutomationInput(eng::Scene& scene, eng::PointerInput& pointer, 
     : m_scene(scene), m_pointer(pointer), m_debug(debug) {}
 
 void AutomationInput::Note(Replay::Input input) {
-    if (!m_recorder) return;
+    if (!m_recorder && !m_dailyRecorder) return;
     // A replayed input keeps its place when the replay is recorded again.
     if (!m_applying) {
         input.frame = eng::Time::frameCount + (m_betweenFrames ? 1 : 0);
         input.inStep = !m_betweenFrames;
     }
-    m_recorder->Note(input);
+    if (m_recorder) m_recorder->Note(input);
+    if (m_dailyRecorder) m_dailyRecorder->Note(input);
 }
 
 eng::Node* AutomationInput::Tap(eng::Vec2 canvas) {

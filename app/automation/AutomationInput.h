@@ -29,6 +29,8 @@ public:
     AutomationInput(eng::Scene& scene, eng::PointerInput& pointer, DebugCommands& debug);
 
     void SetRecorder(ReplayRecorder* recorder) { m_recorder = recorder; }
+    // A second recording beside the first: the daily challenge's scored run.
+    void SetDailyRecorder(ReplayRecorder* recorder) { m_dailyRecorder = recorder; }
     // The automation driver gives inputs between frames: they belong to the next frame. The console
     // and the window give them inside a frame's input step: they belong to that frame.
     void SetBetweenFrames(bool on) { m_betweenFrames = on; }
@@ -72,6 +74,7 @@ private:
     eng::PointerInput& m_pointer;
     DebugCommands& m_debug;
     ReplayRecorder* m_recorder = nullptr;
+    ReplayRecorder* m_dailyRecorder = nullptr;
     bool m_betweenFrames = false;
     bool m_applying = false;
 };

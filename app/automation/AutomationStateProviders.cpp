@@ -1,6 +1,7 @@
 #include "app/automation/AutomationStateProviders.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,10 +11,18 @@
 #include "app/automation/AutomationState.h"
 #include "engine/ads/HouseAdSdk.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/input/Camera.h"
+#include "engine/input/Clipboard.h"
+#include "engine/input/Haptics.h"
+#include "engine/input/RecordingHaptics.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Label.h"
 #include "game/battle/Agent.h"
+#include "game/battle/BattleMode.h"
+#include "game/battle/DailyChallenge.h"
+#include "game/battle/EndlessWaves.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/WeatherMgr.h"
@@ -21,6 +30,8 @@
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/data/LevelStars.h"
+#include "game/data/PlayerSettings.h"
+#include "game/data/SaveCode.h"
 #include "game/data/SkillUIData.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/enemies/EnemyAttribute.h"
@@ -37,6 +48,9 @@
 #include "game/skills/SkillMgr.h"
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/HintPanel.h"
+#include "game/ui/LevelMapPanel.h"
+#include "game/ui/MenuKeys.h"
+#include "game/ui/ModeButtons.h"
 #include "game/ui/SettlementPanel.h"
 
 using nlohmann::json;
@@ -136,6 +150,27 @@ void Stars(json& out) {
         {"maxTotal", LevelStars::kMaxStars * levels},
         {"settlement",
          settlement ? json{{"earned", settlement->m_stars}, {"shown", settlement->m_starsShown}} : json()}};
+}
+
+// The level map: the level selected now, the newest unlocked one (null once every level is won),
+// whether the map is shown and how many cells it has made, and each level as the map shows it.
+void LevelMap(json& out) {
+    if (!DataMgr::HasInstance()) return;
+    int levels = DataMgr::Instance().GetMaxWave();
+    UIManager* ui = UIManager::Instance();
+    const auto* map = ui ? ui->GetPanelComponent<LevelMapPanel>(MenuKeys::Panel_LevelMap) : nullptr;
+    json cells = json::array();
+    for (int level = 1; level <= levels; ++level) {
+        LevelCell::Kind kind = LevelMapPanel::KindOf(level);
+        cells.push_back({{"level", level},
+                         {"kind", LevelCell::NameOf(kind)},
+                         {"stars", kind == LevelCell::Kind::Cleared ? LevelStars::Best(level) : 0}});
+    }
+    out = {{"selected", DataSave::CurrenWave},
+           {"newest", DataSave::wave <= levels ? json(DataSave::wave) : json()},
+           {"shown", ui && ui->GetPanelActive(MenuKeys::Panel_LevelMap)},
+           {"cellsMade", map ? map->CellCount() : 0},
+           {"levels", std::move(cells)}};
 }
 
 void WeatherNow(json& out) {
@@ -303,10 +338,109 @@ void Ads(json& out) {
 
 }  // namespace
 
+json ResultJson(const ModeRunResult& r) {
+    return {{"mode", BattleMode::Name(r.kind)},
+            {"date", r.date},
+            {"scored", r.scored},
+            {"won", r.won},
+            {"kills", r.kills},
+            {"waves", r.waves},
+            {"score", r.score},
+            {"digest", r.digest},
+            {"best", r.best ? json(*r.best) : json()}};
+}
+
+// The battle's mode, the daily challenge of the day and the endless defence's records.
+void Modes(json& out) {
+    GameLogic* logic = GameLogic::Instance();
+    Agent* agent = logic ? logic->agent.get() : nullptr;
+    std::string today = DailyChallenge::Today();
+    std::optional<int> score = DailyChallenge::ScoreOf(today), best = DailyChallenge::BestOf(today);
+    json daily = {{"date", today},
+                  {"scoredRunSpent", DailyChallenge::IsScoredRunSpent(today)},
+                  {"score", score ? json(*score) : json()},
+                  {"best", best ? json(*best) : json()}};
+    if (DataMgr::Instance().IsCompleteLoad()) {
+        DailyChallenge::Plan plan = DailyChallenge::MakePlan(DataMgr::Instance(), today);
+        daily["seed"] = std::to_string(plan.seed);  // as text: a JSON number loses 64-bit integers
+        daily["level"] = plan.level;
+        daily["weather"] = std::string(NameOf(plan.weather));
+        daily["rowShift"] = plan.rowShift;
+        daily["enemies"] = plan.queue.size();
+    }
+    json endless = {{"open", ModeButtons::EndlessOpen()},
+                    {"bestWaves", EndlessWaves::BestWaves()},
+                    {"bestKills", EndlessWaves::BestKills()}};
+    if (agent && BattleMode::Kind() == BattleModeKind::Endless) {
+        endless["wave"] = agent->endlessWave;
+        endless["wavesHeld"] = agent->wavesHeld;
+        endless["waveKills"] = agent->waveKills;
+        endless["waveTotal"] = agent->WaveTotal();
+    }
+    out = {{"mode", BattleMode::Name(BattleMode::Kind())},
+           {"loadout", BattleMode::HasLoadout()},
+           {"pendingStart", agent && agent->HasPendingStart()},
+           {"daily", std::move(daily)},
+           {"endless", std::move(endless)}};
+    if (agent && BattleMode::Kind() == BattleModeKind::Daily) {
+        out["startFrame"] = agent->ModeStartFrame();
+        if (agent->IsDailyScored()) out["scoredRun"] = true;
+    }
+    if (!agent) return;
+    const std::optional<ModeRunResult>& last = agent->LastModeResult();
+    if (last) out["lastResult"] = ResultJson(*last);
+}
+
+json Box(const eng::CanvasBox& b) {
+    return {Num(b.minX), Num(b.minY), Num(b.maxX), Num(b.maxY)};
+}
+
+// The screen as the scene's camera was last given it: its size, its safe area, where the reference
+// canvas lies on it, and the canvas areas it shows.
+void Screen(json& out) {
+    const eng::Scene* scene = eng::Scene::Current();
+    const eng::Camera* camera = scene ? eng::Camera::Main(*scene) : nullptr;
+    if (!camera) return;
+    eng::Vec2 size = camera->ScreenSize();
+    eng::ScreenInsets in = camera->Insets();
+    eng::Camera::Viewport v = camera->GetViewport();
+    const eng::ScreenLayout& l = camera->Screen();
+    out = {{"size", {Num(size.x), Num(size.y)}},
+           {"safeArea",
+            {{"top", Num(in.top)},
+             {"right", Num(in.right)},
+             {"bottom", Num(in.bottom)},
+             {"left", Num(in.left)}}},
+           {"scale", Num(l.scale)},
+           {"canvas", {{"x", Num(v.x)}, {"y", Num(v.y)}, {"width", Num(v.width)}, {"height", Num(v.height)}}},
+           {"visible", Box(l.visible)},
+           {"safe", Box(l.safe)},
+           {"column", Box(l.column)}};
+}
+
+// The player's settings, the device's motor (with the pulses asked of it where it only records
+// them) and the clipboard, and the save code as the settings panel would show it now.
+void Settings(json& out) {
+    const eng::Haptics& motor = eng::Haptics::Current();
+    json pulses = nullptr;
+    if (const auto* recording = dynamic_cast<const eng::RecordingHaptics*>(&motor))
+        pulses = recording->Pulses();
+    out = {{"textSize", PlayerSettings::TextSize()},
+           {"textScale", Num(eng::Label::TextScale())},
+           {"leftHand", PlayerSettings::LeftHand()},
+           {"vibration", PlayerSettings::Vibration()},
+           {"softFlashes", PlayerSettings::SoftFlashes()},
+           {"haptics", {{"available", motor.Available()}, {"pulses", pulses}}},
+           {"clipboard", eng::Clipboard::LastText()},
+           {"saveCode", DataSave::IsLoaded() ? json(SaveCode::Make()) : json(nullptr)}};
+}
+
 void AddGameStateProviders(AutomationState& state) {
+    state.Add("modes", Modes);
     state.Add("DataSave", SaveState);
     state.Add("agent", AgentState);
     state.Add("stars", Stars);
+    state.Add("levelMap", LevelMap);
     state.Add("weather", WeatherNow);
     state.Add("time", TimeState);
     state.Add("enemies", Enemies);
@@ -319,4 +453,6 @@ void AddGameStateProviders(AutomationState& state) {
     state.Add("hint", ShownHint);
     state.Add("tables", Tables);
     state.Add("ads", Ads);
+    state.Add("screen", Screen);
+    state.Add("settings", Settings);
 }

@@ -10,6 +10,8 @@
 #include "engine/base/CharConv.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Time.h"
+#include "game/battle/Agent.h"
+#include "game/battle/BattleMode.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/SetUpFactory.h"
@@ -23,6 +25,7 @@
 #include "game/framework/ResMgr.h"
 #include "game/skills/ISkill.h"
 #include "game/skills/SkillMgr.h"
+#include "game/ui/BattlePause.h"
 #include "game/ui/FirstBattleHints.h"
 
 namespace {
@@ -64,8 +67,10 @@ bool ToEnum(const std::string& s, std::optional<E> (*fromName)(std::string_view)
 template <class E, size_t N>
 std::string Names(const std::array<E, N>& all) {
     std::string text;
-    for (E e : all)
-        text += (text.empty() ? "" : "|") + std::string(NameOf(e));
+    for (E e : all) {
+        if (!text.empty()) text += '|';
+        text += NameOf(e);
+    }
     return text;
 }
 
@@ -270,10 +275,25 @@ void DebugCommands::AddGameCommands() {
                       a[0] == "seen" ? "first-battle hints marked seen" : "first-battle hints to show again"};
     });
 
+    // The endless run goes on from wave n: the enemies of the wave it was in leave the field.
+    Add("wave", "wave <n>", [](const Args& a) {
+        int n = 0;
+        if (a.size() != 1 || !ToInt(a[0], n) || n < 1 || n > 100000) return Fail("");
+        GameLogic* logic = GameLogic::Instance();
+        if (!logic || !logic->agent || BattleMode::Kind() != BattleModeKind::Endless ||
+            logic->agent->IsSettled())
+            return Fail("no endless run to move on");
+        logic->agent->JumpToWave(n);
+        return Result{true, "endless wave " + a[0]};
+    });
+
     Add("speed", "speed <factor>", [](const Args& a) {
         float f = 0;
         if (a.size() != 1 || !ToFloat(a[0], f) || f < 0 || f > 100) return Fail("");
-        eng::Time::timeScale = f;
-        return Result{true, "time scale " + a[0]};
+        // A pause the player is in (the pause panel, the question before leaving) stays: the speed
+        // applies when it ends.
+        BattlePause& pause = BattlePause::Instance();
+        pause.SetSpeed(f);
+        return Result{true, "time scale " + a[0] + (pause.Held() ? " once the pause ends" : "")};
     });
 }

@@ -153,6 +153,15 @@ std::string Replay::HeaderLine(const Header& header) {
         store.push_back(StoreEntry(e));
     json out{
         {"replay", kVersion}, {"seed", header.seed}, {"battle", header.battle}, {"store", std::move(store)}};
+    if (header.daily) {
+        out["daily"] = {{"date", header.daily->date},
+                        {"rules", header.daily->rules},
+                        {"logic", header.daily->logic},
+                        {"start", header.daily->start}};
+        if (const std::optional<Screen>& s = header.daily->screen)
+            out["daily"]["screen"] = json::array({Exact(s->width), Exact(s->height), Exact(s->top),
+                                                  Exact(s->right), Exact(s->bottom), Exact(s->left)});
+    }
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -205,8 +214,12 @@ std::string Replay::InputLine(const Input& in) {
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string Replay::EndLine(uint64_t frame) {
-    return json{{"frame", frame}, {"end", true}}.dump();
+std::string Replay::EndLine(uint64_t frame, const std::optional<Claim>& claim) {
+    json out{{"frame", frame}, {"end", true}};
+    if (claim)
+        out["claim"] = {
+            {"score", claim->score}, {"kills", claim->kills}, {"won", claim->won}, {"digest", claim->digest}};
+    return out.dump();
 }
 
 bool Replay::ReadFile(const std::string& file, Header& header, std::vector<Input>& inputs, uint64_t& endFrame,
@@ -236,9 +249,27 @@ bool Replay::ReadFile(const std::string& file, Header& header, std::vector<Input
                 header.battle = j.value("battle", 0);
                 for (const json& e : j.value("store", json::array()))
                     header.store.push_back(ReadStoreEntry(e));
+                if (j.contains("daily")) {
+                    const json& d = j.at("daily");
+                    header.daily =
+                        Daily{d.at("date").get<std::string>(), d.at("rules").get<std::string>(),
+                              d.at("logic").get<int>(), d.at("start").get<uint64_t>(), std::nullopt};
+                    if (d.contains("screen")) {
+                        const json& s = d.at("screen");
+                        if (!s.is_array() || s.size() != 6)
+                            throw std::runtime_error("a screen is six numbers");
+                        header.daily->screen = Screen{ReadFloat(s[0]), ReadFloat(s[1]), ReadFloat(s[2]),
+                                                      ReadFloat(s[3]), ReadFloat(s[4]), ReadFloat(s[5])};
+                    }
+                }
                 haveHeader = true;
             } else if (j.contains("end")) {
                 endFrame = j.at("frame").get<uint64_t>();
+                if (j.contains("claim")) {
+                    const json& c = j.at("claim");
+                    header.claim = Claim{c.at("score").get<int>(), c.at("kills").get<int>(),
+                                         c.at("won").get<bool>(), c.value("digest", std::string())};
+                }
                 haveEnd = true;
             } else {
                 Input input = ReadInput(j);

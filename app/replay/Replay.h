@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@
 //   {"frame": 95, "release": [12.5, 640]}
 //   {"frame": 180, "inStep": true, "debug": "weather Rain"}
 //   {"frame": 600, "end": true}
+// A daily challenge's scored run is recorded from its start: its header also names the day, the
+// tables' hash, the battle logic's version and the frame the run started at, and its end line
+// carries what the run claims (score, kills, won):
+//   {"replay": 1, "seed": 99, "battle": 0, "store": [...],
+//    "daily": {"date": "2027-01-03", "rules": "a1b2...", "logic": 1, "start": 240,
+//              "screen": [390, 844, 47, 0, 34, 0]}}   (width, height, safe-area top/right/bottom/left)
+//   {"frame": 5400, "end": true, "claim": {"score": 830, "kills": 83, "won": false,
+//                                          "digest": "9f1c..."}}
 // An input of frame F was given just before frame F began (the automation driver gives its inputs
 // between frames), or, marked "inStep", in frame F's input step (the window's events, the
 // console); a replay gives it back at the same point. Canvas points and values are written as
@@ -24,10 +33,31 @@ public:
 
     static constexpr int kVersion = 1;
 
+    // The screen the run was played on (window pixels): the widgets that follow its edges, and so
+    // the canvas points of the taps on them, depend on it.
+    struct Screen {
+        float width = 0, height = 0;
+        float top = 0, right = 0, bottom = 0, left = 0;  // the safe area's insets
+    };
+    struct Daily {
+        std::string date;              // "YYYY-MM-DD"
+        std::string rules;             // the tables' hash
+        int logic = 0;                 // the battle logic's version
+        uint64_t start = 0;            // the frame the run started at
+        std::optional<Screen> screen;  // none: the reference canvas (headless)
+    };
+    struct Claim {
+        int score = 0;
+        int kills = 0;
+        bool won = false;
+        std::string digest;  // the run's course (empty: not claimed)
+    };
     struct Header {
         uint64_t seed = 0;
         int battle = 0;  // the quick-start level, 0 for none
         std::vector<eng::SettingsStore::Entry> store;
+        std::optional<Daily> daily;
+        std::optional<Claim> claim;  // read from the end line
     };
 
     struct Input {
@@ -62,7 +92,7 @@ public:
 
     static std::string HeaderLine(const Header& header);
     static std::string InputLine(const Input& input);
-    static std::string EndLine(uint64_t frame);
+    static std::string EndLine(uint64_t frame, const std::optional<Claim>& claim = std::nullopt);
 
     // Reads a whole file; on a fault returns false with the line number in `error`.
     static bool ReadFile(const std::string& file, Header& header, std::vector<Input>& inputs,

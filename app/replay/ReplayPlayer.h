@@ -19,6 +19,7 @@ public:
     bool Finished(uint64_t frame) const { return frame >= m_endFrame && m_next >= m_inputs.size(); }
     size_t InputCount() const { return m_inputs.size(); }
     size_t Played() const { return m_next; }
+    const std::vector<Replay::Input>& Inputs() const { return m_inputs; }
 
     // Before frame `frame` begins: the inputs given before it (and any left from earlier frames).
     void PlayBefore(uint64_t frame, const std::function<void(const Replay::Input&)>& give);

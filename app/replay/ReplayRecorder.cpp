@@ -30,13 +30,13 @@ void ReplayRecorder::Note(const Replay::Input& input) {
     if (!m_out) eng::Log::Error("cannot write to the recording " + m_file);
 }
 
-void ReplayRecorder::Close(uint64_t lastFrame) {
+void ReplayRecorder::Close(uint64_t lastFrame, const std::optional<Replay::Claim>& claim) {
     if (m_host) {
         SDL_DelEventWatch(&ReplayRecorder::Watch, this);
         m_host = nullptr;
     }
     if (!IsOpen()) return;
-    m_out << Replay::EndLine(lastFrame) << '\n';
+    m_out << Replay::EndLine(lastFrame, claim) << '\n';
     m_out.close();
     eng::Log::Info("recording written to " + m_file + " (" + std::to_string(lastFrame) + " frames)");
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/replay/Replay.h"
@@ -24,8 +25,8 @@ public:
     bool Open(const std::string& file, const Replay::Header& header, std::string& error);
     bool IsOpen() const { return m_out.is_open(); }
     void Note(const Replay::Input& input);
-    // Writes the end line (the run's last frame) and closes the file.
-    void Close(uint64_t lastFrame);
+    // Writes the end line (the run's last frame, and what the run claims) and closes the file.
+    void Close(uint64_t lastFrame, const std::optional<Replay::Claim>& claim = std::nullopt);
 
     // Notes the window's pointer, text and editing keys the way the host routes them: canvas
     // points, one finger or the left mouse button, moves only while pressed.

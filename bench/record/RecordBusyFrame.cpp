@@ -4,6 +4,7 @@
 
 #include "../BusyBattle.h"
 #include "../FrameRecording.h"
+#include "BuildPaths.h"
 #include "engine/host/DrawList.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
     }
     eng::DrawList list;
     list.Build(battle.GetScene());
-    FrameRecording recording = FrameRecording::Of(list, SC_SOURCE_ASSETS);
+    FrameRecording recording;
+    recording.Record(list, SC_SOURCE_ASSETS);
     if (!recording.Write(argv[1])) {
         std::fprintf(stderr, "record_busy_frame: cannot write %s\n", argv[1]);
         return 1;

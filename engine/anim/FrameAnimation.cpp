@@ -185,8 +185,8 @@ void FrameAnimation::Read(FieldReader& r) {
     r.Read("atlas", atlas);
     r.Read("frames", frames);
     if (!frames.empty() && atlas.empty()) r.Fail("frames", "a flipbook names its \"atlas\"");
-    r.Read("duration", duration);
-    r.Read("fps", fps);
+    r.ReadWithin("duration", duration, 0, 3600);
+    r.ReadWithin("fps", fps, 0, 1000);
     r.Read("loop", loop);
     r.Read("playOnEnable", playOnEnable);
     r.Read("unscaledTime", unscaledTime);

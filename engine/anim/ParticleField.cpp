@@ -40,20 +40,30 @@ void ParticleField::Awake() {
     Advance(0);
 }
 
+namespace {
+
+// Bounds of the fields a rule uses: a field beyond them is a content error, not a field that never
+// settles (a position beyond float precision would not move when wrapped by the area's width).
+constexpr float kMaxExtent = 100000;  // canvas units from the node, either way
+constexpr float kMaxSpeed = 10000;    // canvas units per second
+constexpr float kMaxSpin = 36000;     // degrees per second
+constexpr float kMaxScale = 100;
+constexpr float kMaxSwayFrequency = 100;
+
+// `v` brought into [lo, hi] by whole widths of the range, in one step whatever its distance.
+float WrapInto(float v, float lo, float hi) {
+    float w = hi - lo;
+    if (!(w > 0) || (v >= lo && v <= hi)) return v;
+    float r = std::fmod(v - lo, w);
+    if (r < 0) r += w;
+    return lo + r;
+}
+
+}  // namespace
+
 void ParticleField::Wrap(Particle& p) {
-    float w = areaMax.x - areaMin.x, h = areaMax.y - areaMin.y;
-    if (w > 0) {
-        while (p.pos.x < areaMin.x)
-            p.pos.x += w;
-        while (p.pos.x > areaMax.x)
-            p.pos.x -= w;
-    }
-    if (h > 0) {
-        while (p.pos.y < areaMin.y)
-            p.pos.y += h;
-        while (p.pos.y > areaMax.y)
-            p.pos.y -= h;
-    }
+    p.pos.x = WrapInto(p.pos.x, areaMin.x, areaMax.x);
+    p.pos.y = WrapInto(p.pos.y, areaMin.y, areaMax.y);
 }
 
 void ParticleField::Advance(float seconds) {
@@ -77,23 +87,22 @@ void ParticleField::Update() {
 void ParticleField::Read(FieldReader& r) {
     r.Read("atlas", atlas);
     r.Read("sprite", sprite);
-    r.Read("count", count);
-    r.Read("areaMin", areaMin);
-    r.Read("areaMax", areaMax);
-    r.Read("velocityMin", velocityMin);
-    r.Read("velocityMax", velocityMax);
-    r.Read("scaleMin", scaleMin);
-    r.Read("scaleMax", scaleMax);
-    r.Read("alphaMin", alphaMin);
-    r.Read("alphaMax", alphaMax);
-    r.Read("rotation", rotation);
-    r.Read("spinMin", spinMin);
-    r.Read("spinMax", spinMax);
-    r.Read("swayAmplitude", swayAmplitude);
-    r.Read("swayFrequency", swayFrequency);
+    r.ReadWithin("count", count, 0, 500);
+    r.ReadWithin("areaMin", areaMin, -kMaxExtent, kMaxExtent);
+    r.ReadWithin("areaMax", areaMax, -kMaxExtent, kMaxExtent);
+    r.ReadWithin("velocityMin", velocityMin, -kMaxSpeed, kMaxSpeed);
+    r.ReadWithin("velocityMax", velocityMax, -kMaxSpeed, kMaxSpeed);
+    r.ReadWithin("scaleMin", scaleMin, 0, kMaxScale);
+    r.ReadWithin("scaleMax", scaleMax, 0, kMaxScale);
+    r.ReadWithin("alphaMin", alphaMin, 0, 1);
+    r.ReadWithin("alphaMax", alphaMax, 0, 1);
+    r.ReadWithin("rotation", rotation, -kMaxSpin, kMaxSpin);
+    r.ReadWithin("spinMin", spinMin, -kMaxSpin, kMaxSpin);
+    r.ReadWithin("spinMax", spinMax, -kMaxSpin, kMaxSpin);
+    r.ReadWithin("swayAmplitude", swayAmplitude, -kMaxExtent, kMaxExtent);
+    r.ReadWithin("swayFrequency", swayFrequency, 0, kMaxSwayFrequency);
     int s = static_cast<int>(seed);
     if (r.Read("seed", s)) seed = static_cast<unsigned>(s);
-    if (count < 0 || count > 500) r.Fail("count", "a particle field holds 0 to 500 particles");
 }
 
 void ParticleField::Describe(PropertyWriter& w) const {

@@ -183,7 +183,7 @@ void Skeleton::Read(FieldReader& r) {
     r.Read("animation", m_startAnimation);
     r.Read("loop", m_startLoop);
     r.Read("color", color);
-    r.Read("timeScale", timeScale);
+    r.ReadWithin("timeScale", timeScale, 0, 100);
 }
 
 void Skeleton::Describe(PropertyWriter& w) const {

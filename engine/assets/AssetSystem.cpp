@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "BuildPaths.h"
 #include "engine/base/Log.h"
 #include "engine/base/TextFile.h"
 #include "engine/time/Time.h"

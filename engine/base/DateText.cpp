@@ -35,13 +35,32 @@ bool Digits(std::string_view text, size_t pos, size_t width, int& out) {
 
 }  // namespace
 
-DateTime Now() {
+namespace {
+
+// The clock's time broken down by `breakDown` (local time or UTC), or the test clock.
+DateTime ClockTime(std::tm* (*breakDown)(const std::time_t*, std::tm*)) {
     if (const std::optional<DateTime>& fixed = TestClock()) return *fixed;
     std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec > 59 ? 59 : local.tm_sec};
+    std::tm when{};
+    breakDown(&t, &when);
+    return {when.tm_year + 1900, when.tm_mon + 1, when.tm_mday,
+            when.tm_hour,        when.tm_min,     when.tm_sec > 59 ? 59 : when.tm_sec};
+}
+
+}  // namespace
+
+DateTime Now() {
+    return ClockTime(localtime_r);
+}
+
+DateTime UtcNow() {
+    return ClockTime(gmtime_r);
+}
+
+std::string FormatDayText(const DateTime& when) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", when.year, when.month, when.day);
+    return buf;
 }
 
 std::string NowText() {

@@ -21,6 +21,11 @@ struct DateTime {
 
 // The current local date and time (or the test clock when one is set).
 DateTime Now();
+// The current date and time in UTC (or the test clock when one is set): the same day for every
+// copy of the game, wherever it runs.
+DateTime UtcNow();
+// "YYYY-MM-DD" of a date.
+std::string FormatDayText(const DateTime& when);
 // "YYYY-MM-DD HH:MM:SS" of the current local time.
 std::string NowText();
 // Today's date with the time of day set to zero, "YYYY-MM-DD 00:00:00".

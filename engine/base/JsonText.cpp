@@ -13,6 +13,9 @@ std::string JsonText::Refusal(std::string_view text) {
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
+        // The JSON reader takes a NUL for the end of the text and would ignore what follows it; no
+        // JSON text holds one (inside a string it is written \u0000).
+        if (c == '\0') return Position(text, i) + ": a NUL byte";
         if (inString) {
             if (c == '\\')
                 ++i;

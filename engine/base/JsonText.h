@@ -20,8 +20,9 @@ public:
     static constexpr int kMaxDepth = 64;                  // arrays and objects inside one another
     static constexpr size_t kMaxBytes = size_t{1} << 20;  // a stored text, one line (files: TextFile)
 
-    // Why `text` is not even parsed ("line 3, column 7: nested deeper than 64 levels"), or "" when
-    // it may be. Strings are skipped, so brackets inside them do not count.
+    // Why `text` is not even parsed ("line 3, column 7: nested deeper than 64 levels", a NUL byte
+    // anywhere, more than kMaxBytes), or "" when it may be. Strings are skipped, so brackets inside
+    // them do not count.
     static std::string Refusal(std::string_view text);
 
     // Parses `text` into `out` and returns true; otherwise leaves in `fault` what is wrong and

@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 
+#include "engine/base/DetMath.h"
 namespace eng {
 
 inline constexpr float kPi = 3.14159265358979323846f;
@@ -48,7 +49,7 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, tz = 0;
 
     static Affine Compose(Vec3 pos, float rotDeg, Vec3 scale) {
-        float r = rotDeg * kDegToRad, cs = std::cos(r), sn = std::sin(r);
+        float r = rotDeg * kDegToRad, cs = DetMath::Cos(r), sn = DetMath::Sin(r);
         return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, pos.x, pos.y, pos.z};
     }
     Affine operator*(const Affine& o) const {
@@ -63,7 +64,7 @@ struct Affine {
         float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty), -tz};
     }
-    float RotationDeg() const { return std::atan2(b, a) * kRadToDeg; }
+    float RotationDeg() const { return DetMath::Atan2(b, a) * kRadToDeg; }
     Vec2 Scale() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
 };
 

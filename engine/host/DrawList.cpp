@@ -17,6 +17,8 @@ namespace eng {
 
 namespace {
 
+constexpr float kTileOverlap = 3;  // canvas units
+
 Vec2 Apply(const Affine& m, Vec2 p) {
     return m.Apply({p.x, p.y, 0}).xy();
 }
@@ -178,6 +180,10 @@ void DrawList::AddImage(const Node& node, const Image& image, const Context& con
     if (sprite && sprite->path.empty()) return;
     Color color = WithAlpha(image.DrawColor(), context.alpha);
     if (color.a <= 0) return;
+    if (sprite && (image.TileX() || image.TileY())) {
+        AddTiles(node, image, *sprite, color, context);
+        return;
+    }
     std::vector<Vec2>& polygon = m_polygon;
     image.FillPolygon(polygon);
     if (polygon.size() < 3) return;
@@ -210,15 +216,88 @@ void DrawList::AddImage(const Node& node, const Image& image, const Context& con
     }
 }
 
+void DrawList::AddTiles(const Node& node, const Image& image, const Sprite& sprite, Color color,
+                        const Context& context) {
+    const RectTransform* rect = node.GetComponent<RectTransform>();
+    if (!rect || sprite.width <= 0 || sprite.height <= 0) return;
+    Vec2 lo = rect->LocalMin(), hi = rect->LocalMax();
+    if (hi.x <= lo.x || hi.y <= lo.y) return;
+    // Along a tiled axis one tile lies on the node's origin as the rectangle's pivot says (a
+    // centred pivot, a centred tile) and the others repeat from it both ways; along the other axis
+    // the one row fills the rectangle.
+    auto range = [](bool tiled, float from, float to, float step, float pivot, float& first, int& count,
+                    float& size) {
+        if (!tiled) {
+            first = from;
+            count = 1;
+            size = to - from;
+            return;
+        }
+        float offset = -pivot * step;
+        first = std::floor((from - offset) / step) * step + offset;
+        count = static_cast<int>(std::ceil((to - first) / step - 1e-4f));
+        size = step;
+    };
+    float x0 = 0, y0 = 0, w = 0, h = 0;
+    int nx = 0, ny = 0;
+    range(image.TileX(), lo.x, hi.x, sprite.width, rect->Pivot().x, x0, nx, w);
+    range(image.TileY(), lo.y, hi.y, sprite.height, rect->Pivot().y, y0, ny, h);
+    Affine toCanvas = context.worldToCanvas * node.WorldMatrix();
+    // Mirrored tiles: every other one turned over, so that each seam meets itself in a mirror.
+    auto odd = [](float first, float pivot, float step, int index) {
+        auto k = static_cast<long>(std::lround((first + pivot * step) / step)) + index;
+        return (k % 2) != 0;
+    };
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            Vec2 o{x0 + static_cast<float>(i) * w, y0 + static_cast<float>(j) * h};
+            bool flipX = image.MirrorTiles() && image.TileX() && odd(x0, rect->Pivot().x, w, i);
+            bool flipY = image.MirrorTiles() && image.TileY() && odd(y0, rect->Pivot().y, h, j);
+            // The tile cut to the rectangle (a fraction of it at each end), reaching a hair over its
+            // neighbours so that no seam shows what lies under them.
+            float fx0 = std::max(0.0f, (lo.x - o.x) / w), fx1 = std::min(1.0f, (hi.x - o.x) / w);
+            float fy0 = std::max(0.0f, (lo.y - o.y) / h), fy1 = std::min(1.0f, (hi.y - o.y) / h);
+            if (fx1 <= fx0 || fy1 <= fy0) continue;
+            DrawCommand& cmd = Push(DrawKind::Sprite, &node, context);
+            cmd.texture = sprite.path;
+            cmd.textureSize = {sprite.width, sprite.height};
+            cmd.color = color;
+            cmd.greyed = image.Greyed();
+            for (Vec2 c : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
+                Vec2 f{c.x == 0 ? fx0 : fx1, c.y == 0 ? fy0 : fy1};
+                Vec2 local{o.x + f.x * w + (c.x - 0.5f) * kTileOverlap,
+                           o.y + f.y * h + (c.y - 0.5f) * kTileOverlap};
+                cmd.vertices.push_back(
+                    {Apply(toCanvas, local), {flipX ? 1 - f.x : f.x, flipY ? f.y : 1 - f.y}});
+            }
+            cmd.indices = {0, 1, 2, 0, 2, 3};
+        }
+}
+
 void DrawList::AddLabel(const Node& node, const Label& label, const Context& context) {
     if (label.Text().empty()) return;
     Color color = WithAlpha(label.GetColor(), context.alpha);
     if (color.a <= 0) return;
+    // An outline: the text in the outline's colour at eight places round it, under the text.
+    if (float width = label.OutlineWidth(); width > 0) {
+        Color outline = label.OutlineColor();
+        outline.a *= color.a;
+        constexpr float kDiagonal = 0.7071f;
+        for (Vec2 d :
+             {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}, Vec2{kDiagonal, kDiagonal},
+              Vec2{-kDiagonal, kDiagonal}, Vec2{kDiagonal, -kDiagonal}, Vec2{-kDiagonal, -kDiagonal}})
+            AddText(node, label, context, outline, d * width);
+    }
+    AddText(node, label, context, color, {});
+}
+
+void DrawList::AddText(const Node& node, const Label& label, const Context& context, Color color,
+                       Vec2 offset) {
     DrawCommand& cmd = Push(DrawKind::Text, &node, context);
     cmd.color = color;
     TextRun& run = cmd.text;
     run.text = label.Text();
-    run.fontSize = label.FontSize();
+    run.fontSize = label.DrawnFontSize();
     run.bold = label.Bold();
     run.align = label.Align();
     run.valign = label.VerticalAlign();
@@ -227,7 +306,8 @@ void DrawList::AddLabel(const Node& node, const Label& label, const Context& con
         run.rectMin = rect->LocalMin();
         run.rectSize = rect->Size();
     }
-    run.toCanvas = context.worldToCanvas * node.WorldMatrix();
+    run.toCanvas =
+        Affine::Compose({offset.x, offset.y, 0}, 0, {1, 1, 1}) * context.worldToCanvas * node.WorldMatrix();
 }
 
 void DrawList::AddSkeleton(const Node& node, const Skeleton& skeleton, const Context& context) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/input/ScreenLayout.h"
 #include "engine/ui/Label.h"
 
 namespace eng {
@@ -13,6 +14,7 @@ class Image;
 class Node;
 class Scene;
 class Skeleton;
+struct Sprite;
 
 // One corner of a drawn triangle: a canvas point (y up) and a texture coordinate (u to the right,
 // v downward, 0 to 1 over the picture).
@@ -22,10 +24,7 @@ struct DrawVertex {
 };
 
 // An axis-aligned canvas rectangle (a scroll view's viewport) that a command is clipped to.
-struct CanvasRect {
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool operator==(const CanvasRect&) const = default;
-};
+using CanvasRect = CanvasBox;
 
 enum class DrawKind {
     Sprite,        // an image's picture (whole or filled), textured triangles
@@ -98,6 +97,9 @@ private:
     };
     void Visit(const Node* node, Context context);
     void AddImage(const Node& node, const Image& image, const Context& context);
+    void AddText(const Node& node, const Label& label, const Context& context, Color color, Vec2 offset);
+    void AddTiles(const Node& node, const Image& image, const Sprite& sprite, Color color,
+                  const Context& context);
     void AddLabel(const Node& node, const Label& label, const Context& context);
     void AddSkeleton(const Node& node, const Skeleton& skeleton, const Context& context);
     DrawCommand& Push(DrawKind kind, const Node* node, const Context& context);

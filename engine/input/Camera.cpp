@@ -1,7 +1,5 @@
 #include "engine/input/Camera.h"
 
-#include <algorithm>
-
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/PropertyWriter.h"
@@ -9,14 +7,26 @@
 
 namespace eng {
 
-Camera::Viewport Camera::Letterbox(float windowWidth, float windowHeight) {
-    float scale = std::min(windowWidth / kCanvasWidth, windowHeight / kCanvasHeight);
-    Viewport v;
-    v.width = kCanvasWidth * scale;
-    v.height = kCanvasHeight * scale;
-    v.x = (windowWidth - v.width) / 2;
-    v.y = (windowHeight - v.height) / 2;
-    return v;
+namespace {
+
+Camera::Viewport ViewportOf(const ScreenLayout& l) {
+    return {l.origin.x, l.origin.y, Camera::kCanvasWidth * l.scale, Camera::kCanvasHeight * l.scale};
+}
+
+}  // namespace
+
+Camera::Viewport Camera::Fit(float windowWidth, float windowHeight, ScreenInsets insets) const {
+    return ViewportOf(ScreenLayout::Fit(windowWidth, windowHeight, insets, m_fit));
+}
+
+bool Camera::SetScreen(const ScreenLayout& layout, ScreenInsets insets, Vec2 screenSize) {
+    m_viewport = ViewportOf(layout);
+    if (layout == m_screen && insets == m_insets && screenSize == m_screenSize) return false;
+    m_screen = layout;
+    m_insets = insets;
+    m_screenSize = screenSize;
+    ++m_revision;
+    return true;
 }
 
 Camera* Camera::Main() {
@@ -76,6 +86,12 @@ Vec2 Camera::WorldToCanvasIn(const Scene& scene, Vec3 world) {
 
 void Camera::Read(FieldReader& r) {
     r.NodeRefField("canvasRoot", m_canvasRoot);
+    r.Read("fieldHalfWidth", m_fit.fieldHalfWidth);
+    r.Read("maxTopExtra", m_fit.maxTopExtra);
+    r.Read("columnHalfWidth", m_fit.columnHalfWidth);
+    if (m_fit.fieldHalfWidth < kCanvasWidth / 2)
+        r.Fail("fieldHalfWidth", "less than half the canvas's width (375)");
+    if (m_fit.maxTopExtra < 0) r.Fail("maxTopExtra", "negative");
 }
 
 void Camera::Describe(PropertyWriter& w) const {

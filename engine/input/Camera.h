@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/base/Math.h"
+#include "engine/input/ScreenLayout.h"
 #include "engine/scene/Component.h"
 
 namespace eng {
@@ -9,8 +10,9 @@ class Scene;
 // Converts between the window's pixels, the canvas and the world. The canvas is 750 x 1334
 // reference units, portrait, with its origin at the bottom centre (x from -375 to 375, y from 0 to
 // 1334); its frame is the local frame of the canvas root node, which is scaled 0.01 so that one
-// world unit is 100 canvas units. The window letterboxes the canvas: the host gives the viewport,
-// the window rectangle (in pixels, y downward) the canvas is drawn in.
+// world unit is 100 canvas units. The screen shows the canvas and more around it (ScreenLayout):
+// the host gives the layout in window pixels (y downward), from which the viewport is where the
+// reference canvas lies. Without a host the screen is exactly the reference canvas.
 class Camera : public Component {
 public:
     ENG_COMPONENT(Camera)
@@ -22,8 +24,8 @@ public:
     struct Viewport {
         float x = 0, y = 0, width = kCanvasWidth, height = kCanvasHeight;
     };
-    // The largest viewport of the canvas's proportions centred in a window of that size.
-    static Viewport Letterbox(float windowWidth, float windowHeight);
+    // Where the reference canvas lies on a window of that size and insets, as the scene's fit asks.
+    Viewport Fit(float windowWidth, float windowHeight, ScreenInsets insets = {}) const;
 
     // The scene's camera: the first active camera in the current scene, or null.
     static Camera* Main();
@@ -31,6 +33,16 @@ public:
 
     Viewport GetViewport() const { return m_viewport; }
     void SetViewport(Viewport v) { m_viewport = v; }
+    // What the game asks of the screen's shape (the scene file's "fit" fields).
+    const ScreenFit& GetFit() const { return m_fit; }
+    void SetFit(const ScreenFit& fit) { m_fit = fit; }
+    // The screen as the host last laid it out (window pixels), with the insets it was given; the
+    // viewport follows it. True when anything changed, which counts a new revision.
+    bool SetScreen(const ScreenLayout& layout, ScreenInsets insets, Vec2 screenSize);
+    const ScreenLayout& Screen() const { return m_screen; }
+    ScreenInsets Insets() const { return m_insets; }
+    Vec2 ScreenSize() const { return m_screenSize; }
+    int ScreenRevision() const { return m_revision; }
     // The node whose local frame is the canvas: the node named in the template, else the camera's own.
     Node* CanvasRoot() const;
     void SetCanvasRoot(Node* node);
@@ -54,6 +66,11 @@ public:
 
 private:
     Viewport m_viewport;
+    ScreenFit m_fit;
+    ScreenLayout m_screen;
+    ScreenInsets m_insets;
+    Vec2 m_screenSize{kCanvasWidth, kCanvasHeight};
+    int m_revision = 0;
     NodeRef m_canvasRoot;
 };
 

@@ -20,7 +20,7 @@ void Collect(Node* n, Vec3 world, int& order, Hit& best) {
     if (!n->ActiveSelf() || n->DestroyRequested()) return;
     ++order;
     RectTransform* rect = n->GetComponent<RectTransform>();
-    if (rect && rect->Enabled() && rect->Raycast() && rect->ContainsWorld(world)) {
+    if (rect && rect->Enabled() && rect->Raycast() && rect->TakesTapAt(world)) {
         int layer = n->EffectiveSortingLayer();
         if (!best.node || layer > best.layer || (layer == best.layer && order > best.order))
             best = {n, layer, order};

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/Format.h"
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
 
@@ -45,6 +46,27 @@ public:
     virtual void Fail(std::string_view field, std::string_view message) = 0;
     // "file: path.to.field", for messages.
     virtual std::string Where(std::string_view field) const = 0;
+
+    // Reads a number a rule uses (a speed, a size, a time, a count) and checks it against [lo, hi]:
+    // a value outside, or not a number at all, is a content error at the field ("runs from 0 to
+    // 60"). Answers whether the field was present. A Vec2 is checked component by component.
+    bool ReadWithin(std::string_view field, float& out, float lo, float hi) {
+        if (!Read(field, out)) return false;
+        if (!(out >= lo && out <= hi))
+            Fail(field, "runs from " + FormatGeneral(lo) + " to " + FormatGeneral(hi));
+        return true;
+    }
+    bool ReadWithin(std::string_view field, int& out, int lo, int hi) {
+        if (!Read(field, out)) return false;
+        if (out < lo || out > hi) Fail(field, "runs from " + FormatGeneral(lo) + " to " + FormatGeneral(hi));
+        return true;
+    }
+    bool ReadWithin(std::string_view field, Vec2& out, float lo, float hi) {
+        if (!Read(field, out)) return false;
+        if (!(out.x >= lo && out.x <= hi && out.y >= lo && out.y <= hi))
+            Fail(field, "each of x and y runs from " + FormatGeneral(lo) + " to " + FormatGeneral(hi));
+        return true;
+    }
 
     void NodeRefField(std::string_view field, NodeRef& out) {
         NodePath(field, [&out](Node* n) { out = n; });

@@ -150,11 +150,11 @@ void Node::SetRotation(float worldDegrees) {
 
 Vec3 Node::Up() const {
     float r = Rotation() * kDegToRad;
-    return {-std::sin(r), std::cos(r), 0};
+    return {-DetMath::Sin(r), DetMath::Cos(r), 0};
 }
 
 void Node::Translate(Vec3 delta) {
-    float r = Rotation() * kDegToRad, c = std::cos(r), s = std::sin(r);
+    float r = Rotation() * kDegToRad, c = DetMath::Cos(r), s = DetMath::Sin(r);
     TranslateWorld({c * delta.x - s * delta.y, s * delta.x + c * delta.y, delta.z});
 }
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 2000;
+// How long a locked file is waited for. Opening happens once, before the first frame, and may wait
+// for a program that holds the file a moment; a save during play gives up within a few
+// milliseconds (its changes are kept and tried again in the next frame), so no frame stalls.
+constexpr std::chrono::milliseconds kOpenBusyBudget{2000};
+constexpr std::chrono::milliseconds kSaveBusyBudget{3};
 constexpr const char* kCreateSchema =
     "CREATE TABLE settings ("
     " key TEXT PRIMARY KEY NOT NULL,"
@@ -35,6 +41,23 @@ constexpr const char* kStatementSql[] = {
     "DELETE FROM settings WHERE key = ?1",
     "DELETE FROM settings",
 };
+
+// The end of the wait for a locked file allowed to the store's current operation (main thread only).
+std::chrono::steady_clock::time_point& BusyDeadline() {
+    static std::chrono::steady_clock::time_point deadline;
+    return deadline;
+}
+
+void AllowBusyWait(std::chrono::milliseconds budget) {
+    BusyDeadline() = std::chrono::steady_clock::now() + budget;
+}
+
+// SQLite's busy handler: waits a millisecond at a time until the deadline of the operation.
+int WaitWhileBusy(void*, int) {
+    if (std::chrono::steady_clock::now() >= BusyDeadline()) return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
 
 // Resets a cached statement when the call that used it is done.
 class StatementUse {
@@ -163,6 +186,11 @@ OpenOutcome CheckSchema(sqlite3* db, std::string& reason) {
                  std::string(" (schema version ") + std::to_string(version) + ")";
         return OpenOutcome::Damaged;
     }
+    if (std::find(rows.begin(), rows.end(), "settings") == rows.end()) {
+        // pragma_table_info answers for a view too, which no write can change.
+        reason = "it has no settings table";
+        return OpenOutcome::Damaged;
+    }
     rows.clear();
     if (int rc = QueryColumn(db, "SELECT name FROM pragma_table_info('settings') ORDER BY cid", rows);
         rc != SQLITE_OK)
@@ -174,12 +202,18 @@ OpenOutcome CheckSchema(sqlite3* db, std::string& reason) {
     return OpenOutcome::Ok;
 }
 
+// A write that fails with one of these found the file itself bad: unreadable, its schema gone or
+// not ours ("no such table" after the file was cut, a view in the table's place), or another file
+// renamed over it. Every other failure (full, read-only, locked, busy, an I/O error) is a file that
+// cannot be written for now.
 bool IsDamage(int rc) {
+    if (rc == SQLITE_READONLY_DBMOVED) return true;
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_FORMAT:
-        case SQLITE_IOERR:
+        case SQLITE_SCHEMA:
+        case SQLITE_ERROR:
             return true;
         default:
             return false;
@@ -238,7 +272,8 @@ Opened TryOpen(const std::string& path) {
         o.outcome = Classify(rc);
         return o;
     }
-    sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
+    sqlite3_busy_handler(o.db, &WaitWhileBusy, nullptr);
+    AllowBusyWait(kOpenBusyBudget);
     o.outcome = CheckSchema(o.db, o.reason);
     if (o.outcome == OpenOutcome::Ok) o.outcome = CheckLength(o.db, path, o.reason);
     if (o.outcome == OpenOutcome::Ok) {
@@ -328,6 +363,7 @@ SettingsStore::SettingsStore(sqlite3* db, std::string path, Values values)
 
 SettingsStore::~SettingsStore() {
     if (CurrentFrame().store == this) CurrentFrame().End();
+    if (HasUnwritten()) Flush();  // the last chance for what is still waiting (a quit)
     CloseDatabase();
 }
 
@@ -366,9 +402,18 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
     if (o.outcome == OpenOutcome::Damaged) {
         std::string error;
         if (!MoveAside(path, aside, error)) {
+            // The run starts with nothing and keeps its values in memory; each frame's save tries
+            // the file again, and once it can be kept aside a fresh file takes them.
             Log::Error("the settings store at " + path + " is damaged (" + ShortText(o.reason) +
-                       ") and cannot be moved aside (" + error + ")" + notKept);
-            return OpenInMemory();
+                       ") and cannot be kept aside (" + ShortText(error) +
+                       "); started with fresh settings, kept in memory until the file can be replaced");
+            std::unique_ptr<SettingsStore> store(new SettingsStore(nullptr, path, {}));
+            store->m_startedFresh = true;
+            store->m_asideOwed = true;
+            store->m_rewriteAll = true;
+            store->m_health = Health::CopyRefused;
+            store->m_troubles.copyRefused = 1;
+            return store;
         }
         Log::Error("kept the damaged settings store as " + aside + " (" + ShortText(o.reason) +
                    "); started with fresh settings");
@@ -382,6 +427,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
     std::unique_ptr<SettingsStore> store(new SettingsStore(o.db, path, std::move(o.values)));
     store->m_startedFresh = !aside.empty();
     store->m_damagedCopy = aside;
+    store->m_replacedEarlier = store->GetString(kReplacedKey);
     return store;
 }
 
@@ -412,7 +458,12 @@ void SettingsStore::EndFrame() {
         std::function<void()> writer = writers[i].second;
         if (writer) writer();
     }
-    CurrentFrame().End();
+    // A store whose saves fail tries once a frame: here, with this frame's changes among the rest.
+    FrameBatch& frame = CurrentFrame();
+    SettingsStore* store = frame.store;
+    bool retry = store && store->m_health != Health::Written;
+    frame.End();
+    if (retry) store->Flush();
 }
 
 int SettingsStore::AddFrameWriter(std::function<void()> writer) {
@@ -424,6 +475,11 @@ int SettingsStore::AddFrameWriter(std::function<void()> writer) {
 void SettingsStore::RemoveFrameWriter(int id) {
     auto& writers = FrameWriters();
     std::erase_if(writers, [id](const auto& w) { return w.first == id; });
+}
+
+void SettingsStore::ForgetReplaced() {
+    if (HasKey(kReplacedKey)) DeleteKey(kReplacedKey);
+    m_replacedEarlier.clear();
 }
 
 const char* SettingsStore::KindName(Kind kind) {
@@ -535,11 +591,6 @@ std::vector<SettingsStore::Entry> SettingsStore::Keys() const {
 
 // --- writing ---------------------------------------------------------------------------------------
 
-void SettingsStore::Failed(std::string_view what, std::string_view key) const {
-    Log::Error(std::string(what) + " setting \"" + std::string(key) + "\" in the settings store " + Where() +
-               ": " + (m_db ? sqlite3_errmsg(m_db) : "no database"));
-}
-
 bool SettingsStore::WriteRow(std::string_view key, const Value& value) {
     sqlite3_stmt* s = Prepared(kPut);
     if (!s) return false;
@@ -560,89 +611,173 @@ bool SettingsStore::WriteRow(std::string_view key, const Value& value) {
     return sqlite3_step(s) == SQLITE_DONE;
 }
 
-// Replaces the file's rows by `values` (inside whatever transaction is open).
-bool SettingsStore::WriteAll(const Values& values) {
+bool SettingsStore::DeleteRow(std::string_view key) {
+    sqlite3_stmt* s = Prepared(kDelete);
+    if (!s) return false;
+    StatementUse use(s);
+    BindText(s, 1, key);
+    return sqlite3_step(s) == SQLITE_DONE;
+}
+
+// Replaces the file's rows by every value of the run (inside the open transaction).
+bool SettingsStore::WriteAll() {
     sqlite3_stmt* s = Prepared(kDeleteAll);
     if (!s) return false;
     {
         StatementUse use(s);
         if (sqlite3_step(s) != SQLITE_DONE) return false;
     }
-    for (const auto& [key, v] : values)
+    for (const auto& [key, v] : m_values)
         if (!WriteRow(key, v)) return false;
     return true;
 }
 
-// The file went bad under the running game: keep it aside and carry everything this run knows
-// into a fresh file at the same path. The values from before an open batch are committed at once;
-// the batch's own writes go on in a new transaction, to be committed or rolled back as it ends.
-bool SettingsStore::Recover(std::string_view what) {
+bool SettingsStore::Exec(const char* sql) {
+    return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SettingsStore::HasUnwritten() const {
+    return m_rewriteAll || !m_unwritten.empty();
+}
+
+// One transaction with every change not yet in the file; on success nothing is left waiting.
+bool SettingsStore::Flush() {
+    if (!HasUnwritten()) {
+        Healed();
+        return true;
+    }
+    if (!m_db) {
+        if (!IsPersistent()) {
+            Troubled(Health::Retrying, "no database");
+            return false;
+        }
+        // The file was closed after its copy aside failed: try it again as it is now.
+        if (!ReopenFile()) return false;
+    }
+    AllowBusyWait(kSaveBusyBudget);
+    bool ok = Exec("BEGIN IMMEDIATE");
+    if (ok && m_rewriteAll) {
+        ok = WriteAll();
+    } else {
+        for (auto it = m_unwritten.begin(); ok && it != m_unwritten.end(); ++it) {
+            auto v = m_values.find(*it);
+            ok = v == m_values.end() ? DeleteRow(*it) : WriteRow(*it, v->second);
+        }
+    }
+    if (ok) ok = Exec("COMMIT");
+    if (ok) {
+        m_unwritten.clear();
+        m_rewriteAll = false;
+        Healed();
+        return true;
+    }
+    int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN;
     std::string reason = m_db ? sqlite3_errmsg(m_db) : "no database";
-    bool inBatch = m_batchDepth > 0 && m_batchBegun;
-    const Values& committed = inBatch ? m_beforeBatch : m_values;
-    CloseDatabase();
-    std::string aside, error;
-    bool fresh = false;
-    if (!m_path.empty() && MoveAside(m_path, aside, error)) {
-        Opened o = TryOpen(m_path);
-        m_db = o.db;
-        fresh = m_db && Exec("BEGIN IMMEDIATE") && WriteAll(committed) && Exec("COMMIT") &&
-                (!inBatch || (Exec("BEGIN IMMEDIATE") && WriteAll(m_values)));
-        if (!fresh) {
-            error = m_db ? sqlite3_errmsg(m_db) : o.reason;
-            CloseDatabase();
-        }
+    if (m_db && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+    // A fresh file that fails as damaged at once is not replaced again in a loop: it waits.
+    if (IsDamage(code) && IsPersistent() && !m_replacing) return Replace(reason);
+    Troubled(Health::Retrying, reason);
+    return false;
+}
+
+bool SettingsStore::Retry() {
+    return Flush();
+}
+
+bool SettingsStore::ReopenFile() {
+    // What was found damaged at opening is never written over, even if it reads well now: this run
+    // started without it.
+    if (m_asideOwed) return Replace("found damaged when the store opened");
+    Opened o = TryOpen(m_path);
+    if (o.outcome == OpenOutcome::Damaged) return Replace(o.reason);
+    if (o.outcome != OpenOutcome::Ok) {
+        Troubled(Health::Retrying, o.reason);
+        return false;
     }
-    if (!fresh) {
-        // No file can be used: the run goes on with its values in memory.
-        Opened o = TryOpen(":memory:");
-        m_db = o.db;
-        if (m_db) {
-            Exec("BEGIN IMMEDIATE");
-            WriteAll(committed);
-            Exec("COMMIT");
-            if (inBatch && Exec("BEGIN IMMEDIATE")) WriteAll(m_values);
-        }
-        Log::Error("the settings store at " + m_path + " is damaged (" + std::string(what) + ": " +
-                   ShortText(reason) + ") and cannot be replaced (" + ShortText(error) +
-                   "); settings will not be kept this run");
-        if (!aside.empty()) m_damagedCopy = aside;
-        m_path.clear();
-        return m_db != nullptr;
-    }
-    m_damagedCopy = aside;
-    Log::Error("kept the damaged settings store as " + aside + " (" + std::string(what) + ": " +
-               ShortText(reason) + "); this run's settings carried into a fresh store");
+    m_db = o.db;
+    // What the file holds now is not known to match the run: it gets every value.
+    m_rewriteAll = true;
     return true;
 }
 
-// Starts the open batch's transaction at its first write.
-bool SettingsStore::Begun() {
-    if (m_batchDepth == 0 || m_batchBegun) return true;
+// The file went bad under the running game: keep it aside and carry every value of the run, this
+// save included, into a fresh file at the same path, which notes where the damaged one went.
+bool SettingsStore::Replace(const std::string& reason) {
+    CloseDatabase();
+    std::string aside, error;
+    if (!MoveAside(m_path, aside, error)) {
+        // Nothing is claimed to be kept: the damaged file stays where it is, the run's values stay in
+        // memory, and each later save tries the file again.
+        if (m_health != Health::CopyRefused)
+            Log::Error("the settings store at " + m_path + " is damaged (" + ShortText(reason) +
+                       ") and cannot be kept aside (" + ShortText(error) +
+                       "); the settings are kept in memory and the file is tried again");
+        Troubled(Health::CopyRefused, reason);
+        return false;
+    }
+    m_damagedCopy = aside;
+    m_asideOwed = false;
+    ++m_troubles.replaced;
+    Log::Error("kept the damaged settings store as " + aside + " (" + ShortText(reason) +
+               "); this run's settings carried into a fresh store");
+    Value note;
+    note.kind = Kind::String;
+    note.text = aside;
+    m_values[kReplacedKey] = note;
+    m_rewriteAll = true;
+    Opened o = TryOpen(m_path);
+    if (o.outcome != OpenOutcome::Ok) {
+        Troubled(Health::Retrying, o.reason);
+        return false;
+    }
+    m_db = o.db;
+    m_replacing = true;
+    bool written = Flush();
+    m_replacing = false;
+    return written;
+}
+
+// A save failed: the first failure after a good save is logged and counted, so the player can be
+// told once; the values wait for the next attempt.
+void SettingsStore::Troubled(Health health, const std::string& reason) {
+    if (m_health == Health::Written) {
+        ++m_troubles.failed;
+        if (health == Health::Retrying)
+            Log::Error("cannot save to the settings store " + Where() + " (" + ShortText(reason) +
+                       "); the changes are kept and saved again at the next frames");
+    }
+    if (health == Health::CopyRefused && m_health != Health::CopyRefused) ++m_troubles.copyRefused;
+    m_health = health;
+}
+
+void SettingsStore::Healed() {
+    if (m_health == Health::Written) return;
+    m_health = Health::Written;
+    Log::Info("the settings store " + Where() + " is saved again");
+}
+
+// The values and the waiting changes as the open batch found them, for its rollback.
+void SettingsStore::TakeSnapshot() {
+    if (m_batchDepth == 0 || m_snapshot) return;
+    m_snapshot = true;
     m_beforeBatch = m_values;
-    m_batchBegun = true;
-    if (Exec("BEGIN IMMEDIATE")) return true;
-    if (m_db && IsDamage(sqlite3_extended_errcode(m_db))) return Recover("cannot start a save");
-    Log::Error("cannot start a save in the settings store " + Where() + ": " +
-               (m_db ? sqlite3_errmsg(m_db) : "no database") + "; nothing of this save will be written");
-    m_batchFailed = true;
-    return false;
+    m_unwrittenBefore = m_unwritten;
+    m_rewriteAllBefore = m_rewriteAll;
+}
+
+void SettingsStore::Changed(std::string_view key) {
+    if (!m_rewriteAll) m_unwritten.emplace(key);
+    // Outside a batch a change is saved at once, unless saves are failing: then it waits for the
+    // next frame's attempt with the others.
+    if (m_batchDepth == 0 && m_health == Health::Written) Flush();
 }
 
 bool SettingsStore::Put(std::string_view key, const Value& value) {
-    if (m_batchDepth > 0 && m_batchFailed) return false;  // the save this belongs to is lost already
-    if (!Begun()) return false;
-    if (WriteRow(key, value)) {
-        m_values[std::string(key)] = value;
-        return true;
-    }
-    if (m_db && IsDamage(sqlite3_extended_errcode(m_db))) {
-        m_values[std::string(key)] = value;
-        return Recover("cannot save \"" + std::string(key) + "\"");
-    }
-    Failed("cannot save", key);
-    if (m_batchDepth > 0) m_batchFailed = true;
-    return false;
+    if (m_batchDepth > 0 && m_cancelled) return false;
+    TakeSnapshot();
+    m_values[std::string(key)] = value;
+    Changed(key);
+    return true;
 }
 
 bool SettingsStore::SetInt(std::string_view key, int value) {
@@ -667,77 +802,52 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
     return Put(key, v);
 }
 
-bool SettingsStore::Change(Statement which, std::string_view key, std::string_view what) {
-    if (m_batchDepth > 0 && m_batchFailed) return false;
-    if (!Begun()) return false;
-    sqlite3_stmt* s = Prepared(which);
-    bool ok = false;
-    if (s) {
-        StatementUse use(s);
-        if (which == kDelete) BindText(s, 1, key);
-        ok = sqlite3_step(s) == SQLITE_DONE;
-    }
-    bool damaged = !ok && m_db && IsDamage(sqlite3_extended_errcode(m_db));
-    if (ok || damaged) {
-        if (which == kDelete) {
-            auto it = m_values.find(key);
-            if (it != m_values.end()) m_values.erase(it);
-        } else {
-            m_values.clear();
-        }
-    }
-    if (ok) return true;
-    if (damaged) return Recover(std::string(what) + " \"" + std::string(key) + "\"");
-    Failed(what, key);
-    if (m_batchDepth > 0) m_batchFailed = true;
-    return false;
-}
-
 bool SettingsStore::DeleteKey(std::string_view key) {
-    return Change(kDelete, key, "cannot delete");
+    if (m_batchDepth > 0 && m_cancelled) return false;
+    TakeSnapshot();
+    if (auto it = m_values.find(key); it != m_values.end()) m_values.erase(it);
+    Changed(key);
+    return true;
 }
 
 bool SettingsStore::DeleteAll() {
-    return Change(kDeleteAll, "*", "cannot delete");
+    if (m_batchDepth > 0 && m_cancelled) return false;
+    TakeSnapshot();
+    m_values.clear();
+    m_unwritten.clear();
+    m_rewriteAll = true;
+    if (m_batchDepth == 0 && m_health == Health::Written) Flush();
+    return true;
 }
 
-bool SettingsStore::Exec(const char* sql) {
-    return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+std::optional<SettingsStore::Kind> SettingsStore::KindOf(std::string_view key) const {
+    const Value* v = ReadValue(key);
+    if (!v) return std::nullopt;
+    return v->kind;
 }
 
 void SettingsStore::BeginBatch() {
     if (m_batchDepth++ > 0) return;
-    m_batchFailed = false;
-    m_batchBegun = false;
+    m_cancelled = false;
+    m_snapshot = false;
 }
 
 void SettingsStore::EndBatch(bool rollback) {
-    if (rollback) m_batchFailed = true;
+    if (rollback) m_cancelled = true;
     if (--m_batchDepth > 0) return;
-    bool begun = m_batchBegun;
-    m_batchBegun = false;
-    if (!begun) {
-        m_batchFailed = false;
-        return;
-    }
-    if (!m_batchFailed && !Exec("COMMIT")) {
-        if (m_db && IsDamage(sqlite3_extended_errcode(m_db))) {
-            // The values are whole in memory: the fresh store gets them, this save included.
-            m_batchFailed = false;
-            Recover("cannot commit a save");
-            m_beforeBatch.clear();
-            return;
-        }
-        Log::Error("cannot commit a save to the settings store " + Where() + ": " + sqlite3_errmsg(m_db) +
-                   "; nothing of this save was written");
-        m_batchFailed = true;
-    }
-    if (m_batchFailed) {
-        if (m_db && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+    bool changed = m_snapshot;
+    m_snapshot = false;
+    if (m_cancelled && changed) {
         m_values = std::move(m_beforeBatch);
+        m_unwritten = std::move(m_unwrittenBefore);
+        m_rewriteAll = m_rewriteAllBefore;
     }
     m_beforeBatch.clear();
-    m_batchFailed = false;
+    m_unwrittenBefore.clear();
+    bool cancelled = m_cancelled;
+    m_cancelled = false;
+    // While saves fail, the frame's attempt writes this batch with everything else still waiting.
+    if (changed && !cancelled && m_health == Health::Written) Flush();
 }
 
 SettingsStore::Batch::Batch(SettingsStore& store) : m_store(store), m_uncaught(std::uncaught_exceptions()) {
@@ -753,7 +863,7 @@ SettingsStore::Batch::~Batch() {
 }
 
 void SettingsStore::Batch::Cancel() {
-    m_store.m_batchFailed = true;
+    m_store.m_cancelled = true;
 }
 
 }  // namespace eng

@@ -15,7 +15,7 @@ float CanvasGroup::EffectiveAlpha(const Node* node) {
 }
 
 void CanvasGroup::Read(FieldReader& r) {
-    r.Read("alpha", alpha);
+    r.ReadWithin("alpha", alpha, 0, 1);
 }
 
 void CanvasGroup::Describe(PropertyWriter& w) const {

@@ -164,6 +164,15 @@ void Image::Read(FieldReader& r) {
     r.Read("preserveAspect", m_preserveAspect);
     r.Read("greyed", m_greyed);
     r.Read("nativeSize", m_nativeSizeOnWake);
+    if (r.Read("tile", name)) {
+        if (name == "x" || name == "y" || name == "xy") {
+            m_tileX = name != "y";
+            m_tileY = name != "x";
+        } else {
+            r.Fail("tile", "expected x, y or xy");
+        }
+    }
+    r.Read("mirrorTiles", m_mirrorTiles);
     if (m_atlasName.empty() != m_spriteName.empty())
         r.Fail(m_atlasName.empty() ? "sprite" : "atlas",
                "a sprite is named by both \"atlas\" and \"sprite\"");
@@ -177,6 +186,7 @@ void Image::Describe(PropertyWriter& w) const {
     if (m_greyed) w.Set("greyed", true);
     w.Set("fillMethod", kMethodNames[static_cast<int>(m_fillMethod)]);
     w.Set("fillAmount", m_fillAmount);
+    if (m_tileX || m_tileY) w.Set("tile", m_tileX && m_tileY ? "xy" : m_tileX ? "x" : "y");
 }
 
 void Image::Awake() {

@@ -53,6 +53,21 @@ public:
     bool PreserveAspect() const { return m_preserveAspect; }
     void SetPreserveAspect(bool on) { m_preserveAspect = on; }
 
+    // A tiled image repeats its sprite at the sprite's own size across the rectangle (along x, y or
+    // both): one tile lies on the node's origin as the rectangle's pivot places the rectangle, the
+    // others repeat from it, those at the ends cut to the rectangle. Art that extends to any screen
+    // without being stretched. Fills do not apply.
+    bool TileX() const { return m_tileX; }
+    bool TileY() const { return m_tileY; }
+    void SetTile(bool x, bool y) {
+        m_tileX = x;
+        m_tileY = y;
+    }
+    // Every other tile turned over (along each tiled axis), so that art whose edges do not match
+    // meets its own mirror image at every seam.
+    bool MirrorTiles() const { return m_mirrorTiles; }
+    void SetMirrorTiles(bool on) { m_mirrorTiles = on; }
+
     // Sizes the node's rectangle to the sprite's own size (adding a rectangle when it has none).
     void SetNativeSize();
     // The size the sprite is drawn at, centred in the rectangle: the rectangle, or with
@@ -84,6 +99,9 @@ private:
     bool m_clockwise = true;
     bool m_preserveAspect = false;
     bool m_greyed = false;
+    bool m_tileX = false;
+    bool m_tileY = false;
+    bool m_mirrorTiles = false;
 };
 
 }  // namespace eng

@@ -24,10 +24,25 @@ public:
     void SetText(std::string text) { m_text = std::move(text); }
     Color GetColor() const { return m_color; }
     void SetColor(Color c) { m_color = c; }
+    // The size the template gives; the text is drawn at DrawnFontSize().
     float FontSize() const { return m_fontSize; }
+    // The size drawn: the font size times the text scale, as large as that where the label's
+    // rectangle has the room, else the largest size between the font size and that which fits it.
+    float DrawnFontSize() const;
+    // Every label's text grows by this factor (1 unless the player chose larger text).
+    static void SetTextScale(float scale);
+    static float TextScale();
     void SetFontSize(float size) { m_fontSize = size; }
     bool Bold() const { return m_bold; }
     void SetBold(bool on) { m_bold = on; }
+    // An outline of that width (canvas units) round every character, so that the text reads on any
+    // ground; 0 draws none. Its colour's alpha fades with the label's.
+    float OutlineWidth() const { return m_outlineWidth; }
+    Color OutlineColor() const { return m_outlineColor; }
+    void SetOutline(float width, Color color) {
+        m_outlineWidth = width;
+        m_outlineColor = color;
+    }
     TextAlign Align() const { return m_align; }
     void SetAlign(TextAlign a) { m_align = a; }
     TextVerticalAlign VerticalAlign() const { return m_valign; }
@@ -53,10 +68,23 @@ private:
     Color m_color = Color::White();
     float m_fontSize = kDefaultFontSize;
     bool m_bold = false;
+    float m_outlineWidth = 0;
+    Color m_outlineColor{0.169f, 0.137f, 0.125f, 1};
     TextAlign m_align = TextAlign::Center;
     TextVerticalAlign m_valign = TextVerticalAlign::Middle;
     bool m_wrap = false;
     float m_wrapWidth = 0;
+
+    // The drawn size as last worked out, and what it was worked out from.
+    struct Fit {
+        std::string text;
+        float fontSize = -1;
+        float scale = -1;
+        Vec2 box{-1, -1};
+        bool bold = false;
+        float drawn = 0;
+    };
+    mutable Fit m_fit;
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <string>
+
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/PropertyWriter.h"
@@ -45,10 +47,35 @@ bool RectTransform::ContainsWorld(Vec3 world) const {
     return ContainsLocal(m.Inverse().Apply(world).xy());
 }
 
+bool RectTransform::TakesTapAt(Vec3 world) const {
+    if (!m_round) {
+        if (m_hitMargin <= 0) return ContainsWorld(world);
+    }
+    if (!GetNode()) return false;
+    Affine m = GetNode()->WorldMatrix();
+    if (m.a * m.d - m.b * m.c == 0) return false;
+    Vec2 p = m.Inverse().Apply(world).xy() - LocalCenter();
+    float rx = m_size.x / 2 + m_hitMargin, ry = m_size.y / 2 + m_hitMargin;
+    if (rx <= 0 || ry <= 0) return false;
+    if (!m_round) return p.x >= -rx && p.x <= rx && p.y >= -ry && p.y <= ry;
+    float u = p.x / rx, v = p.y / ry;
+    return u * u + v * v <= 1;
+}
+
 void RectTransform::Read(FieldReader& r) {
-    r.Read("size", m_size);
+    r.ReadWithin("size", m_size, 0, 100000);
     r.Read("pivot", m_pivot);
     r.Read("raycast", m_raycast);
+    if (r.Has("hitShape")) {
+        std::string shape;
+        if (r.Read("hitShape", shape)) {
+            if (shape != "rect" && shape != "circle")
+                r.Fail("hitShape", "\"" + shape + "\" is neither \"rect\" nor \"circle\"");
+            m_round = shape == "circle";
+        }
+    }
+    r.Read("hitMargin", m_hitMargin);
+    if (m_hitMargin < 0) r.Fail("hitMargin", "negative");
 }
 
 void RectTransform::Describe(PropertyWriter& w) const {
@@ -56,6 +83,8 @@ void RectTransform::Describe(PropertyWriter& w) const {
     w.Set("pivot", m_pivot);
     w.Set("anchoredPosition", AnchoredPosition());
     w.Set("raycast", m_raycast);
+    if (m_round) w.Set("hitShape", "circle");
+    if (m_hitMargin > 0) w.Set("hitMargin", m_hitMargin);
 }
 
 }  // namespace eng

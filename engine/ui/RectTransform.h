@@ -30,6 +30,16 @@ public:
     // Only a node whose rectangle says so is a raycast target (buttons, cards, the battlefield).
     bool Raycast() const { return m_raycast; }
     void SetRaycast(bool on) { m_raycast = on; }
+    // A round target (a round button) takes taps only inside the ellipse drawn in its rectangle,
+    // grown by the margin on every side (for a finger's width); a tap outside it goes to whatever
+    // lies under it.
+    bool Round() const { return m_round; }
+    void SetRound(bool on) { m_round = on; }
+    float HitMargin() const { return m_hitMargin; }
+    void SetHitMargin(float margin) { m_hitMargin = margin; }
+    // Whether a tap at a world point lands on this target: inside the rectangle, or for a round one
+    // inside its circle and margin.
+    bool TakesTapAt(Vec3 world) const;
 
     // Lower-left corner and size in the node's frame.
     Vec2 LocalMin() const { return {-m_pivot.x * m_size.x, -m_pivot.y * m_size.y}; }
@@ -52,6 +62,8 @@ private:
     Vec2 m_size{0, 0};
     Vec2 m_pivot{0.5f, 0.5f};
     bool m_raycast = false;
+    bool m_round = false;
+    float m_hitMargin = 0;
 };
 
 }  // namespace eng

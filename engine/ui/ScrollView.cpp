@@ -105,8 +105,8 @@ void ScrollView::Read(FieldReader& r) {
     r.ComponentRef("content", m_content);
     r.Read("vertical", vertical);
     r.Read("horizontal", horizontal);
-    r.Read("wheelStep", wheelStep);
-    r.Read("notifyStep", notifyStep);
+    r.ReadWithin("wheelStep", wheelStep, 0, 100000);
+    r.ReadWithin("notifyStep", notifyStep, 0, 100000);
 }
 
 void ScrollView::Awake() {

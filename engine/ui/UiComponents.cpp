@@ -7,6 +7,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenAnchor.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -26,6 +27,7 @@ void RegisterUiComponents() {
     r.Register<InputField>("InputField");
     r.Register<ScrollView>("ScrollView");
     r.Register<CanvasGroup>("CanvasGroup");
+    r.Register<ScreenAnchor>("ScreenAnchor");
 }
 
 }  // namespace eng

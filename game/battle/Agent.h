@@ -2,16 +2,34 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/base/Object.h"
 #include "engine/time/Task.h"
 #include "engine/time/TaskScheduler.h"
+#include "game/battle/BattleMode.h"
+#include "game/battle/DailyChallenge.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/data/SettlementData.h"
 #include "game/enemies/BattleContext.h"
 
 class GameLogic;
 class PlayerAttri;
+
+// How a daily or endless run ended, for its settlement line, its records and its replay's claim.
+struct ModeRunResult {
+    BattleModeKind kind = BattleModeKind::Campaign;
+    std::string date;     // the daily's day
+    bool scored = false;  // the day's scored run (else practice)
+    bool won = false;
+    int kills = 0;
+    int waves = 0;  // waves held (endless)
+    int score = 0;
+    std::optional<int> best;  // the day's best or the endless best waves, after this run
+    std::string digest;       // 16 hex digits over the run's course (see Agent::Fold)
+    int bestKills = 0;        // the endless best run's kills
+};
 
 // The battle controller, one per program run: it owns the wall's hit points, the kill count, the
 // experience towards the next upgrade card and the queue of enemies still to spawn; it starts,
@@ -29,7 +47,15 @@ public:
     std::shared_ptr<PlayerAttri> attri;  // the wall's statistics; only Hp is used
     bool isShowFire = false;             // the wall fire has been shown in this battle
     int exp = 0;                         // kills counted towards the next upgrade card
-    int stars = 0;                       // the stars the last settled battle earned (0: a defeat)
+    int waveKills = 0;                   // kills of the current wave (the whole battle but in endless)
+    int endlessWave = 0;                 // the endless defence's current wave, from 1
+    int wavesHeld = 0;                   // endless waves killed to the last enemy
+
+    // Told when a scored daily run starts (its replay is recorded from here) and when a daily or
+    // endless run ends. Set by whoever records replays.
+    static inline std::function<void(const DailyChallenge::Plan&)> onScoredDailyStart;
+    static inline std::function<void(const ModeRunResult&)> onModeRunEnd;
+    int stars = 0;  // the stars the last settled battle earned (0: a defeat)
     // The damage done to the wall in this battle by troop class, until its settlement.
     std::map<std::string, float> wallDamage;
 
@@ -64,10 +90,27 @@ public:
     void OnPlayerBeAttackHandler(float damage);
     void OnEnemyDeathHandler(int count);
 
-    // --- the steps of a battle start
+    // --- the steps of a battle start; the upgrades are the mode's (BattleMode)
     void InitEnemy();
     void InitPlayer();
     void InitSkill();
+
+    // The daily challenge or the endless defence starts at the next frame's update (whenever the
+    // button was pressed in a frame, the battle starts at the same point of it, as its replay does).
+    void RequestModeStart(BattleModeKind kind);
+    bool HasPendingStart() const { return m_pendingStart.has_value(); }
+    // Called by the game entry every frame: starts a requested run.
+    void RunPendingStart();
+    // The frame a scored or practice daily run started at, and its plan.
+    uint64_t ModeStartFrame() const { return m_modeStartFrame; }
+    const std::optional<DailyChallenge::Plan>& DailyPlan() const { return m_daily; }
+    bool IsDailyScored() const { return m_dailyScored; }
+    // The last daily or endless run's end, once it has ended.
+    const std::optional<ModeRunResult>& LastModeResult() const { return m_lastResult; }
+    // The enemies of the current wave: the level's, the daily's, or the endless wave's.
+    int WaveTotal() const;
+    // Jumps the endless run to wave `n` (a developer's shortcut to see a late wave).
+    void JumpToWave(int n);
 
     // The coin figures of the battle just ended.
     SettlementData GetSettleData(bool isWin) const;
@@ -114,10 +157,37 @@ private:
 
     // Ends the battle with its settlement, once: hides the panels of the battle, pays and shows.
     void Settle(bool isWin);
+    // A daily or endless run's end: its score and records, the defeat's kill coins.
+    ModeRunResult EndModeRun(bool isWin);
+    void StartDaily();
+    void StartEndless();
+    // Shows the battle panel for `count` enemies under `title`, as the start button does.
+    void OpenBattle(int count, const std::string& title);
+    void BeginEndlessWave(int n);
+    void ShowModeLine(const std::string& text);
+    static std::string ModeLineText(const ModeRunResult& result);
+    // Folds a figure of the run's course into its digest: every kill and every blow on the wall
+    // with its frame and the wall's hit points, and at the end every troop still on the field with
+    // its place and hit points, bit for bit. Two builds that play the run alike give one digest.
+    void Fold(uint64_t value);
+    void FoldFloat(float value);
+    // The kills of the current wave (the whole battle's in a campaign level).
+    int WaveKills() const;
 
     eng::Ref<GameLogic> taskHost;
     bool m_listening = false;
     unsigned m_battle = 0;
     bool m_victoryPending = false;
     bool m_settled = false;
+    std::optional<BattleModeKind> m_pendingStart;
+    uint64_t m_requestFrame = 0;
+    int m_waveTotal = 0;
+    std::optional<DailyChallenge::Plan> m_daily;
+    bool m_dailyScored = false;
+    bool m_modeRunLive = false;
+    uint64_t m_modeStartFrame = 0;
+    uint64_t m_digest = 0;
+    float m_heldPower = 0;         // the player's hero charge, kept aside during a daily run
+    bool m_heldFixedStep = false;  // the frame timing before a daily run
+    std::optional<ModeRunResult> m_lastResult;
 };

@@ -56,7 +56,9 @@ void GameLogic::CreateAgent() {
 }
 
 void GameLogic::Update() {
-    if (agent) agent->OnUpdate();
+    if (!agent) return;
+    agent->RunPendingStart();
+    agent->OnUpdate();
 }
 
 void GameLogic::OnApplicationQuit() {

@@ -1,5 +1,7 @@
 #include "game/data/BaseAttData.h"
 
+#include <climits>
+
 namespace {
 
 // Unit price of a level by quantity, for the basic attack and wall or for the hero skill.
@@ -29,7 +31,14 @@ float BaseAttData::cost() const {
     return static_cast<float>(price);
 }
 
+int BaseAttData::MaxLevel() const {
+    int unit = UnitPrice(type, skillType == 1);
+    return unit > 0 ? INT_MAX / unit : INT_MAX;
+}
+
 bool BaseAttData::isMaxLevel() const {
+    // A purchase takes the record one level up: it is sold while the level it reaches is a level.
+    if (id >= MaxLevel()) return true;
     bool hero = skillType == 1;
     switch (type) {
         case UpgradeType::Att:

@@ -13,8 +13,13 @@ struct BaseAttData : BaseData {
 
     // Price of the next level: the level times the quantity's unit price.
     float cost() const;
-    // The value has reached the bound where the shop stops offering this upgrade.
+    // The value has reached the bound where the shop stops offering this upgrade, or the level has
+    // reached MaxLevel().
     bool isMaxLevel() const;
+    // The highest level a record of this quantity can have: the last whose price still fits an int.
+    // Quantities without a bound on their value (the basic attack's Att) stop there; no other
+    // reaches it in play.
+    int MaxLevel() const;
     // The value the next level reaches: one step of the quantity, or the same value once the
     // quantity's bound stops the steps.
     float NextValue() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/base/Log.h"
@@ -44,7 +45,39 @@ void DataMgr::LoadCfg() {
     }
 }
 
+namespace {
+
+uint64_t Fnv1a(std::string_view text, uint64_t h = 1469598103934665603ull) {
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+std::string DataMgr::RulesHash() const {
+    uint64_t h = Fnv1a("shoucheng-tables");
+    for (const char* key : {kSkillInfo, kEnemyInfo, kWaveInfo}) {
+        h = Fnv1a(key, h);
+        const uint64_t* text = nullptr;
+        for (const auto& [name, hash] : m_textHashes)
+            if (name == key) text = &hash;
+        if (!text) return "missing";
+        for (int shift = 0; shift < 64; shift += 8)
+            h = Fnv1a(std::string(1, static_cast<char>((*text >> shift) & 0xff)), h);
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
 void DataMgr::OnTableArrived(const std::string& key, const std::string* text) {
+    if (text) {
+        std::erase_if(m_textHashes, [&key](const auto& entry) { return entry.first == key; });
+        m_textHashes.emplace_back(key, Fnv1a(*text));
+    }
     if (!text) {
         eng::Log::Error("xml file:" + key + "no exist");
     } else {
@@ -115,7 +148,28 @@ const SkillData* DataMgr::GetSkillDataByPeopleLevel(int id, int skillType) const
 const EnemyData* DataMgr::GetEnemyDataById(int id) const {
     for (const EnemyData& row : enemyDatas)
         if (row.id == id) return &row;
+    for (const EnemyData& row : derivedEnemyDatas)
+        if (row.id == id) return &row;
     return nullptr;
+}
+
+int DataMgr::GetMaxEnemyRow() const {
+    int most = 0;
+    for (const EnemyData& row : enemyDatas)
+        most = std::max(most, row.id);
+    return most;
+}
+
+bool DataMgr::PutDerivedEnemyRow(const EnemyData& row) {
+    for (const EnemyData& own : enemyDatas)
+        if (own.id == row.id) return false;
+    for (EnemyData& derived : derivedEnemyDatas)
+        if (derived.id == row.id) {
+            derived = row;
+            return true;
+        }
+    derivedEnemyDatas.push_back(row);
+    return true;
 }
 
 DataMgr::WaveQueue DataMgr::GetAssignWaveListById(int id) const {

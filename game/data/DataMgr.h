@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ public:
     std::vector<SkillData> skillDatas;
     std::vector<EnemyData> enemyDatas;
     std::vector<EnemyWaveData> waveDatas;
+    std::vector<EnemyData> derivedEnemyDatas;  // beyond the table's rows (never written to it)
     // Whether each table has arrived: "skillInfo", "enemyInfo", "waveInfo", in this order.
     std::vector<std::pair<std::string, bool>> stateDic;
     // Called once, when the last of the three tables has arrived.
@@ -56,8 +58,13 @@ public:
     const SkillData* GetSkillDataByRangeLevel(int id, int skillType) const;
     const SkillData* GetSkillDataByCoolLevel(int id, int skillType) const;
     const SkillData* GetSkillDataByPeopleLevel(int id, int skillType) const;
-    // The first enemy row with that id, or null.
+    // The first enemy row with that id (a row of the table, else one derived beyond it), or null.
     const EnemyData* GetEnemyDataById(int id) const;
+    // The largest id of the enemy table's rows (0 for an empty table).
+    int GetMaxEnemyRow() const;
+    // Rows beyond the table's last, made by rule for the endless defence: a row with an id the
+    // table holds is refused, one with an id already derived replaces it.
+    bool PutDerivedEnemyRow(const EnemyData& row);
 
     // A new queue holding one entry (count 0) per enemy of level `id`, group after group.
     WaveQueue GetAssignWaveListById(int id) const;
@@ -68,6 +75,10 @@ public:
     // The id of the last wave row: the number of the last level. The list must not be empty
     // (0 is answered then).
     int GetMaxWave() const;
+
+    // A hash of the three tables' texts as they arrived (16 hex digits): two copies of the game play
+    // a battle alike only with the same tables. "missing" stands for a table that has not arrived.
+    std::string RulesHash() const;
 
     // Hands one table's text in as if its asset had arrived (`text` null: the asset is missing).
     // The loads started by the constructor end up here.
@@ -80,4 +91,5 @@ private:
     void MarkArrived(const std::string& key);
 
     bool m_dataDamaged = false;
+    std::vector<std::pair<std::string, uint64_t>> m_textHashes;  // table key -> hash of its text
 };

@@ -8,7 +8,10 @@
 #include "engine/base/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "game/data/Define.h"
+#include "game/data/GiftCodeFile.h"
 #include "game/data/LevelStars.h"
+#include "game/data/PlayerSettings.h"
+#include "game/data/SaveNotice.h"
 #include "game/framework/MsgEventSystem.h"
 
 namespace {
@@ -45,7 +48,7 @@ bool CheckRecords(const char* key, UpgradeTable& table, const UpgradeTable& defa
     bool replaced = false;
     for (const auto& entry : table) {
         const BaseAttData& d = entry.value;
-        if (d.id >= 1 && d.id <= DataSave::kMaxUpgradeLevel && std::isfinite(d._value)) {
+        if (SaveRanges::Upgrade(d)) {
             checked.Add(entry.key, d);
             continue;
         }
@@ -66,12 +69,14 @@ bool CheckRecords(const char* key, UpgradeTable& table, const UpgradeTable& defa
 void DataSave::SetCoin(float value) {
     coin = value;
     MsgEventSystem::Dispatch(Define::Event_CoinChange, coin);
+    SaveNotice::Paid();
     Commit();
 }
 
 void DataSave::SetGemstone(float value) {
     gemstone = value;
     MsgEventSystem::Dispatch(Define::Event_GemstoneChange, gemstone);
+    SaveNotice::Paid();
     Commit();
 }
 
@@ -105,17 +110,28 @@ void DataSave::Init() {
 void DataSave::Load() {
     eng::SettingsStore& store = eng::SettingsStore::Current();
     damageNotice = store.StartedFresh();
+    replacedNotice = !store.ReplacedEarlier().empty();
+    copyRefusedNotice = store.GetHealth() == eng::SettingsStore::Health::CopyRefused;
     // Checked here without the tables, which load later: amounts not negative, levels in bounds.
     SetCoin(LoadAmount(kCoinKey, Define::defautCoin));
     SetGemstone(LoadAmount(kGemstoneKey, Define::defautGemstone));
 
     wave = store.GetInt(kWaveKey, 1);
-    if (wave < 1 || wave > kMaxWave) {
+    if (!SaveRanges::Wave(wave)) {
         eng::Log::Warning("saved level " + std::to_string(wave) + " is out of bounds; kept under \"" +
                           KeepAside(kWaveKey, std::to_string(wave)) + "\", starting from level 1");
         wave = 1;
     }
     int advCount = store.GetInt(kRewardAdvCountKey, Define::rewardAdvCount);
+    if (!SaveRanges::RewardAdvCount(advCount)) {
+        eng::Log::Warning("saved rewarded videos left " + std::to_string(advCount) +
+                          " is out of bounds; kept under \"" +
+                          KeepAside(kRewardAdvCountKey, std::to_string(advCount)) + "\", allowing " +
+                          std::to_string(Define::rewardAdvCount));
+        advCount = Define::rewardAdvCount;
+    }
+    CheckSpentFlags();
+    PlayerSettings::Apply();
     CurrenWave = wave;
     RewardAdvCount = advCount;
     if (IsNewDay()) RewardAdvCount = Define::rewardAdvCount;
@@ -131,12 +147,17 @@ void DataSave::Load() {
     written.reset();
     loaded = true;
     static int frameWriter = 0;
-    if (!frameWriter) frameWriter = eng::SettingsStore::AddFrameWriter([] { Commit(); });
+    if (!frameWriter)
+        frameWriter = eng::SettingsStore::AddFrameWriter([] {
+            Commit();
+            SaveNotice::Watch();
+        });
+    SaveNotice::Reset();
 }
 
 float DataSave::LoadAmount(const char* key, float def) {
     float v = eng::SettingsStore::Current().GetFloat(key, def);
-    if (std::isfinite(v) && v >= 0) return v;
+    if (SaveRanges::Amount(v)) return v;
     eng::Log::Warning(std::string("saved \"") + key + "\" " + eng::FormatGeneral(v) +
                       " is not a usable amount; kept under \"" + KeepAside(key, eng::FormatGeneral(v)) +
                       "\", using " + eng::FormatGeneral(def));
@@ -236,9 +257,32 @@ void DataSave::Commit() {
     w = Current();
 }
 
-bool DataSave::TakeDamageNotice() {
-    bool notice = damageNotice;
+// A redeemed code's flag stored as a real or a text is damaged data: kept aside and the code spent,
+// so that no reading of it pays the code again.
+void DataSave::CheckSpentFlags() {
+    eng::SettingsStore& store = eng::SettingsStore::Current();
+    for (const eng::SettingsStore::Entry& e : store.Keys()) {
+        if (e.kind == eng::SettingsStore::Kind::Int || !GiftCodeFile::IsValidCode(e.key) ||
+            !Define::GiftMap().Find(e.key))
+            continue;
+        eng::Log::Warning("saved gift code \"" + e.key + "\" is marked " +
+                          eng::SettingsStore::KindName(e.kind) + " \"" + eng::ShortText(e.ValueText(), 20) +
+                          "\"; kept under \"" + KeepAside(e.key.c_str(), e.ValueText()) +
+                          "\", the code counts as redeemed");
+        store.SetInt(e.key, 1);
+    }
+}
+
+std::string DataSave::TakeDamageNotice() {
+    // A damaged file that could not be kept aside is not "backed up": that is said instead.
+    std::string notice = copyRefusedNotice ? Define::Msg_SaveCopyRefused
+                         : damageNotice    ? Define::Msg_SaveDamaged
+                         : replacedNotice  ? Define::Msg_SaveReplacedEarlier
+                                           : std::string();
+    copyRefusedNotice = false;
     damageNotice = false;
+    if (replacedNotice) eng::SettingsStore::Current().ForgetReplaced();
+    replacedNotice = false;
     return notice;
 }
 
@@ -286,6 +330,8 @@ BaseAttData* DataSave::ChangeValue(UpgradeType key, UpgradeTable& dic) {
 void DataSave::Reset() {
     loaded = false;
     damageNotice = false;
+    replacedNotice = false;
+    copyRefusedNotice = false;
     written.reset();
     _state = GameState::Battle;
     setupSkill.reset();

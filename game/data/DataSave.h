@@ -4,6 +4,7 @@
 
 #include "game/data/BaseAttData.h"
 #include "game/data/GameTypes.h"
+#include "game/data/SaveRanges.h"
 #include "game/data/SkillData.h"
 #include "game/data/UpgradeTableText.h"
 
@@ -33,10 +34,8 @@ public:
     static constexpr const char* kHeroAttDamagedKey = "heroAtt.damaged";
     static constexpr const char* kLevelStarsDamagedKey = "levelStars.damaged";
 
-    // Bounds of the values read back from the store. A player who has won every level stands on the
-    // last level plus one, so the tables must stay below the level ceiling.
-    static constexpr int kMaxWave = 100000;
-    static constexpr int kMaxUpgradeLevel = 100000;
+    // The level ceiling of a save (SaveRanges holds every bound of the loaded values).
+    static constexpr int kMaxWave = SaveRanges::kMaxWave;
 
     static inline GameState _state = GameState::Battle;   // battle running or paused by a panel
     static inline std::unique_ptr<SkillData> setupSkill;  // the hero skill's parameters, made by Init
@@ -64,8 +63,10 @@ public:
     static void Init();
     // Reads the persistent state (defaults for missing keys) and resets the video allowance on a
     // new day. Meant to run once: default upgrade records are added, not replaced. A stored value
-    // out of its bounds is replaced by its default with a warning, its text kept in the store under
-    // "<key>.damaged" (numbered from the second one on: "<key>.damaged.2", ...).
+    // outside its range (SaveRanges) is damaged data: replaced by its default with a warning, its text
+    // kept in the store under "<key>.damaged" (numbered from the second one on: "<key>.damaged.2",
+    // ...), and the player told. A redeemed code's flag that is not an int counts as spent. The
+    // player's text size (PlayerSettings) is put in force with the rest.
     static void Load();
     // Writes the persistent state in one transaction. Before the state has been loaded there is
     // nothing of the player's to write, so a save then (a quit during start-up) leaves the store alone.
@@ -73,10 +74,10 @@ public:
     // Writes, in one transaction, the persistent values that differ from what was last written;
     // nothing when none does. Safe to call at any time; does nothing before the state is loaded.
     static void Commit();
-    // True once after a load that found the store damaged or a stored value unusable, so that the
-    // player can be told.
-    static bool TakeDamageNotice();
-    static bool HasDamageNotice() { return damageNotice; }
+    // Once after a load that found the store damaged, a stored value unusable, or a store replaced
+    // during an earlier run: the text to tell the player (empty when there is nothing to tell).
+    static std::string TakeDamageNotice();
+    static bool HasDamageNotice() { return damageNotice || replacedNotice || copyRefusedNotice; }
     static bool IsLoaded() { return loaded; }
     // Today is a later calendar day than the date of the last save.
     static bool IsNewDay();
@@ -115,11 +116,14 @@ private:
     static float LoadAmount(const char* key, float def);
     static void LoadLevelStars();
     static std::string KeepAside(const char* key, const std::string& text);
+    static void CheckSpentFlags();
     static Written Current();
 
     static inline float coin = 0;
     static inline float gemstone = 0;
     static inline bool loaded = false;
     static inline bool damageNotice = false;
+    static inline bool replacedNotice = false;
+    static inline bool copyRefusedNotice = false;
     static inline std::unique_ptr<Written> written;  // null: nothing known to be written yet
 };

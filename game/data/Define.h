@@ -60,6 +60,14 @@ public:
     static inline const std::string Msg_CoinAdded{"金币增加:{0}"};
     static inline const std::string Msg_GemstoneAdded{"宝石增加:{0}"};
     static inline const std::string Msg_DataDamaged{"游戏数据已损坏，请重新安装游戏。"};
+    // Toast texts of the player's save: found damaged at start (progress reset), replaced during an
+    // earlier run or this one (nothing lost), a save that failed and is tried again, a damaged save
+    // that could not be kept aside.
+    static inline const std::string Msg_SaveDamaged{"存档数据已损坏，已备份原文件，进度已重置。"};
+    static inline const std::string Msg_SaveReplacedEarlier{"存档曾损坏，已备份并换新存档，进度未丢失。"};
+    static inline const std::string Msg_SaveReplaced{"存档已损坏，已备份并换新存档，进度未丢失。"};
+    static inline const std::string Msg_SaveRetrying{"存档失败，正在重试。"};
+    static inline const std::string Msg_SaveCopyRefused{"存档已损坏且无法备份，正在重试。"};
 
     // Troop display names, recommended skill icons and descriptions (the enemy introduction panel),
     // one entry per troop type in the troop catalogue's order; each troop states its own.

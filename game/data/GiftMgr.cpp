@@ -1,6 +1,7 @@
 #include "game/data/GiftMgr.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +43,11 @@ bool ParseAmount(std::string_view text, float& out) {
 void GiftMgr::Check(const std::string& cdkey, const std::function<void()>& cb) {
     eng::SettingsStore& store = eng::SettingsStore::Current();
     const std::string* reward = Define::GiftMap().Find(cdkey);
-    if (!reward || store.GetInt(cdkey, 0) != 0) {
+    // Spent is a non-zero int; anything else stored under the code is damaged and counts as spent too.
+    std::optional<eng::SettingsStore::Kind> flag = store.KindOf(cdkey);
+    bool spent =
+        store.HasKey(cdkey) && (flag != eng::SettingsStore::Kind::Int || store.GetInt(cdkey, 0) != 0);
+    if (!reward || spent) {
         MsgMgr::Instance().ShowMsg(Define::Msg_GiftNotFound);
         return;
     }

@@ -32,9 +32,10 @@ constinit const TroopDescription Archers::kDescription{
     .statistics =
         {.hp = 0.5f, .att = 5, .runSpeed = ArchersAttri::origRunSpeed, .attInterval = 2, .attRange = 700},
     .poolSize = 20,
+    .style = kArchersStyle,
 };
 
-Archers::Archers() : StandardTroop(kArchersStyle, Heals::Taken) {}
+Archers::Archers() : StandardTroop(kDescription) {}
 
 Reaction Archers::ReactionTo(SkillType element, WeatherState weather, float d) const {
     return kArchersTable.ReactionTo(element, weather, d);

@@ -37,9 +37,10 @@ constinit const TroopDescription Artillery::kDescription{
     .classes = TroopDescription::ClassesOf<Artillery, ArtilleryAttri>(),
     .statistics = {.hp = 0.8f, .att = 15, .runSpeed = ArtilleryAttri::origRunSpeed},
     .poolSize = 10,
+    .style = kArtilleryStyle,
 };
 
-Artillery::Artillery() : StandardTroop(kArtilleryStyle, Heals::Taken) {}
+Artillery::Artillery() : StandardTroop(kDescription) {}
 
 // No weather changes anything. The basic attack's number shows in the ice colour.
 Reaction Artillery::ReactionTo(SkillType element, WeatherState, float d) const {

@@ -32,9 +32,10 @@ constinit const TroopDescription Ballista::kDescription{
     .statistics =
         {.hp = 1, .att = 10, .runSpeed = BallistaAttri::origRunSpeed, .attInterval = 3, .attRange = 800},
     .poolSize = 10,
+    .style = kBallistaStyle,
 };
 
-Ballista::Ballista() : StandardTroop(kBallistaStyle, Heals::Taken) {}
+Ballista::Ballista() : StandardTroop(kDescription) {}
 
 // The element's factor first, then the weather's. No weather gets past its immunities.
 Reaction Ballista::ReactionTo(SkillType element, WeatherState weather, float d) const {

@@ -201,6 +201,7 @@ void BaseEnemy::OnBeHit(SkillType element, const eng::NodeRef& tran, float damag
         return;
     }
     Reaction reaction = ReactionTo(element, battle->Weather(), damage);
+    reaction.element = element;
     React(reaction, tran);
     AfterHit(element, reaction);
 }
@@ -209,8 +210,8 @@ void BaseEnemy::React(const Reaction& reaction, const eng::NodeRef& target) {
     std::shared_ptr<BaseEnemy> self = shared_from_this();
     switch (reaction.kind) {
         case Reaction::Kind::HitFlash:
-            StartRoutine(
-                EnemyReactions::ChangeColorAndShowHud(self, target, reaction.damage, reaction.color));
+            StartRoutine(EnemyReactions::ChangeColorAndShowHud(self, target, reaction.damage, reaction.color,
+                                                               reaction.element));
             break;
         case Reaction::Kind::Freeze:
             StartRoutine(EnemyReactions::OnBingBuffHandler(self, target, reaction.damage, reaction.duration));

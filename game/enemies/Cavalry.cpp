@@ -35,10 +35,12 @@ constinit const TroopDescription Cavalry::kDescription{
     .classes = TroopDescription::ClassesOf<Cavalry, CavalryAttri>(),
     .statistics = {.hp = 1.1f, .att = 1.2f, .runSpeed = CavalryAttri::origRunSpeed},
     .poolSize = 20,
+    .style = kCavalryStyle,
+    // A drummer's heal passes the horseman by: it listens to the six hits only.
+    .heals = TroopDescription::Heals::Passed,
 };
 
-// A drummer's heal passes the horseman by: it listens to the six hits only.
-Cavalry::Cavalry() : StandardTroop(kCavalryStyle, Heals::Passed) {}
+Cavalry::Cavalry() : StandardTroop(kDescription) {}
 
 // Only the wind reads the weather. The numbers are plain, so no colour is given.
 Reaction Cavalry::ReactionTo(SkillType element, WeatherState weather, float d) const {

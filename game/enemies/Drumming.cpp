@@ -47,10 +47,12 @@ constinit const TroopDescription Drumming::kDescription{
     .statistics =
         {.hp = 0.2f, .att = 5, .runSpeed = DrummingAttri::origRunSpeed, .attInterval = 3, .attRange = 100},
     .poolSize = 10,
+    .style = kDrummingStyle,
+    // A drummer heals others, never itself: it listens to the six hits only and keeps no heal lock.
+    .heals = TroopDescription::Heals::Passed,
 };
 
-// A drummer heals others, never itself: it listens to the six hits only and keeps no heal lock.
-Drumming::Drumming() : StandardTroop(kDrummingStyle, Heals::Passed) {}
+Drumming::Drumming() : StandardTroop(kDescription) {}
 
 Reaction Drumming::ReactionTo(SkillType element, WeatherState weather, float d) const {
     return kDrummingTable.ReactionTo(element, weather, d);

@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyReactions.h"
 
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
@@ -30,6 +32,9 @@ const std::string kTextThrust = "突刺";
 const std::string kTextShock = "触电";
 const std::string kTextHeal = "治疗";
 const std::string kTextImmune = "免疫";
+const std::string kMarkPath = "Text/Mark";
+const std::string kMarkAtlas = "fx";
+constexpr float kMarkGap = 26;  // from the number's left end to the mark's centre
 
 constexpr float kFlashTime = 0.2f;
 constexpr float kHudLife = 0.5f;
@@ -62,10 +67,11 @@ std::string Digits(float damage) {
 
 // A "Hud" node of `who`'s battle where `at` stands, showing `text` in `color`. The colour is always
 // set: a reused node would otherwise keep the colour of the number it showed last.
-void ShowHud(const BaseEnemy& who, const eng::NodeRef& at, const std::string& text, eng::Color color) {
+void ShowHud(const BaseEnemy& who, const eng::NodeRef& at, const std::string& text, eng::Color color,
+             const std::string& mark = {}) {
     eng::Ref<BattleContext> battle(who.Battle());
     ResMgr::Instance().GetNodeAsyc(
-        BattleKeys::Template_Hud, [battle, where = at, text, color](const ResMgr::TemplatePtr& templ) {
+        BattleKeys::Template_Hud, [battle, where = at, text, color, mark](const ResMgr::TemplatePtr& templ) {
             eng::Node* root = battle ? battle->EffectRoot() : nullptr;
             eng::Node* target = where.get();
             NodePool* pool = NodePool::Instance();
@@ -73,9 +79,18 @@ void ShowHud(const BaseEnemy& who, const eng::NodeRef& at, const std::string& te
             eng::Node* hud = pool->CreateObject(BattleKeys::Template_Hud, templ, root);
             if (!hud) return;
             hud->SetLocalPosition(target->LocalPosition());
-            if (auto* label = hud->GetComponentInChildren<eng::Label>(true)) {
+            auto* label = hud->GetComponentInChildren<eng::Label>(true);
+            if (label) {
                 label->SetText(text);
                 label->SetColor(color);
+            }
+            // The element's mark left of the number; a reused node shows no mark it had before.
+            if (eng::Node* markNode = hud->Find(kMarkPath)) {
+                markNode->SetActive(!mark.empty());
+                auto* image = markNode->GetComponent<eng::Image>();
+                if (!mark.empty() && image) image->SetSprite(kMarkAtlas, mark);
+                float half = label ? label->PreferredWidth() / 2 : 0;
+                markNode->SetLocalPosition({-half - kMarkGap, 0, 0});
             }
             pool->CollectObject(hud, kHudLife);
         });
@@ -83,13 +98,22 @@ void ShowHud(const BaseEnemy& who, const eng::NodeRef& at, const std::string& te
 
 }  // namespace
 
+std::string EnemyReactions::MarkOf(SkillType element) {
+    std::string name(NameOf(element));
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return "mark_" + name;
+}
+
 void EnemyReactions::ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, const eng::NodeRef& target,
-                                   float damage, eng::Color color, const std::string& str) {
+                                   float damage, eng::Color color, const std::string& str,
+                                   std::optional<SkillType> element) {
     if (!who) return;
+    std::string mark = element ? MarkOf(*element) : std::string();
     if (who->Style().plainNumbers)
-        ShowHud(*who, target, Digits(damage), eng::Color::White());
+        ShowHud(*who, target, Digits(damage), eng::Color::White(), mark);
     else
-        ShowHud(*who, target, str + Digits(damage), color);
+        ShowHud(*who, target, str + Digits(damage), color, mark);
 }
 
 void EnemyReactions::ShowImmune(const std::shared_ptr<BaseEnemy>& self) {
@@ -125,10 +149,11 @@ void EnemyReactions::ShowEffectAt(const std::shared_ptr<BaseEnemy>& who, const s
 }
 
 eng::Task EnemyReactions::ChangeColorAndShowHud(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
-                                                float damage, eng::Color fontColor) {
+                                                float damage, eng::Color fontColor,
+                                                std::optional<SkillType> element) {
     const ReactionStyle& style = self->Style();
     if (style.flashChecksHpFirst && self->CurrHp() <= 0) co_return;
-    ShowHudEffect(self, target, damage, fontColor, "");
+    ShowHudEffect(self, target, damage, fontColor, "", element);
     if (style.greyBeforeDamage) FlashGrey(*self);
     if (self->TakeDamage(damage, BaseEnemy::Blow::Flash)) co_return;
     if (!style.greyBeforeDamage) FlashGrey(*self);
@@ -139,7 +164,7 @@ eng::Task EnemyReactions::ChangeColorAndShowHud(std::shared_ptr<BaseEnemy> self,
 eng::Task EnemyReactions::OnBingBuffHandler(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
                                             float damage, float seconds) {
     if (self->CurrHp() <= 0) co_return;
-    ShowHudEffect(self, target, damage, Define::Color_Bing, "");
+    ShowHudEffect(self, target, damage, Define::Color_Bing, "", SkillType::Bing);
     self->SetRunSpeed(kFreezeSpeed);
     if (eng::Skeleton* skeleton = self->m_skeleton()) {
         skeleton->color = kIce;
@@ -157,20 +182,22 @@ eng::Task EnemyReactions::OnBingBuffHandler(std::shared_ptr<BaseEnemy> self, eng
 
 eng::Task EnemyReactions::OnBeHitByHuoInSunDay(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
                                                float damage, float followUp) {
-    return FollowUpHit(std::move(self), std::move(target), damage,
-                       {Define::Color_Huo, BattleKeys::Template_ZhuoShao, kBurnWait, kTextBurn, followUp});
+    return FollowUpHit(
+        std::move(self), std::move(target), damage,
+        {SkillType::Huo, Define::Color_Huo, BattleKeys::Template_ZhuoShao, kBurnWait, kTextBurn, followUp});
 }
 
 eng::Task EnemyReactions::OnBeHitByTuInFogDay(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
                                               float damage, float followUp) {
-    return FollowUpHit(std::move(self), std::move(target), damage,
-                       {Define::Color_Tu, BattleKeys::Template_TuCi, kThrustWait, kTextThrust, followUp});
+    return FollowUpHit(
+        std::move(self), std::move(target), damage,
+        {SkillType::Tu, Define::Color_Tu, BattleKeys::Template_TuCi, kThrustWait, kTextThrust, followUp});
 }
 
 eng::Task EnemyReactions::FollowUpHit(std::shared_ptr<BaseEnemy> self, eng::NodeRef target, float damage,
                                       FollowUp kind) {
     if (self->CurrHp() <= 0) co_return;
-    ShowHudEffect(self, target, damage, kind.color, "");
+    ShowHudEffect(self, target, damage, kind.color, "", kind.element);
     if (self->TakeDamage(damage)) co_return;
     FlashGrey(*self);
     co_await eng::Wait(kFlashTime);
@@ -180,14 +207,14 @@ eng::Task EnemyReactions::FollowUpHit(std::shared_ptr<BaseEnemy> self, eng::Node
     // Killed meanwhile by another hit: the second bite ends here.
     if (!self->Attri() || self->CurrHp() <= 0) co_return;
     float second = damage * kind.share;
-    ShowHudEffect(self, target, second, kind.color, kind.text);
+    ShowHudEffect(self, target, second, kind.color, kind.text, kind.element);
     self->TakeDamage(second);
 }
 
 eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
                                                 float damage) {
     if (self->CurrHp() <= 0) co_return;
-    ShowHudEffect(self, target, damage, Define::Color_Lei, "");
+    ShowHudEffect(self, target, damage, Define::Color_Lei, "", SkillType::Lei);
     BattleContext* battle = self->Battle();
     std::vector<std::shared_ptr<BaseEnemy>> around =
         battle ? battle->EnemiesAround(self, kChainRange, kChainMaxPeople) : BattleContext::EnemyList{};
@@ -199,7 +226,7 @@ eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self,
             BattleKeys::Template_ChuDian, [self, struck, damage](const ResMgr::TemplatePtr& templ) {
                 PlaceEffect(templ, BattleKeys::Template_ChuDian, *struck, kShockLife);
                 float shock = damage * kChainShare;
-                ShowHudEffect(self, struck->SelfRef(), shock, kMagenta, kTextShock);
+                ShowHudEffect(self, struck->SelfRef(), shock, kMagenta, kTextShock, SkillType::Lei);
                 struck->TakeDamage(shock);
             });
     }

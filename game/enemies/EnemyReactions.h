@@ -1,11 +1,13 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include "game/framework/ResMgr.h"
 
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
 #include "engine/time/Task.h"
+#include "game/data/GameTypes.h"
 
 class BaseEnemy;
 
@@ -25,13 +27,18 @@ public:
 
     // The floating number of `who`'s battle above `target`: `str` followed by the damage truncated to an
     // integer, in `color` (for troops with plain numbers: the digits only, the colour left alone). It rises
-    // and fades within its half second.
+    // and fades within its half second. The number of an element's hit carries that element's mark
+    // (the sprite "mark_<element>" of the "fx" atlas) on its left, so that it is not told by its
+    // colour alone; a number of no element (a heal) has none.
     static void ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, const eng::NodeRef& target, float damage,
-                              eng::Color color, const std::string& str);
+                              eng::Color color, const std::string& str,
+                              std::optional<SkillType> element = std::nullopt);
+    // The mark's sprite in the "fx" atlas: "mark_lei" for Lei, and so on.
+    static std::string MarkOf(SkillType element);
 
     // The hit flash: number, damage, grey for 0.2 s, then white and the troop's walking speed.
     static eng::Task ChangeColorAndShowHud(std::shared_ptr<BaseEnemy> self, eng::NodeRef target, float damage,
-                                           eng::Color fontColor);
+                                           eng::Color fontColor, std::optional<SkillType> element);
     // The freeze: number in the ice colour, slowed to 0.1 with the ice tint and a slow animation
     // for `seconds`, then white, the troop's speed and the normal animation speed.
     static eng::Task OnBingBuffHandler(std::shared_ptr<BaseEnemy> self, eng::NodeRef target, float damage,
@@ -60,6 +67,7 @@ public:
 
 private:
     struct FollowUp {
+        SkillType element;
         eng::Color color;
         std::string effect;  // the template shown where the enemy stands
         float wait;          // seconds from the end of the flash to the second bite

@@ -38,9 +38,10 @@ constinit const TroopDescription Hypaspist::kDescription{
     .classes = TroopDescription::ClassesOf<Hypaspist, HypaspistAttri>(),
     .statistics = {.hp = 1.3f, .att = 0.3f, .runSpeed = HypaspistAttri::origRunSpeed},
     .poolSize = 20,
+    .style = kHypaspistStyle,
 };
 
-Hypaspist::Hypaspist() : StandardTroop(kHypaspistStyle, Heals::Taken) {}
+Hypaspist::Hypaspist() : StandardTroop(kDescription) {}
 
 Reaction Hypaspist::ReactionTo(SkillType element, WeatherState weather, float d) const {
     return kHypaspistTable.ReactionTo(element, weather, d);

@@ -30,9 +30,10 @@ constinit const TroopDescription Infantry::kDescription{
     .classes = TroopDescription::ClassesOf<Infantry, InfantryAttri>(),
     .statistics = {.hp = 1, .att = 1, .runSpeed = InfantryAttri::origRunSpeed},
     .poolSize = 20,
+    .style = kInfantryStyle,
 };
 
-Infantry::Infantry() : StandardTroop(kInfantryStyle, Heals::Taken) {}
+Infantry::Infantry() : StandardTroop(kDescription) {}
 
 Reaction Infantry::ReactionTo(SkillType element, WeatherState weather, float d) const {
     return kInfantryTable.ReactionTo(element, weather, d);

@@ -38,9 +38,10 @@ constinit const TroopDescription Leader::kDescription{
     .classes = TroopDescription::ClassesOf<Leader, LeaderAttri>(),
     .statistics = {.hp = 10, .att = 10, .runSpeed = LeaderAttri::origRunSpeed, .attInterval = 1.5f},
     .poolSize = 5,
+    .style = kLeaderStyle,
 };
 
-Leader::Leader() : StandardTroop(kLeaderStyle, Heals::Taken) {}
+Leader::Leader() : StandardTroop(kDescription) {}
 
 // No weather changes anything, not even the wind on a windy day.
 Reaction Leader::ReactionTo(SkillType element, WeatherState, float d) const {

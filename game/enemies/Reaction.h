@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
+
 #include "engine/base/Math.h"
+#include "game/data/GameTypes.h"
 
 // What one hit does to an enemy: which of the shared reaction routines it starts and with which
 // numbers. A troop type's reaction table answers one of these for every element and weather.
@@ -19,18 +22,23 @@ struct Reaction {
     eng::Color color = eng::Color::White();  // the hit flash's number colour
     float duration = 0;                      // Freeze: seconds
     float followUp = 0;                      // Burn, Thrust: share of the damage taken again
+    std::optional<SkillType> element;        // the hit's element, whose mark its number carries
 
-    static Reaction Flash(float damage, eng::Color color) { return {Kind::HitFlash, damage, color, 0, 0}; }
+    static Reaction Flash(float damage, eng::Color color) {
+        return {Kind::HitFlash, damage, color, 0, 0, std::nullopt};
+    }
     static Reaction Freeze(float damage, float seconds) {
-        return {Kind::Freeze, damage, eng::Color::White(), seconds, 0};
+        return {Kind::Freeze, damage, eng::Color::White(), seconds, 0, std::nullopt};
     }
     static Reaction Burn(float damage, float followUp = 0.5f) {
-        return {Kind::Burn, damage, eng::Color::White(), 0, followUp};
+        return {Kind::Burn, damage, eng::Color::White(), 0, followUp, std::nullopt};
     }
     static Reaction Thrust(float damage, float followUp = 0.5f) {
-        return {Kind::Thrust, damage, eng::Color::White(), 0, followUp};
+        return {Kind::Thrust, damage, eng::Color::White(), 0, followUp, std::nullopt};
     }
-    static Reaction Chain(float damage) { return {Kind::ChainLightning, damage, eng::Color::White(), 0, 0}; }
-    static Reaction FlyAway() { return {Kind::FlyingDeath, 0, eng::Color::White(), 0, 0}; }
-    static Reaction ImmuneNotice() { return {Kind::Immune, 0, eng::Color::White(), 0, 0}; }
+    static Reaction Chain(float damage) {
+        return {Kind::ChainLightning, damage, eng::Color::White(), 0, 0, std::nullopt};
+    }
+    static Reaction FlyAway() { return {Kind::FlyingDeath, 0, eng::Color::White(), 0, 0, std::nullopt}; }
+    static Reaction ImmuneNotice() { return {Kind::Immune, 0, eng::Color::White(), 0, 0, std::nullopt}; }
 };

@@ -12,7 +12,7 @@ constexpr float kBodyDelay = 0.5f;
 
 }  // namespace
 
-StandardTroop::StandardTroop(const ReactionStyle& style, Heals heals) : BaseEnemy(style), m_heals(heals) {}
+StandardTroop::StandardTroop(const TroopDescription& troop) : BaseEnemy(troop.style), m_heals(troop.heals) {}
 
 void StandardTroop::Reister() {
     ListenToHits(m_heals == Heals::Taken);

@@ -1,14 +1,15 @@
 #pragma once
 #include "game/enemies/BaseEnemy.h"
+#include "game/enemies/TroopDescription.h"
 
 // The forms the troop types share (listening, the heal lock, range, cadence, the walk, the reset
 // tint, the hero skill's flash and the death), so each troop type states only where it differs.
 class StandardTroop : public BaseEnemy {
 public:
-    // Whether a drummer's heal reaches this troop type (and so whether it keeps a heal lock).
-    enum class Heals { Taken, Passed };
+    using Heals = TroopDescription::Heals;
 
-    StandardTroop(const ReactionStyle& style, Heals heals);
+    // Takes the troop's reaction style and whether heals reach it from its description.
+    explicit StandardTroop(const TroopDescription& troop);
 
     // Listens to the six hits, and to the heal when the troop takes heals.
     void Reister() override;

@@ -4,15 +4,20 @@
 #include <string_view>
 
 #include "game/data/GameTypes.h"
+#include "game/enemies/ReactionStyle.h"
 #include "game/enemies/TroopPoolOf.h"
 
 class EnemyAttribute;
 
-// Everything the game states about one troop type outside its behaviour: its texts on the enemy
-// introduction panel, its statistics over the enemy-table row, how many behaviour objects are made
-// up front, and the classes that make it march. Each troop states its own in its file, beside its
-// reaction table; the troop catalogue lists them all.
+// Everything the game states about one troop type outside its behaviour's code: its texts on the
+// enemy introduction panel, its statistics over the enemy-table row, how many behaviour objects are
+// made up front, the classes that make it march, how the shared reactions go for it and whether a
+// drummer's heal reaches it. Each troop states its own in its file, beside its reaction table
+// (ReactionTo); the troop catalogue lists them all.
 struct TroopDescription {
+    // Whether a drummer's heal reaches the troop (and so whether it keeps a heal lock).
+    enum class Heals { Taken, Passed };
+
     // The troop's factors over its enemy-table row. An interval or range left out keeps the
     // statistics class's own (1 and 1).
     struct Statistics {
@@ -48,4 +53,7 @@ struct TroopDescription {
     Statistics statistics{};
     // Behaviour objects made up front.
     int poolSize = 0;
+    // The numbers and steps of the shared reactions for this troop.
+    ReactionStyle style{};
+    Heals heals = Heals::Taken;
 };

@@ -1,5 +1,6 @@
 #include "game/framework/NodePool.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -91,6 +92,8 @@ void NodePool::ClearAll() {
     keys.reserve(UnUsePool.size());
     for (const auto& [key, queue] : UnUsePool)
         keys.push_back(key);
+    // In name order, not the hash table's: the same in every build.
+    std::sort(keys.begin(), keys.end());
     for (const std::string& key : keys)
         Clear(key);
 }

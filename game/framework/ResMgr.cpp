@@ -22,6 +22,12 @@ void ResMgr::GetCachedAsync(std::unordered_map<std::string, std::shared_ptr<T>> 
         });
 }
 
+void ResMgr::ForgetCached() {
+    AllNodeDic.clear();
+    SpriteAtlasDic.clear();
+    AudioDic.clear();
+}
+
 void ResMgr::GetNodeAsyc(const std::string& key, std::function<void(TemplatePtr)> callBack) {
     GetCachedAsync<eng::Template>(&ResMgr::AllNodeDic, key, std::move(callBack));
 }

@@ -31,6 +31,9 @@ public:
     std::unordered_map<std::string, AtlasPtr> SpriteAtlasDic;
     std::unordered_map<std::string, ClipPtr> AudioDic;
 
+    // Forgets every cached asset, so that the next requests load afresh and arrive a frame later,
+    // as in a game just started (a battle that must play out alike in every copy starts so).
+    void ForgetCached();
     void GetNodeAsyc(const std::string& key, std::function<void(TemplatePtr)> callBack);
     // Note the atlas key comes last. A sprite name the atlas does not hold gives null.
     void GetSpriteAsyc(const std::string& spriteName, std::function<void(SpritePtr)> callBack,

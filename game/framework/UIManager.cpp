@@ -5,8 +5,9 @@
 
 const std::vector<std::string>& UIManager::PanelNames() {
     static const std::vector<std::string> names = {
-        "MainPanel",    "BattlePanel", "SkillSelectPanel", "SettlementPanel", "ShopPanel",    "PromptPanel",
-        "SettingPanel", "TipPanel",    "HeartenPanel",     "PausePanel",      "ConfirmPanel", "HintPanel"};
+        "MainPanel",   "BattlePanel",   "SkillSelectPanel", "SettlementPanel", "ShopPanel",
+        "PromptPanel", "LevelMapPanel", "SettingPanel",     "TipPanel",        "HeartenPanel",
+        "PausePanel",  "ConfirmPanel",  "HintPanel"};
     return names;
 }
 

@@ -1,15 +1,22 @@
 #include "game/skills/ElementSkill.h"
 
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/data/BattleKeys.h"
 #include "game/data/DataMgr.h"
+#include "game/data/PlayerSettings.h"
 #include "game/enemies/BaseEnemy.h"
+#include "game/enemies/EnemyReactions.h"
 #include "game/framework/AudioMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/NodePool.h"
@@ -66,6 +73,48 @@ void ElementSkill::CastEffect() {
     });
 }
 
+namespace {
+const std::string kFlashName = "flash";
+constexpr float kSoftFlashAlpha = 0.35f;
+const std::string kMarkName = "Mark";
+const std::string kMarkAtlas = "fx";
+constexpr float kMarkSize = 44;
+}  // namespace
+
+// An effect's bright flash (a child named "flash", the lightning's white burst) is dimmed while the
+// player has softer flashes on, through a group on the flash's parent, so that the flash's own
+// fading still plays. A pooled effect is set each time, whichever way it was last shown.
+void ElementSkill::SoftenFlash(eng::Node& effect) {
+    std::vector<eng::Node*> open{&effect};
+    while (!open.empty()) {
+        eng::Node* n = open.back();
+        open.pop_back();
+        for (int i = 0; i < n->ChildCount(); ++i) {
+            eng::Node* child = n->Child(i);
+            if (child->Name() != kFlashName) {
+                open.push_back(child);
+                continue;
+            }
+            eng::CanvasGroup* group = n->GetComponent<eng::CanvasGroup>();
+            if (!group) group = n->AddComponent<eng::CanvasGroup>();
+            group->alpha = PlayerSettings::SoftFlashes() ? kSoftFlashAlpha : 1;
+        }
+    }
+}
+
+// The element's mark (the sprite its damage numbers carry) at the heart of its effect, so that the
+// effect is told by more than its colour; made once on a pooled effect and kept.
+void ElementSkill::ShowMark(eng::Node& effect, SkillType element) {
+    eng::Node* mark = effect.FindChild(kMarkName);
+    if (!mark) {
+        mark = effect.CreateChild(kMarkName);
+        mark->AddComponent<eng::RectTransform>()->SetSize({kMarkSize, kMarkSize});
+        mark->AddComponent<eng::Image>();
+    }
+    mark->SetActive(true);
+    mark->GetComponent<eng::Image>()->SetSprite(kMarkAtlas, EnemyReactions::MarkOf(element));
+}
+
 void ElementSkill::OnEffectArrived(const std::string& key, const std::shared_ptr<eng::Template>& templ,
                                    const std::vector<std::shared_ptr<BaseEnemy>>& list) {
     eng::Node* effectRoot = _caster();
@@ -76,6 +125,8 @@ void ElementSkill::OnEffectArrived(const std::string& key, const std::shared_ptr
     if (AudioMgr* audio = AudioMgr::Instance()) audio->PlaySfx(*m_traits.sound);
     eng::Node* node = pool->CreateObject(key, templ, effectRoot);
     if (!node) return;
+    SoftenFlash(*node);
+    ShowMark(*node, m_traits.type);
     const std::shared_ptr<BaseEnemy>& first = list.front();
     switch (m_traits.delivery) {
         case Delivery::OneRollForAll: {

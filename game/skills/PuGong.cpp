@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/DetMath.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
@@ -183,7 +184,7 @@ float PuGong::Angle(eng::Vec2 a, eng::Vec2 b) {
     float denominator = std::sqrt((a.x * a.x + a.y * a.y) * (b.x * b.x + b.y * b.y));
     if (denominator < 1e-15f) return 0;
     float cosine = std::clamp((a.x * b.x + a.y * b.y) / denominator, -1.0f, 1.0f);
-    return std::acos(cosine) * eng::kRadToDeg;
+    return eng::DetMath::Acos(cosine) * eng::kRadToDeg;
 }
 
 float PuGong::AimRotation(eng::Vec3 dir) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/DetMath.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/PropertyWriter.h"
@@ -26,8 +27,8 @@ void SpiralMotion::onReset() {
 }
 
 void SpiralMotion::Move() {
-    GetNode()->SetLocalPosition({centerPoint.x + std::cos(angle) * currentRadius,
-                                 centerPoint.y + std::sin(angle) * currentRadius, 0});
+    GetNode()->SetLocalPosition({centerPoint.x + eng::DetMath::Cos(angle) * currentRadius,
+                                 centerPoint.y + eng::DetMath::Sin(angle) * currentRadius, 0});
     angle += speed * eng::Time::dt;
     currentRadius = std::min(currentRadius + radiusChangeRate * eng::Time::dt, maxRadius);
 }
@@ -53,7 +54,7 @@ void SpiralMotion::Update() {
 }
 
 void SpiralMotion::Read(eng::FieldReader& r) {
-    r.Read("maxRadius", maxRadius);
+    r.ReadWithin("maxRadius", maxRadius, 0, 100000);
 }
 
 void SpiralMotion::Describe(eng::PropertyWriter& w) const {

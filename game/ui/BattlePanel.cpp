@@ -1,6 +1,7 @@
 #include "game/ui/BattlePanel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -10,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/Agent.h"
+#include "game/battle/BattleMode.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/WeatherMgr.h"
@@ -17,6 +19,7 @@
 #include "game/data/BattleKeys.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
+#include "game/data/PlayerSettings.h"
 #include "game/framework/AudioMgr.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/MsgMgr.h"
@@ -28,6 +31,7 @@
 #include "game/ui/BattlePause.h"
 #include "game/ui/BattleScreenKeys.h"
 #include "game/ui/ConfirmPanel.h"
+#include "game/ui/LeftHandLayout.h"
 #include "game/ui/SkillItem.h"
 
 namespace {
@@ -48,10 +52,11 @@ constexpr float kFlashSeconds = 0.1f;
 constexpr float kNoRageToastLife = 1;
 constexpr float kIconSpacing = 70;
 constexpr eng::Color kRed{1, 0, 0, 1};
+constexpr eng::Color kSoftRed{1, 0.7f, 0.7f, 1};
 
 // The wall's full hit points as the shop has raised them, whole.
 int WallHp() {
-    const BaseAttData* hp = DataSave::GetBaseAttData(UpgradeType::PlusHp);
+    const BaseAttData* hp = BattleMode::BaseAtt(UpgradeType::PlusHp);
     return hp ? static_cast<int>(hp->_value) : 0;
 }
 
@@ -85,6 +90,7 @@ void BattlePanel::Rigister() {
     SetFill(process, DataSave::power / BattleScreenKeys::kMaxPower);
     SetActive(redImage, false);
     isChanging = false;
+    LeftHandLayout::Apply(GetNode(), PlayerSettings::LeftHand());
 
     Rebind(exit, [this] { AskExitLevel(); });
     Rebind(pauseBtn, [this] { OnClickPauseBtn(); });
@@ -176,7 +182,7 @@ void BattlePanel::ShowRageFull(bool full) {
     circle->SetActive(full);
     if (!full) return;
     // The hero skill strikes within its range (world units) of the firing point on the wall.
-    const BaseAttData* range = DataSave::GetHeroSkillData(UpgradeType::Range);
+    const BaseAttData* range = BattleMode::HeroAtt(UpgradeType::Range);
     float diameter = 2 * (range ? range->_value : 0) * eng::Camera::kCanvasPerWorld;
     if (auto* rect = circle->GetComponent<eng::RectTransform>()) rect->SetSize({diameter, diameter});
     GameLogic* logic = GameLogic::Instance();
@@ -194,6 +200,22 @@ void BattlePanel::Init(int count, int, float) {
     if (def) def->SetColor(eng::Color::White());
 }
 
+void BattlePanel::ShowTitle(const std::string& text) {
+    SetText(levelText, text);
+}
+
+void BattlePanel::StartWave(int count) {
+    waveNum = static_cast<float>(count);
+    totleNum = 0;
+    SetFill(LevelProcess, 0);
+}
+
+void BattlePanel::ResetSpeed() {
+    isJiasu = false;
+    eng::Time::timeScale = 1;
+    SetButtonText(jiasuBtn, kSpeedOff);
+}
+
 void BattlePanel::ShowHpText() {
     SetText(hpText, eng::FormatText(kHpText, static_cast<int>(currHp), WallHp()));
 }
@@ -206,8 +228,10 @@ void BattlePanel::UpdateBloodUI(float damage) {
 }
 
 eng::Task BattlePanel::ChangeColor() {
-    SetActive(redImage, true);
-    if (def) def->SetColor(kRed);
+    // Softer flashes (a setting): a paler tint of the wall alone, for as long.
+    bool soft = PlayerSettings::SoftFlashes();
+    SetActive(redImage, !soft);
+    if (def) def->SetColor(soft ? kSoftRed : kRed);
     isChanging = true;
     co_await eng::WaitUnscaled(kFlashSeconds);  // a paused battle does not hold the flash
     if (def) def->SetColor(eng::Color::White());
@@ -311,6 +335,11 @@ void BattlePanel::OnJiaSuBtnClick() {
 
 void BattlePanel::OnClickGuWuBtn() {
     if (BattleDecided()) return;  // no rally is sold for a battle already won or lost
+    // The daily battle is the same for everyone: nothing is bought into it.
+    if (BattleMode::Kind() == BattleModeKind::Daily) {
+        MsgMgr::Instance().ShowMsg(BattleScreenKeys::Msg_NoExtrasInDaily);
+        return;
+    }
     DataSave::_state = GameState::OpenUI;
     EnemyMgr::Instance().PauseSpawn();
     if (UIManager* ui = UIManager::Instance()) ui->ShowPanel(BattleScreenKeys::Panel_Hearten);
@@ -322,16 +351,17 @@ void BattlePanel::OnClickPauseBtn() {
         ui->ShowPanel(BattleScreenKeys::Panel_Pause);
 }
 
-void BattlePanel::AskExitLevel() {
+void BattlePanel::AskExitLevel(std::function<void()> onCancel) {
     BattlePause::Instance().Hold();
     eng::Ref<BattlePanel> self(this);
+    if (!onCancel) onCancel = [] { BattlePause::Instance().Release(); };
     ConfirmPanel::Ask(
         BattleScreenKeys::Ask_LeaveBattle,
         [self] {
             BattlePause::Instance().Release();
             if (BattlePanel* panel = self.get()) panel->OnExitLevel();
         },
-        [] { BattlePause::Instance().Release(); });
+        std::move(onCancel));
 }
 
 bool BattlePanel::OnBackKey() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/anim/Skeleton.h"
@@ -66,8 +67,9 @@ public:
     void OnClickGuWuBtn();
     void OnClickPauseBtn();
     // Pauses the battle and asks "确定退出战斗？本局奖励将不会获得。": 确定 leaves (OnExitLevel), 取消
-    // goes on with the battle.
-    void AskExitLevel();
+    // goes on with the battle, or, given `onCancel`, runs it instead with the battle still paused
+    // (the pause panel asks so, and goes back to itself).
+    void AskExitLevel(std::function<void()> onCancel = nullptr);
     // The back key pauses the battle.
     bool OnBackKey() override;
 
@@ -83,6 +85,15 @@ public:
     // while it shows starts the time again.
     void ShowWeatherText();
 
+    // The top bar's title in place of the level's ("每日挑战", "无尽守城 第3波").
+    void ShowTitle(const std::string& text);
+    // A new wave of `count` enemies: the progress bar starts again (the endless defence).
+    void StartWave(int count);
+    // Normal speed, as a battle that must be the same for everyone starts.
+    void ResetSpeed();
+    // The weather's icon and description, after the battle's weather has changed.
+    void ShowWeather();
+
     // The parent of the skill icons (the child "iconRoot").
     eng::Node* IconRoot() const;
 
@@ -92,7 +103,6 @@ private:
     eng::Task ChangeColor();
     void ShowHpText();
     void ShowFireMode();
-    void ShowWeather();
     eng::Task HideWeatherText(int shownAs);
     // The glow on the hero-skill button and the hero skill's reach on the field.
     void ShowRageFull(bool full);

@@ -14,3 +14,10 @@ void BattlePause::Release() {
     m_held = false;
     eng::Time::timeScale = m_scale;
 }
+
+void BattlePause::SetSpeed(float scale) {
+    if (m_held)
+        m_scale = scale;
+    else
+        eng::Time::timeScale = scale;
+}

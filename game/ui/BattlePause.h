@@ -12,6 +12,9 @@ public:
     // Gives the saved scale back; nothing happens when no pause is held.
     void Release();
     bool Held() const { return m_held; }
+    // Sets the battle's speed: at once when no pause is held, else as the scale the release gives
+    // back, so that the pause stays.
+    void SetSpeed(float scale);
 
 private:
     bool m_held = false;

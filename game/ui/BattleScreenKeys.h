@@ -24,6 +24,7 @@ public:
     static inline const std::string Msg_NoRage{"怒气不足"};
     static inline const std::string Msg_NoReward{"未获得奖励，请重试"};
     static inline const std::string Msg_NoGemstone{"宝石不够"};
+    static inline const std::string Msg_NoExtrasInDaily{"每日挑战中不可使用"};
     static inline const std::string Msg_Rallied{"普攻伤害+200%"};
 
     // The question before leaving a battle.

@@ -44,6 +44,10 @@ bool FirstBattleHints::Seen(const std::string& id) {
     return eng::SettingsStore::Current().GetInt(StoreKey(id), 0) != 0;
 }
 
+void FirstBattleHints::MarkSeen(const std::string& id) {
+    eng::SettingsStore::Current().SetInt(StoreKey(id), 1);
+}
+
 void FirstBattleHints::SetAllSeen(bool seen) {
     eng::SettingsStore& store = eng::SettingsStore::Current();
     for (const std::string* id : kHints) {
@@ -97,5 +101,4 @@ void FirstBattleHints::Show(size_t hint) {
     UIManager* ui = UIManager::Instance();
     ui->ShowPanel(BattleScreenKeys::Panel_Hint);
     if (auto* panel = ui->GetPanelComponent<HintPanel>(BattleScreenKeys::Panel_Hint)) panel->ShowHint(id);
-    eng::SettingsStore::Current().SetInt(StoreKey(id), 1);
 }

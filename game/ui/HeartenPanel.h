@@ -19,6 +19,8 @@ public:
     eng::Ref<BattlePanel> battlePanel;  // looked up on every opening
 
     void Rigister() override;
+    // The back key presses 关闭: the battle goes on without a rally.
+    bool OnBackKey() override { return PressIfShown(closeBtn); }
     // Lights the hero's rally glow.
     void ShowBuff();
 

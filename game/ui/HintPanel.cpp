@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "engine/scene/FieldReader.h"
+#include "engine/time/Time.h"
 #include "game/framework/Rebind.h"
 #include "game/framework/UIManager.h"
 #include "game/ui/BattleScreenKeys.h"
+#include "game/ui/FirstBattleHints.h"
 
 void HintPanel::Rigister() {
     Rebind(dismissBtn, [this] { Dismiss(); });
@@ -17,6 +19,8 @@ bool HintPanel::ShowHint(const std::string& id) {
         if (text) text->SetText(hint.text);
         if (eng::Node* b = bubble.get()) b->SetLocalPosition({hint.pos.x, hint.pos.y, 0});
         m_current = id;
+        m_shownAt = eng::Time::unscaledTime;
+        m_marked = false;
         return true;
     }
     return false;
@@ -27,7 +31,21 @@ const std::string& HintPanel::Current() const {
     return IsActiveAndEnabled() ? m_current : none;
 }
 
+bool HintPanel::Stood() {
+    if (m_current.empty() || eng::Time::unscaledTime - m_shownAt < kGuardSeconds) return false;
+    if (!m_marked) {
+        FirstBattleHints::MarkSeen(m_current);
+        m_marked = true;
+    }
+    return true;
+}
+
+void HintPanel::OnUpdate() {
+    Stood();
+}
+
 void HintPanel::Dismiss() {
+    if (!m_current.empty() && !Stood()) return;
     m_current.clear();
     if (UIManager* ui = UIManager::Instance()) ui->HidePanel(BattleScreenKeys::Panel_Hint);
 }

@@ -9,10 +9,15 @@
 
 // One first-battle hint over everything else: a short text in a bubble, placed where the hint
 // points. A tap anywhere (the whole screen is its button) or the back key puts it away; the tap goes
-// no further. The texts and places are rows of the panel's template, by hint id.
+// no further. For its first kGuardSeconds of real time it takes taps and the back key and does
+// nothing with them, so that a tap the player meant for the field cannot put it away unread; once it
+// has stood that long it is marked seen for good. The texts and places are rows of the panel's
+// template, by hint id.
 class HintPanel : public BaseUI {
 public:
     ENG_COMPONENT(HintPanel)
+
+    static constexpr double kGuardSeconds = 0.6;
 
     struct Hint {
         std::string id;
@@ -30,12 +35,19 @@ public:
     bool ShowHint(const std::string& id);
     // The hint shown, or "" when the panel is hidden.
     const std::string& Current() const;
-    // Hides the panel.
+    // Hides the panel, unless it is still within its guard time.
     void Dismiss();
     bool OnBackKey() override;
+    // Marks the hint seen once it has stood its guard time.
+    void OnUpdate() override;
 
     void Read(eng::FieldReader& r) override;
 
 private:
+    // The hint has been shown for its guard time; it is then marked seen.
+    bool Stood();
+
     std::string m_current;
+    double m_shownAt = 0;  // real time when it was shown
+    bool m_marked = false;
 };

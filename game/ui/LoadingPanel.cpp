@@ -92,5 +92,5 @@ void LoadingPanel::Read(eng::FieldReader& r) {
     r.NodeRefField("progressGroup", progressGroup);
     r.ComponentRef("fade", fade);
     r.Read("preload", preload);
-    r.Read("fadeTime", fadeTime);
+    r.ReadWithin("fadeTime", fadeTime, 0, 60);
 }

@@ -7,6 +7,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/FieldReader.h"
+#include "game/battle/BattleMode.h"
 #include "game/battle/GameLogic.h"
 #include "game/data/BattleKeys.h"
 #include "game/data/DataMgr.h"
@@ -28,14 +29,12 @@
 
 namespace {
 const std::string kLevelText = "当前关卡：{0}";
-const std::string kStarTotalText = "总星数：{0}/{1}";
 const std::string kVideosLeftText = "剩余次数({0}/8)";
 const std::string kAllClearedText = "阁下已经通关了！！";
 const std::string kNoVideosLeftText = "今日观看次数不足";
 const std::string kVideoFailedText = "未获得奖励，请重试";
 const std::string kCoinRewardToast = "金币+500";
 const std::string kGemstoneRewardToast = "宝石+5";
-const std::string kSaveDamagedText = "存档数据已损坏，已备份原文件，进度已重置。";
 constexpr float kWallHp = 5000;
 
 }  // namespace
@@ -69,6 +68,9 @@ void MainPanel::Rigister() {
     Rebind(promptBtn, [] {
         if (UIManager* ui = UIManager::Instance()) ui->ShowPanel(MenuKeys::Panel_Prompt);
     });
+    Rebind(openLevelMap, [] {
+        if (UIManager* ui = UIManager::Instance()) ui->ShowPanel(MenuKeys::Panel_LevelMap);
+    });
     Rebind(lastBtn, [this] { OnLastLevel(); });
     Rebind(nextBtn, [this] { OnNextLevel(); });
     Rebind(plusCoinBtn, [this] { OpenVideoOffer(true); });
@@ -82,7 +84,8 @@ void MainPanel::Rigister() {
     CheckBtnState();
     DataSave::Save();
     // Told once, on the first showing after the damaged save was found.
-    if (DataSave::TakeDamageNotice()) MsgMgr::Instance().ShowLongMsg(kSaveDamagedText);
+    if (std::string notice = DataSave::TakeDamageNotice(); !notice.empty())
+        MsgMgr::Instance().ShowLongMsg(notice);
 }
 
 void MainPanel::ShowTotals() {
@@ -94,7 +97,7 @@ void MainPanel::SetLevelText() {
     if (levelText) levelText->SetText(eng::FormatText(kLevelText, DataSave::CurrenWave));
     ShowStarRow(levelStars.get(), LevelStars::Best(DataSave::CurrenWave));
     if (starTotal)
-        starTotal->SetText(eng::FormatText(kStarTotalText, LevelStars::Total(),
+        starTotal->SetText(eng::FormatText(MenuKeys::Text_StarTotal, LevelStars::Total(),
                                            LevelStars::kMaxStars * DataMgr::Instance().GetMaxWave()));
 }
 
@@ -127,6 +130,7 @@ void MainPanel::OnStartGame() {
         MsgMgr::Instance().ShowMsgFor(kAllClearedText, kRefusalLife);
         return;
     }
+    BattleMode::Set(BattleModeKind::Campaign);
     UIManager* ui = UIManager::Instance();
     if (ui) {
         ui->ShowPanel(Define::Panel_Battle);
@@ -221,6 +225,7 @@ void MainPanel::Read(eng::FieldReader& r) {
     r.ComponentRef("cdkeyOk", cdkeyOk);
     r.ComponentRef("cdkeyInput", cdkeyInput);
     r.ComponentRef("levelText", levelText);
+    r.ComponentRef("openLevelMap", openLevelMap);
     r.ComponentRef("coinText", coinText);
     r.ComponentRef("gemstoneText", gemstoneText);
     r.ComponentRef("des", des);

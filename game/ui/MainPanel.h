@@ -6,9 +6,9 @@
 #include "game/framework/BaseUI.h"
 
 // The menu between battles: the coin and gemstone totals, the selected level with the two-level
-// choice, the start of a battle, the shop, the settings and the enemy introduction, the rewarded
-// video for coins or gemstones (at most 8 a day) and the gift codes. Every showing saves the
-// player's state.
+// choice (and the level map behind a tap on the level text), the start of a battle, the shop, the settings
+// and the enemy introduction, the rewarded video for coins or gemstones (at most 8 a day) and the gift codes.
+// Every showing saves the player's state.
 class MainPanel : public BaseUI {
 public:
     ENG_COMPONENT(MainPanel)
@@ -23,6 +23,7 @@ public:
     eng::Ref<eng::Button> plusCoinBtn, plusGemstoneBtn, advBtn, cancelBtn, cdkeyOk;
     eng::Ref<eng::InputField> cdkeyInput;
     eng::Ref<eng::Label> levelText, coinText, gemstoneText, des, rewardDes;
+    eng::Ref<eng::Button> openLevelMap;  // a tap on the level text opens the level map
     eng::Ref<eng::Image> rewardImage;
     eng::NodeRef tip;                // the video offer
     eng::NodeRef levelStars;         // the selected level's best stars

@@ -3,8 +3,11 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ui/ConfirmPanel.h"
 #include "game/ui/EnemyCard.h"
+#include "game/ui/LevelCell.h"
+#include "game/ui/LevelMapPanel.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/ModeButtons.h"
 #include "game/ui/PromptPanel.h"
 #include "game/ui/SettingPanel.h"
 #include "game/ui/SettlementPanel.h"
@@ -15,6 +18,7 @@
 void RegisterMenuComponents() {
     eng::ComponentRegistry& r = eng::ComponentRegistry::Instance();
     r.Register<MainPanel>("MainPanel");
+    r.Register<ModeButtons>("ModeButtons");
     r.Register<ShopPanel>("ShopPanel");
     r.Register<ShopItem>("ShopItem");
     r.Register<SettlementPanel>("SettlementPanel");
@@ -24,4 +28,6 @@ void RegisterMenuComponents() {
     r.Register<TipPanel>("TipPanel");
     r.Register<ConfirmPanel>("ConfirmPanel");
     r.Register<LoadingPanel>("LoadingPanel");
+    r.Register<LevelMapPanel>("LevelMapPanel");
+    r.Register<LevelCell>("LevelCell");
 }

@@ -11,6 +11,7 @@ public:
     static inline const std::string Panel_Setting{"SettingPanel"};
     static inline const std::string Panel_Tip{"TipPanel"};
     static inline const std::string Panel_Confirm{"ConfirmPanel"};
+    static inline const std::string Panel_LevelMap{"LevelMapPanel"};
 
     // The main panel's question before the game closes.
     static inline const std::string Ask_QuitGame{"确定退出游戏？"};
@@ -18,6 +19,10 @@ public:
     static inline const std::string Template_ShopItem{"shopItem"};
     static inline const std::string Template_CardItem{"CardItem"};
     static inline const std::string Template_IconImage{"iconImage"};
+    static inline const std::string Template_LevelCell{"levelCell"};
+
+    // The stars of every level together, out of all there are (the main panel, the level map).
+    static inline const std::string Text_StarTotal{"总星数：{0}/{1}"};
 
     // The menus' pictures: currencies, shop icons, results, suggested-skill icons.
     static inline const std::string Atlas_Ui{"ui"};

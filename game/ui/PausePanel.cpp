@@ -29,8 +29,11 @@ void PausePanel::AskExit() {
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
     ui->HidePanel(BattleScreenKeys::Panel_Pause);  // the pause itself stays held
+    // 取消 comes back here, the battle still paused.
     if (BattlePanel* battle = ui->GetPanelComponent<BattlePanel>(Define::Panel_Battle))
-        battle->AskExitLevel();
+        battle->AskExitLevel([] {
+            if (UIManager* panels = UIManager::Instance()) panels->ShowPanel(BattleScreenKeys::Panel_Pause);
+        });
 }
 
 void PausePanel::Read(eng::FieldReader& r) {

@@ -5,7 +5,8 @@
 
 // The pause over a battle: while it is shown the battle's game time stands still (BattlePause).
 // 继续 resumes; the music and sound-effect volumes are those of the settings panel; 退出战斗 asks
-// before the battle is left, the battle staying paused while the question is open.
+// before the battle is left, the battle staying paused while the question is open, and 取消 comes
+// back to this panel.
 class PausePanel : public BaseUI {
 public:
     ENG_COMPONENT(PausePanel)

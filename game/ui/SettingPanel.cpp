@@ -1,16 +1,108 @@
 #include "game/ui/SettingPanel.h"
 
+#include <string>
+#include <utility>
+
+#include "engine/input/Clipboard.h"
 #include "engine/scene/FieldReader.h"
+#include "engine/scene/Node.h"
+#include "game/data/PlayerSettings.h"
+#include "game/data/SaveCode.h"
+#include "game/framework/MsgMgr.h"
 #include "game/framework/Rebind.h"
 #include "game/framework/UIManager.h"
+#include "game/ui/ConfirmPanel.h"
 #include "game/ui/MenuKeys.h"
 #include "game/ui/VolumeSliders.h"
+
+namespace {
+const std::string kAskingText = "正在申请长期保留存档…";
+const std::string kPersistentText = "浏览器将长期保留存档";
+const std::string kMayBeClearedText = "浏览器空间不足时可能清除存档";
+}  // namespace
 
 void SettingPanel::Rigister() {
     BindVolumeSliders(musicSlider, sfxSlider);
     Rebind(okBtn, [] {
         if (UIManager* ui = UIManager::Instance()) ui->HidePanel(MenuKeys::Panel_Setting);
     });
+    ShowStoreKeeping();
+    ShowSettings();
+    const std::pair<eng::Ref<eng::Toggle>*, int> sizes[] = {
+        {&textSize100, 100}, {&textSize125, 125}, {&textSize150, 150}};
+    for (const auto& size : sizes)
+        Rebind(*size.first, [percent = size.second](bool on) {
+            if (on) PlayerSettings::SetTextSize(percent);
+        });
+    Rebind(leftHandToggle, [](bool on) { PlayerSettings::SetLeftHand(on); });
+    Rebind(vibrationToggle, [](bool on) { PlayerSettings::SetVibration(on); });
+    Rebind(softFlashToggle, [](bool on) { PlayerSettings::SetSoftFlashes(on); });
+    Rebind(copyBtn, [this] {
+        std::string code = SaveCode::Make();
+        if (saveCodeText) saveCodeText->SetText(code);
+        MsgMgr::Instance().ShowMsg(eng::Clipboard::SetText(code) ? SaveCode::Msg_Copied
+                                                                 : SaveCode::Msg_CopyFailed);
+    });
+    Rebind(importBtn, [this] {
+        if (importInput) Import(importInput->Text());
+    });
+}
+
+void SettingPanel::ShowSettings() {
+    int size = PlayerSettings::TextSize();
+    if (textSize100) textSize100->SetIsOnWithoutNotify(size == 100);
+    if (textSize125) textSize125->SetIsOnWithoutNotify(size == 125);
+    if (textSize150) textSize150->SetIsOnWithoutNotify(size == 150);
+    if (leftHandToggle) leftHandToggle->SetIsOnWithoutNotify(PlayerSettings::LeftHand());
+    if (vibrationToggle) vibrationToggle->SetIsOnWithoutNotify(PlayerSettings::Vibration());
+    if (softFlashToggle) softFlashToggle->SetIsOnWithoutNotify(PlayerSettings::SoftFlashes());
+    if (saveCodeText) saveCodeText->SetText(SaveCode::Make());
+}
+
+void SettingPanel::Import(const std::string& code) {
+    SaveCode::Progress progress;
+    std::string message;
+    if (!SaveCode::Read(code, progress, message)) {
+        MsgMgr::Instance().ShowMsg(message);
+        return;
+    }
+    eng::Ref<SettingPanel> self = this;
+    ConfirmPanel::Ask(SaveCode::Question_Import,
+                      [self, progress] {
+                          SaveCode::Apply(progress);
+                          MsgMgr::Instance().ShowMsg(SaveCode::Msg_Imported);
+                          if (SettingPanel* panel = self.get()) {
+                              if (panel->importInput) panel->importInput->SetTextWithoutNotify("");
+                              panel->ShowSettings();
+                          }
+                      },
+                      {});
+}
+
+void SettingPanel::OnUpdate() {
+    if (m_keeping == eng::StoreKeeping::Asking) ShowStoreKeeping();
+}
+
+void SettingPanel::ShowStoreKeeping() {
+    eng::StoreKeeping keeping = eng::CurrentStoreKeeping();
+    if (keeping == m_keeping && keeping != eng::StoreKeeping::OwnFile) return;
+    m_keeping = keeping;
+    if (!storageText) return;
+    if (eng::Node* node = storageText->GetNode()) node->SetActive(keeping != eng::StoreKeeping::OwnFile);
+    switch (keeping) {
+        case eng::StoreKeeping::OwnFile:
+            storageText->SetText("");
+            break;
+        case eng::StoreKeeping::Asking:
+            storageText->SetText(kAskingText);
+            break;
+        case eng::StoreKeeping::Persistent:
+            storageText->SetText(kPersistentText);
+            break;
+        case eng::StoreKeeping::MayBeCleared:
+            storageText->SetText(kMayBeClearedText);
+            break;
+    }
 }
 
 bool SettingPanel::OnBackKey() {
@@ -21,4 +113,16 @@ void SettingPanel::Read(eng::FieldReader& r) {
     r.ComponentRef("musicSlider", musicSlider);
     r.ComponentRef("sfxSlider", sfxSlider);
     r.ComponentRef("okBtn", okBtn);
+    r.ComponentRef("storageText", storageText);
+    r.ComponentRef("scroll", scroll);
+    r.ComponentRef("textSize100", textSize100);
+    r.ComponentRef("textSize125", textSize125);
+    r.ComponentRef("textSize150", textSize150);
+    r.ComponentRef("leftHandToggle", leftHandToggle);
+    r.ComponentRef("vibrationToggle", vibrationToggle);
+    r.ComponentRef("softFlashToggle", softFlashToggle);
+    r.ComponentRef("saveCodeText", saveCodeText);
+    r.ComponentRef("copyBtn", copyBtn);
+    r.ComponentRef("importBtn", importBtn);
+    r.ComponentRef("importInput", importInput);
 }

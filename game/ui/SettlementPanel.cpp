@@ -3,7 +3,10 @@
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/store/SettingsStore.h"
+#include "game/battle/Agent.h"
+#include "game/battle/BattleMode.h"
 #include "game/battle/EnemyMgr.h"
+#include "game/battle/GameLogic.h"
 #include "game/data/BattleKeys.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
@@ -30,6 +33,12 @@ const std::string kButtonText = "Text";
 
 // What the main panel's start button does, for the level now selected.
 void StartSelectedLevel() {
+    // After a daily or endless run the button plays that mode again.
+    if (!BattleMode::IsCampaign()) {
+        GameLogic* logic = GameLogic::Instance();
+        if (logic && logic->agent) logic->agent->RequestModeStart(BattleMode::Kind());
+        return;
+    }
     UIManager* ui = UIManager::Instance();
     if (MainPanel* main = ui ? ui->GetPanelComponent<MainPanel>(Define::Panel_Main) : nullptr)
         main->OnStartGame();
@@ -52,6 +61,7 @@ void SettlementPanel::UpdateText(const SettlementData& data, bool win, bool isPe
     if (hpCoin) hpCoin->SetText(Whole(data.hpCoin));
     if (killCoin) killCoin->SetText(Whole(data.killCoin));
     if (allCoin) allCoin->SetText(std::to_string(data.allCoin));
+    if (gemstone) gemstone->SetText(std::to_string(data.gemstone));
     if (win) {
         if (result) result->SetText(kWinText);
         ShowResultPicture(kWinSprite);
@@ -148,6 +158,7 @@ void SettlementPanel::Read(eng::FieldReader& r) {
     r.ComponentRef("hpCoin", hpCoin);
     r.ComponentRef("killCoin", killCoin);
     r.ComponentRef("allCoin", allCoin);
+    r.ComponentRef("gemstone", gemstone);
     r.ComponentRef("result", result);
     r.ComponentRef("resultImage", resultImage);
     r.ComponentRef("back", back);

@@ -15,6 +15,7 @@ public:
     ENG_COMPONENT(SettlementPanel)
 
     eng::Ref<eng::Label> lifeCoin, hpCoin, killCoin, allCoin, result;
+    eng::Ref<eng::Label> gemstone;  // the gemstones paid, beside the coins
     eng::Ref<eng::Image> resultImage;
     eng::Ref<eng::Button> back;
     eng::Ref<eng::Button> nextOragine;  // leaves as back does, then starts the selected level
@@ -41,6 +42,8 @@ public:
     void ShowStars(int count);
     void Rigister() override;
     void UnRigister() override {}
+    // The back key presses 返回.
+    bool OnBackKey() override { return PressIfShown(back); }
 
     void Read(eng::FieldReader& r) override;
 

@@ -29,9 +29,10 @@ constexpr int kHeroSkill = 1;
 
 const std::string kCurrentText = "当前";
 
-// What an entry says about one upgrade: its title (or its title once at the top), what the next
-// purchase gives, and the value now, each number written as the description writes it.
-// `shownValue` is the value of the record the entry shows at the moment.
+// What an entry says about one upgrade: its title (or its title once at the top), its description,
+// and the value now, each number written as the description writes it. Below the top the
+// description tells what the next purchase gives; at the top, where nothing more is sold, it is
+// built from the value reached. `shownValue` is the value of the record the entry shows at the moment.
 struct EntryText {
     std::string title;
     std::string des;
@@ -40,7 +41,7 @@ struct EntryText {
 
 bool EntryTextFor(const BaseAttData& r, float shownValue, EntryText& out) {
     const float now = r._value;
-    const float next = r.NextValue();
+    const float next = r.isMaxLevel() ? now : r.NextValue();
     auto level = [&r](const char* title) { return eng::FormatText(title, r.id); };
     auto general = [](float v) { return eng::FormatGeneral(v); };
     auto tenths = [](float v) { return eng::FormatFixed(v, 1); };
@@ -154,14 +155,13 @@ void ShopItem::SetPos() {
 void ShopItem::SetUIInfo(const BaseAttData& record) {
     EntryText text;
     bool known = EntryTextFor(record, data ? data->_value : record._value, text);
-    bool top = record.isMaxLevel();
     if (known && title) title->SetText(text.title);
-    // At the top the entry says where the upgrade stands; below it, what the purchase gives, with
-    // where it stands beside the price.
-    if (des) des->SetText(!known ? std::string() : top ? kCurrentText + text.current : text.des);
-    if (current) current->SetText(known && !top ? kCurrentText + text.current : std::string());
+    // The price is always shown, at the top too (a tap there is refused with a toast), and the
+    // value now stands beside it.
+    if (des) des->SetText(known ? text.des : std::string());
+    if (current) current->SetText(known ? kCurrentText + text.current : std::string());
     _coin = record.cost();
-    if (cost) cost->SetText(top ? kMsgMaxLevel : eng::FormatText(kCostText, _coin));
+    if (cost) cost->SetText(eng::FormatText(kCostText, _coin));
     RefreshBuyState();
     eng::Ref<eng::Image> image = icon;
     ResMgr::Instance().GetSpriteAsyc(

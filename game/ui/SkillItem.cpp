@@ -4,6 +4,7 @@
 
 #include "engine/scene/FieldReader.h"
 #include "engine/time/Time.h"
+#include "game/battle/BattleMode.h"
 #include "game/battle/WeatherMgr.h"
 #include "game/data/BaseAttData.h"
 #include "game/data/DataSave.h"
@@ -51,7 +52,7 @@ void SkillItem::Init(const SkillData& data) {
                                    MSG_HANDLER(SkillItem::SetBulletCount));
     MsgEventSystem::RemoveListener(SkillKeys::Event_SkillItemCD, this, MSG_HANDLER(SkillItem::SetColding));
     if (type == SkillType::PuGong) {
-        const BaseAttData* cool = DataSave::GetBaseAttData(UpgradeType::CoolDown);
+        const BaseAttData* cool = BattleMode::BaseAtt(UpgradeType::CoolDown);
         cd = cool ? cool->_value : data.cooldown;
         ShowFullMagazine();
         MsgEventSystem::AddListener(SkillKeys::Event_BulletCount, this,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/FieldReader.h"
+#include "game/battle/BattleMode.h"
 #include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
 #include "game/framework/ADMgr.h"
@@ -57,6 +58,11 @@ void SkillSelectPanel::OnSkillItemClickHandler(SkillType key, UpgradeType tp) {
 }
 
 void SkillSelectPanel::OnLookAdv() {
+    // The daily battle is the same for everyone: its offers are not drawn again for a video.
+    if (BattleMode::Kind() == BattleModeKind::Daily) {
+        MsgMgr::Instance().ShowMsg(BattleScreenKeys::Msg_NoExtrasInDaily);
+        return;
+    }
     ADMgr& ads = ADMgr::Instance();
     ads.Release();
     eng::Ref<SkillSelectPanel> self(this);

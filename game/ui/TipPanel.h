@@ -15,6 +15,8 @@ public:
     eng::Ref<eng::Button> okBtn;
 
     void Rigister() override;
+    // The back key presses 确定.
+    bool OnBackKey() override { return PressIfShown(okBtn); }
     // Shows the gemstones won: "+2", "+1.5".
     void UpdateUI(float count);
     // Once the button has led back to the main menu, `then` runs (once).

@@ -206,9 +206,14 @@ class ProtocolTest(GameCase):
             ('{"id": ' + "[" * 60000 + "]" * 60000 + ', "cmd": "state"}', "nested deeper than 64 levels"),
             ('{"cmd": "step", "frames": 1e400}', "number overflow parsing '1e400'"),
             ('{"cmd": "step", "frames": 1e300}', '"frames" is out of range'),
+            # A NUL ends nothing: the line holds one and is refused, whatever comes before it.
+            ('{"cmd": "commands"}\0garbage', "a NUL byte"),
+            ('{"cmd": "step", "frames": 1}\0', "a NUL byte"),
+            # A line past 1 MiB is refused without being kept whole.
+            ('{"cmd": "state", "pad": "' + "x" * (3 << 20) + '"}', "longer than the 1048576 bytes"),
         ]
         for line, error in cases:
-            with self.subTest(line=line):
+            with self.subTest(line=line[:80]):
                 answer = g.raw(line)
                 self.assertIs(answer["ok"], False, answer)
                 self.assertIn(error, answer["error"])
@@ -347,7 +352,7 @@ class MainPanelTest(GameCase):
     def test_sliders_and_toggles_move_as_the_player_moves_them(self):
         g = self.game()
         g.wait_for_main_panel()
-        music = "panelRoot/SettingPanel/window/musicSlider"
+        music = "panelRoot/SettingPanel/window/list/Viewport/Content/musicSlider"
         # Hidden, the slider refuses, as it would refuse the player.
         self.assertIn("is not active", g.send("slide", path=music, value=0.25)["error"])
         g.ok("click", path="panelRoot/MainPanel/hud/openSet")
@@ -574,6 +579,8 @@ class ReplayTest(GameCase):
         g.ok("step", frames=240)
         for enemy in g.state("enemies"):
             x, y = enemy["localPosition"][:2]
+            if y > 1200:
+                continue  # still under the top bar, whose buttons would take the tap
             g.ok("tap", x=x, y=y)
             g.ok("step", frames=7)
         g.debug("spawn Infantry 1 40 1200")
@@ -645,6 +652,8 @@ class BattleLoopTest(GameCase):
         self.assertLessEqual(agent["currHp"], 0)
         result = g.ok("tree", path="panelRoot/SettlementPanel/result")["tree"]
         self.assertEqual(component(result, "Label")["text"], "失败")
+        board = g.ok("tree", path="panelRoot/SettlementPanel/board")["tree"]
+        self.assertEqual(label_of(board, "gemstone"), "0", "a defeat pays no gemstones")
         self.assertFalse(g.state("panels").get("BattlePanel"))
 
     def test_a_level_is_won_from_the_main_panel_to_the_settlement(self):
@@ -654,6 +663,7 @@ class BattleLoopTest(GameCase):
         g = self.game(seed=3, data_dir=folder)
         g.start_battle()
         tables = g.state("tables")
+        gems = g.state("DataSave")["Gemstone"]
         took_card = False
         shots = 0
         for _ in range(400):
@@ -684,6 +694,9 @@ class BattleLoopTest(GameCase):
         self.assertGreater(saved["Coin"], 100)
         board = g.ok("tree", path="panelRoot/SettlementPanel/board")["tree"]
         self.assertEqual(component(find(board, "allCoin"), "Label")["text"], str(int(saved["Coin"] - 100)))
+        # The victory's gemstones are shown beside the coins, as many as the save gained.
+        self.assertIn(saved["Gemstone"] - gems, (1, 2))
+        self.assertEqual(label_of(board, "gemstone"), str(int(saved["Gemstone"] - gems)))
         g.ok("click", path="panelRoot/SettlementPanel/back")
         g.ok("step", frames=2)
         if g.state("panels").get("TipPanel"):  # a first perfect victory announces its gemstones
@@ -777,10 +790,12 @@ class MenuTest(GameCase):
                     entry = g.ok("tree", path=self.entries(g)[kind]["path"])["tree"]
                     where = "%s %s %s buying" % (table, kind, purchase)
                     now = "当前" + shop_number(value, decimals)
-                    if record["isMaxLevel"]:  # at the top: where it stands, and no price
+                    if record["isMaxLevel"]:  # at the top: the value reached, and still the price
                         self.assertEqual(purchase, "after", where)
                         self.assertEqual((label_of(entry, "des"), label_of(entry, "current"),
-                                          label_of(entry, "cost")), (now, "", "已是最大等级"), where)
+                                          label_of(entry, "cost")),
+                                         (pattern.format(shop_number(value, decimals)), now,
+                                          "金币:" + shop_number(record["cost"])), where)
                         break
                     self.assertEqual(label_of(entry, "des"), pattern.format(shop_number(nxt, decimals)), where)
                     self.assertEqual(label_of(entry, "current"), now, where)
@@ -791,7 +806,7 @@ class MenuTest(GameCase):
                     self.assertEqual(g.ok("toasts")["toasts"], ["兑换成功"], where)
                     self.assertAlmostEqual(g.state("DataSave")[table][kind]["_value"], nxt, places=3, msg=where)
 
-        # At the top the entry says where the upgrade stands, in place of a price.
+        # At the top the entry still shows its description and its price; a tap is refused.
         g.ok("toggle", path="panelRoot/ShopPanel/tabs/basrAtt", on=True)
         g.ok("step", frames=3)
         for _ in range(20):
@@ -799,10 +814,11 @@ class MenuTest(GameCase):
                 break
             g.ok("click", path=self.entries(g)["MaxPeople"]["path"] + "/btn")
         entry = g.ok("tree", path=self.entries(g)["MaxPeople"]["path"])["tree"]
-        self.assertTrue(g.state("DataSave")["BaseAttDatas"]["MaxPeople"]["isMaxLevel"])
-        self.assertEqual(label_of(entry, "des"), "当前11")
-        self.assertEqual(label_of(entry, "cost"), "已是最大等级")
-        self.assertEqual(label_of(entry, "current"), "")
+        record = g.state("DataSave")["BaseAttDatas"]["MaxPeople"]
+        self.assertTrue(record["isMaxLevel"])
+        self.assertEqual(label_of(entry, "des"), "最大攻击人数提升至11人.")
+        self.assertEqual(label_of(entry, "cost"), "金币:" + shop_number(record["cost"]))
+        self.assertEqual(label_of(entry, "current"), "当前11")
         g.ok("toasts")
         g.ok("click", path=entry["path"] + "/btn")
         self.assertEqual(g.ok("toasts")["toasts"], ["已是最大等级"])
@@ -988,7 +1004,7 @@ class MenuTest(GameCase):
     def test_the_troop_catalogue_names_every_troop_and_whom_the_basic_attack_leaves_unhurt(self):
         g = self.game()
         troops = g.state("troops")
-        self.assertEqual(sorted(t["value"] for t in troops), list(range(1, 12)), "every troop type once")
+        self.assertEqual(sorted(t["value"] for t in troops), list(range(1, len(troops) + 1)), "each type once")
         self.assertEqual({t["type"] for t in troops if not t["marches"]}, {"Ancient", "Balloon", "Tunnel"})
         self.assertTrue(all(t["basicAttackHurts"] is None for t in troops if not t["marches"]))
         self.assertEqual({t["type"] for t in troops if t["marches"] and not t["basicAttackHurts"]}, {"Ballista"})
@@ -1054,6 +1070,79 @@ class MenuTest(GameCase):
 
 SAVE_DAMAGED = "存档数据已损坏，已备份原文件，进度已重置。"
 ONE_ENEMY_LEVELS = '[{"id": 1, "count": 1, "type": 1, "level": 1}, {"id": 2, "count": 1, "type": 1, "level": 1}]'
+
+
+class LevelMapTest(GameCase):
+    MAP = "panelRoot/LevelMapPanel"
+    CELLS = "panelRoot/LevelMapPanel/grid/Viewport/Content"
+
+    def cells(self, g):
+        """Each cell of the tree by level: its kind and stars as the cell tells them."""
+        content = g.ok("tree", path=self.CELLS)["tree"]
+        return {c["level"]: (c["kind"], c["stars"])
+                for c in (component(cell, "LevelCell") for cell in content["children"])}
+
+    def settle(self, g):
+        g.wait_until(lambda: g.state("panels").get("SettlementPanel"), frames=1200, what="the settlement")
+        g.ok("step", frames=90)  # the stars fill
+        g.ok("click", path="panelRoot/SettlementPanel/back")
+        g.ok("step", frames=2)
+        if g.state("panels").get("TipPanel"):
+            g.ok("click", path=TIP_OK)
+        g.wait_for_main_panel()
+
+    def test_a_level_won_before_is_chosen_on_the_map_and_played_again_for_more_stars(self):
+        """Level 1 is a bomber that leaves 40 % of the wall (one star); played again from the map and
+        killed before it reaches the wall, it earns three, and pays as a replay pays."""
+        overlay = self.folder()
+        os.makedirs(os.path.join(overlay, "config"))
+        with open(os.path.join(overlay, "config", "waveInfo.json"), "w") as f:
+            json.dump([{"id": 1, "level": 1, "type": 4, "count": 1}, {"id": 2, "level": 2, "type": 1, "count": 1}], f)
+        with open(os.path.join(overlay, "config", "enemyInfo.json"), "w") as f:
+            json.dump([{"id": 1, "att": 200, "hp": 100000}, {"id": 2, "att": 1, "hp": 100}], f)
+        g = self.game("--assets-overlay", overlay)
+        g.start_battle()
+        self.settle(g)
+        self.assertEqual(g.state("stars")["best"], [1, 0])
+
+        self.assertTrue(g.ok("click", path="panelRoot/MainPanel/levelBar/levelText")["reached"])
+        g.ok("step", frames=2)
+        self.assertTrue(g.state("panels")["LevelMapPanel"])
+        self.assertEqual(self.cells(g), {1: ("cleared", 1), 2: ("newest", 0)})
+        level_map = g.state("levelMap")
+        self.assertEqual((level_map["selected"], level_map["newest"], level_map["shown"]), (2, 2, True))
+        self.assertEqual(level_map["levels"], [{"level": 1, "kind": "cleared", "stars": 1},
+                                               {"level": 2, "kind": "newest", "stars": 0}])
+        total = find(g.ok("tree", path=self.MAP)["tree"], "starTotal")
+        self.assertEqual(component(total, "Label")["text"], "总星数：1/6")
+
+        self.assertTrue(g.ok("click", path=self.CELLS + "/level1")["reached"])
+        self.assertFalse(g.state("panels")["LevelMapPanel"])
+        self.assertEqual(g.state("levelMap")["selected"], 1)
+        self.assertEqual(label_of(g.ok("tree", path="panelRoot/MainPanel/levelBar/levelText")["tree"], "levelText"),
+                         "当前关卡：1")
+        buttons = [component(g.ok("tree", path="panelRoot/MainPanel/levelBar/" + b)["tree"], "Button")["interactable"]
+                   for b in ("lastBtn", "nextBtn")]
+        self.assertEqual(buttons, [False, True])
+
+        coins = g.state("DataSave")["Coin"]
+        g.start_battle()
+        g.wait_until(lambda: g.state("enemies"), what="the bomber")
+        g.debug("kill all")
+        self.settle(g)
+        save = g.state("DataSave")
+        # Level 1's bonus is 5: life 15, an untouched wall 55, one kill 6.
+        self.assertEqual(save["Coin"] - coins, 76)
+        self.assertEqual((save["wave"], save["CurrenWave"]), (2, 1))
+        self.assertEqual(g.state("stars")["best"], [3, 0])
+        store = g.ok("store")["store"]
+        self.assertEqual(store["levelStars"], "3")
+
+        g.ok("click", path="panelRoot/MainPanel/levelBar/levelText")
+        g.ok("step", frames=1)
+        self.assertEqual(self.cells(g), {1: ("cleared", 3), 2: ("newest", 0)})
+        self.assertTrue(g.ok("click", path=self.MAP + "/closeBtn")["reached"])
+        self.assertFalse(g.state("panels")["LevelMapPanel"])
 
 
 def gift_codes():

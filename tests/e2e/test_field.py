@@ -17,6 +17,7 @@ WEATHER_BTN = BATTLE + "/hud/weatherBtn"
 SKILL_BTN = BATTLE + "/skillBtn"
 CARDS = "panelRoot/SkillSelectPanel/cards"
 SCREEN = (750, 1334)
+HINT_GUARD_FRAMES = 36  # a hint takes no tap in its first 0.6 s of real time
 # The names and effects an unlock card gives its skill.
 SKILL_NAMES = {"Lei": ("雷电", "劈中一片敌人"), "Feng": ("旋风", "卷起一排敌人"), "Tu": ("滚石", "碾过一排敌人"),
                "Bing": ("寒冰", "冻住一片敌人"), "Huo": ("烈火", "灼烧一片敌人")}
@@ -100,14 +101,19 @@ class FieldTest(GameCase):
         self.assertLessEqual(cx + w / 2, SCREEN[0] / 2, "the description wraps inside the screen")
         self.assertGreaterEqual(cx - w / 2, -SCREEN[0] / 2)
 
+        # Just below the top bar, wherever the screen's shape puts it.
+        hud = g.ok("tree", path=BATTLE + "/hud")["tree"]
+        below_bar = hud["canvas"][1] - hud["size"][1] / 2 - 40
+
         def covering():
             panel = g.ok("tree", path=BATTLE)["tree"]
             return [n["path"] for n in nodes(panel)
-                    if n["size"] != list(SCREEN) and covers(n, 0, 1150)]
+                    if not (n["size"] and n["size"][0] >= SCREEN[0] and n["size"][1] >= SCREEN[1])
+                    and covers(n, 0, below_bar)]
 
         self.assertTrue(covering(), "the description covers the top of the field at first")
         g.ok("advance", seconds=4)
-        self.assertEqual(covering(), [], "after four seconds nothing of the top covers (0, 1150)")
+        self.assertEqual(covering(), [], "after four seconds nothing covers the field below the bar")
         # A tap on the weather icon shows the description again for four seconds.
         self.assertTrue(g.ok("click", path=WEATHER_BTN)["reached"])
         self.assertTrue(g.ok("tree", path=BATTLE + "/weather")["tree"]["activeInHierarchy"])
@@ -186,6 +192,101 @@ class FieldTest(GameCase):
         self.assertFalse(circle()["activeInHierarchy"], "spent, the reach is gone")
 
 
+# Each element's mark, a sprite of its own, on every number its hits show.
+MARKS = {"PuGong": "mark_pugong", "Lei": "mark_lei", "Feng": "mark_feng", "Tu": "mark_tu", "Bing": "mark_bing",
+         "Huo": "mark_huo"}
+
+
+def floating_numbers(g, x):
+    """(text, mark sprite or None) of every number shown now over the enemy that stands at x."""
+    out = []
+    for hud in g.ok("tree", path="Canvas/GameLogic/effectRoot")["tree"]["children"]:
+        if not hud["name"].startswith("Hud") or not hud["activeInHierarchy"] or abs(hud["localPosition"][0] - x) > 1:
+            continue
+        text = find(hud, "Text")
+        mark = find(text, "Mark")
+        out.append((label(text), component(mark, "Image")["sprite"] if mark["activeSelf"] else None))
+    return out
+
+
+class NotByColourTest(GameCase):
+    """What the field and the buttons say does not rest on colour alone."""
+
+    def test_each_elements_numbers_carry_its_mark_and_the_immune_notice_its_text(self):
+        g = self.game()
+        start_long_battle(g)
+        self.assertTrue(g.ok("click", path=BATTLE + "/autoBtn")["reached"])  # no shots but ours
+        # Nothing is killed, so no card brings an element that would cast by itself. Each weather
+        # gives some elements their follow-ups (a burn's second bite, a thrust, a chain's first
+        # number): every number of them carries the mark too.
+        x = -320
+        for weather in ("Snow", "Sun", "Fog", "Rain"):
+            g.debug("weather " + weather)
+            for element, mark in MARKS.items():
+                with self.subTest(weather=weather, element=element):
+                    x += 25
+                    g.debug("spawn Infantry 1 %d 1100" % x)
+                    g.ok("step", frames=1)
+                    index = next(e["index"] for e in g.state("enemies") if abs(e["localPosition"][0] - x) < 0.5)
+                    g.debug("hit %s %d 10" % (element, index))
+                    seen = []
+                    for _ in range(8):  # the follow-ups come within 1.5 s
+                        g.ok("step", frames=12)
+                        seen += floating_numbers(g, x)
+                    self.assertTrue(seen, "%s in %s shows a number" % (element, weather))
+                    for text, sprite in seen:
+                        self.assertEqual(sprite, mark, "%s in %s: %r" % (element, weather, text))
+        # A ballista is immune to the basic attack: the notice says so in words, with no mark.
+        g.debug("spawn Ballista 1 300 1100")
+        g.ok("step", frames=1)
+        index = next(e["index"] for e in g.state("enemies") if abs(e["localPosition"][0] - 300) < 0.5)
+        g.debug("hit PuGong %d 10" % index)
+        g.ok("step", frames=3)
+        self.assertIn(("免疫", None), floating_numbers(g, 300))
+
+    def test_each_elements_effects_carry_its_mark(self):
+        g = self.game()
+        start_long_battle(g)
+        self.assertTrue(g.ok("click", path=BATTLE + "/autoBtn")["reached"])
+        for element in ELEMENTS:
+            g.debug("grant " + element)
+        for i in range(5):
+            g.debug("spawn Infantry 1 %d 900" % (-200 + i * 100))
+        seen = {}
+        for _ in range(150):
+            g.ok("step", frames=5)
+            for effect in g.ok("tree", path="Canvas/GameLogic/effectRoot")["tree"]["children"]:
+                element = next((e for e in ELEMENTS if effect["name"].startswith(e.lower())), None)
+                if element and effect["activeInHierarchy"]:
+                    mark = find(effect, "Mark")
+                    seen.setdefault(element, set()).add(component(mark, "Image")["sprite"] if mark else None)
+        self.assertGreaterEqual(set(seen), {"Lei", "Feng", "Bing", "Huo"})
+        for element, sprites in seen.items():
+            self.assertEqual(sprites, {MARKS[element]}, element)
+
+    def test_a_button_that_refuses_and_one_that_cannot_be_used_carry_different_badges(self):
+        g = self.game()
+        g.wait_for_main_panel()
+        main = g.ok("tree", path="panelRoot/MainPanel")["tree"]
+        older = find(find(main, "lastBtn"), "StateMark")
+        self.assertTrue(older and older["activeSelf"], "the level arrow at its end has a badge")
+        self.assertEqual(component(older, "Image")["sprite"], "state_unusable")
+        self.assertFalse(find(find(main, "startGame"), "StateMark"), "a usable button has none")
+        g.ok("click", path="panelRoot/MainPanel/openShop")
+        g.ok("step", frames=30)
+        shop = g.ok("tree", path="panelRoot/ShopPanel")["tree"]
+        badges = {}
+        for n in nodes(shop):
+            button = component(n, "Button")
+            image = component(n, "Image")
+            if not button or not image or not image.get("greyed"):
+                continue
+            mark = next((c for c in n["children"] if c["name"] == "StateMark" and c["activeSelf"]), None)
+            self.assertTrue(mark, n["path"] + ": a greyed button has its badge")
+            badges[component(mark, "Image")["sprite"]] = n["path"]
+        self.assertIn("state_refusing", badges, "a purchase beyond the coins refuses with its own badge")
+
+
 class HintTest(GameCase):
     def wait_hint(self, g, hint, frames=1200):
         g.wait_until(lambda: g.state("hint") is not None, frames=frames, what="a hint")
@@ -195,6 +296,7 @@ class HintTest(GameCase):
         self.assertTrue(label(find(panel, "text")))
 
     def dismiss(self, g, x=0, y=700):
+        g.ok("step", frames=HINT_GUARD_FRAMES)
         answer = g.ok("tap", x=x, y=y)
         self.assertEqual(answer["target"], "Canvas/panelRoot/HintPanel/tapAnywhere", "the tap goes no further")
         self.assertIsNone(g.state("hint"))
@@ -269,6 +371,46 @@ class HintTest(GameCase):
             pass
         again.ok("step", frames=2)
         self.assertIsNone(again.state("hint"))
+
+    def test_a_hint_takes_no_tap_in_its_first_0_6_seconds_of_real_time_and_is_seen_once_it_has_stood_them(self):
+        folder = self.folder()
+        g = self.game(seed=8, data_dir=folder, hints=True)
+        g.start_battle()
+        self.wait_hint(g, "tapEnemy")
+        g.debug("speed 1.5")  # the guard is real time: 0.5 s of it is 0.75 s of the battle's
+        for frames in (0, 1, 29):  # taps 0, 1/60 and 0.5 s after it showed
+            g.ok("step", frames=frames)
+            answer = g.ok("tap", x=0, y=700)
+            self.assertEqual(answer["target"], "Canvas/panelRoot/HintPanel/tapAnywhere", "the tap goes no further")
+            g.ok("key", key="AC_Back")
+            self.assertEqual(g.state("hint"), "tapEnemy", "put away %d frames after it showed" % frames)
+        switch = g.ok("tree", path=BATTLE + "/autoBtn")["tree"]
+        self.assertEqual(label(find(switch, "Text")), "自动", "no tap reached the field")
+        self.assertNotIn("hintSeen.tapEnemy", g.ok("store")["store"])
+        g.proc.kill()  # the game is killed before the hint has stood its time: it comes back
+        g.proc.wait()
+
+        again = self.game(seed=8, data_dir=folder, hints=True)
+        again.start_battle()
+        self.wait_hint(again, "tapEnemy")
+        again.ok("step", frames=HINT_GUARD_FRAMES)
+        self.assertEqual(again.state("hint"), "tapEnemy")
+        self.assertEqual(again.ok("store")["store"].get("hintSeen.tapEnemy"), 1, "seen once it has stood 0.6 s")
+        self.dismiss(again)
+
+    def test_the_tap_an_enemy_hint_tells_that_a_tap_turns_to_manual_fire_and_how_to_turn_back(self):
+        g = self.game(seed=8, hints=True)
+        g.start_battle()
+        self.wait_hint(g, "tapEnemy")
+        text = label(find(g.ok("tree", path="panelRoot/HintPanel")["tree"], "text"))
+        switch = g.ok("tree", path=BATTLE + "/autoBtn")["tree"]
+        self.assertEqual(label(find(switch, "Text")), "自动")
+        self.assertIn("转为手动", text)
+        self.assertIn("“自动/手动”", text, "the button that turns automatic fire back on, by its two labels")
+        self.dismiss(g)
+        answer = g.ok("tap", x=0, y=700)  # the first tap on the field turns to manual fire
+        self.assertIn("当前为手动攻击模式", g.ok("toasts")["toasts"], answer)
+        self.assertEqual(label(find(g.ok("tree", path=BATTLE + "/autoBtn")["tree"], "Text")), "手动")
 
     def test_other_levels_show_no_hints_but_the_rages(self):
         g = self.game(seed=9, hints=True)

@@ -3,12 +3,14 @@
 
     test_pause.py --game build/shoucheng [unittest arguments, e.g. PauseTest]
 """
+import json
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_automation as base  # noqa: E402
+import test_field  # noqa: E402
 from test_automation import GameCase, find  # noqa: E402
 
 PAUSE = "panelRoot/BattlePanel/hud/pauseBtn"
@@ -22,6 +24,7 @@ CANCEL = "panelRoot/ConfirmPanel/window/cancelBtn"
 QUESTION = "panelRoot/ConfirmPanel/window/text"
 LEAVE_QUESTION = "确定退出战斗？本局奖励将不会获得。"
 QUIT_QUESTION = "确定退出游戏？"
+SETTLEMENT_BACK = "panelRoot/SettlementPanel/back"
 TEN_SECONDS = 600  # frames of 1/60 s
 
 
@@ -116,18 +119,27 @@ class PauseTest(GameCase):
                 self.assertEqual(g.state("time")["timeScale"], 1)
                 self.assertTrue(shown(g, "BattlePanel"))
 
-    def test_the_back_key_does_nothing_over_the_rally_panel(self):
-        g = self.game()
-        g.start_battle()
-        g.ok("click", path="panelRoot/BattlePanel/guBtn")
-        self.assertTrue(shown(g, "HeartenPanel"))
-        g.ok("key", key="Escape")
-        panels = g.state("panels")
-        self.assertTrue(panels["HeartenPanel"])
-        self.assertFalse(panels["PausePanel"])
+    def test_a_debug_speed_under_a_question_keeps_the_battle_still_until_it_is_answered(self):
+        for opener in ([EXIT], [PAUSE]):
+            with self.subTest(opener=opener):
+                g = self.game()
+                g.start_battle()
+                g.ok("step", frames=60)
+                for path in opener:
+                    g.ok("click", path=path)
+                self.assertEqual(g.state("time")["timeScale"], 0)
+                g.debug("speed 2")
+                self.assertEqual(g.state("time")["timeScale"], 0)
+                g.ok("step", frames=1)  # a troop that entered in the last frame takes up its walk
+                before = field(g)
+                g.ok("step", frames=120)
+                self.assertEqual(field(g), before)  # the battle stays where the question stopped it
+                g.ok("click", path=CANCEL if opener == [EXIT] else RESUME)
+                self.assertEqual(g.state("time")["timeScale"], 2)
 
-    def test_leaving_asks_and_cancel_stays_with_nothing_changed(self):
+    def test_leaving_asks_and_cancel_goes_back_where_it_was_asked_with_nothing_changed(self):
         for opener in ([EXIT], [PAUSE, LEAVE]):
+            from_pause = opener[0] == PAUSE
             with self.subTest(opener=opener):
                 g, control = self.game(), self.game()
                 for game in (g, control):
@@ -146,7 +158,13 @@ class PauseTest(GameCase):
                 self.assertEqual(g.ok("events")["events"], [])
                 self.assertFalse(shown(g, "ConfirmPanel"))
                 self.assertTrue(shown(g, "BattlePanel"))
-                self.assertEqual(g.state("time")["timeScale"], 1)
+                # Asked from the pause panel, 取消 goes back to it, the battle still paused.
+                self.assertEqual(shown(g, "PausePanel"), from_pause)
+                self.assertEqual(g.state("time")["timeScale"], 0 if from_pause else 1)
+                if from_pause:
+                    g.ok("step", frames=60)
+                    g.ok("click", path=RESUME)
+                    self.assertEqual(g.state("time")["timeScale"], 1)
                 # The battle goes on as one that was never asked about.
                 for game in (g, control):
                     game.ok("step", frames=60)
@@ -233,20 +251,93 @@ class BackKeyTest(GameCase):
         again.wait_for_main_panel()
         self.assertEqual(again.state("DataSave")["Coin"], 4321)  # the quit path saved
 
-    def test_the_back_key_closes_a_menu_panel_over_the_main_panel(self):
-        for opener, panel in (("panelRoot/MainPanel/hud/openSet", "SettingPanel"),
-                              ("panelRoot/MainPanel/promptBtn", "PromptPanel"),
-                              ("panelRoot/MainPanel/openShop", "ShopPanel")):
-            with self.subTest(panel=panel):
-                g = self.game()
+    def test_the_back_key_on_every_panel(self):
+        def main(g):
+            g.wait_for_main_panel()
+
+        def over_main(opener):
+            def reach(g):
                 g.wait_for_main_panel()
                 g.ok("click", path=opener)
-                self.assertTrue(shown(g, panel))
-                g.ok("key", key="Escape")
+            return reach
+
+        def battle(*clicks):
+            def reach(g):
+                g.start_battle()
+                for path in clicks:
+                    g.ok("click", path=path)
+            return reach
+
+        def cards(g):
+            g.start_battle()
+            test_field.until_cards(g)
+
+        def settlement(g):
+            g.start_battle()
+            g.wait_until(lambda: g.state("enemies"), what="the enemy")
+            g.debug("kill all")
+            g.wait_until(lambda: shown(g, "SettlementPanel"), frames=600, what="the settlement")
+
+        def tip(g):
+            settlement(g)
+            g.ok("click", path=SETTLEMENT_BACK)
+            g.ok("step", frames=2)
+
+        def defeat(g):
+            g.start_battle()
+            g.wait_until(lambda: shown(g, "SettlementPanel"), frames=900, what="the defeat")
+
+        one_enemy = ("config/waveInfo.json", base.ONE_ENEMY_LEVELS)
+        bomber = ("config/waveInfo.json", json.dumps([{"id": 1, "level": 1, "type": 4, "count": 1}]),
+                  "config/enemyInfo.json", json.dumps([{"id": 1, "att": 1000, "hp": 100000}]))
+        # (the panel on top, its own tables, how it is reached, the panels shown or hidden after the
+        # back key, the events it sends, the time scale after it)
+        cases = [
+            ("MainPanel", (), main, {"ConfirmPanel": True, "MainPanel": True}, [], 1),  # asks before quitting
+            ("ShopPanel", (), over_main("panelRoot/MainPanel/openShop"), {"ShopPanel": False, "MainPanel": True},
+             [], 1),
+            ("PromptPanel", (), over_main("panelRoot/MainPanel/promptBtn"),
+             {"PromptPanel": False, "MainPanel": True}, [], 1),
+            ("SettingPanel", (), over_main("panelRoot/MainPanel/hud/openSet"),
+             {"SettingPanel": False, "MainPanel": True}, [], 1),
+            ("LevelMapPanel", (), over_main("panelRoot/MainPanel/levelBar/levelText"),
+             {"LevelMapPanel": False, "MainPanel": True, "ConfirmPanel": False}, [], 1),
+            # 返回 after a level's first perfect victory hands over to the tip...
+            ("SettlementPanel", one_enemy, settlement, {"SettlementPanel": False, "TipPanel": True}, [], 1),
+            # ...whose 确定 leads back to the main panel; after a defeat 返回 goes there at once.
+            ("TipPanel", one_enemy, tip, {"TipPanel": False, "MainPanel": True}, ["BackToMainPanel"], 1),
+            ("SettlementPanel", bomber, defeat, {"SettlementPanel": False, "MainPanel": True},
+             ["BackToMainPanel"], 1),
+            # 关闭: the battle goes on without a rally.
+            ("HeartenPanel", (), battle("panelRoot/BattlePanel/guBtn"),
+             {"HeartenPanel": False, "BattlePanel": True}, ["GetBackBattle"], 1),
+            ("SkillSelectPanel", (), cards, {"SkillSelectPanel": True}, [], 1),  # a card must be chosen
+            ("PausePanel", (), battle(PAUSE), {"PausePanel": False, "BattlePanel": True}, [], 1),  # resumes
+            # 取消: back to the pause panel, the battle still paused.
+            ("ConfirmPanel", (), battle(PAUSE, LEAVE), {"ConfirmPanel": False, "PausePanel": True}, [], 0),
+        ]
+        for number, (panel, files, reach, after, sent, scale) in enumerate(cases):
+            with self.subTest(case=number, panel=panel):
+                extra = ()
+                if files:
+                    overlay = self.folder()
+                    for name, text in zip(files[::2], files[1::2]):
+                        os.makedirs(os.path.dirname(os.path.join(overlay, name)), exist_ok=True)
+                        with open(os.path.join(overlay, name), "w") as f:
+                            f.write(text)
+                    extra = ("--assets-overlay", overlay)
+                g = self.game(*extra)
+                reach(g)
+                self.assertTrue(shown(g, panel), "%s is not shown" % panel)
+                gems = g.state("DataSave")["Gemstone"]
+                g.ok("events")
+                g.ok("key", key="AC_Back")
                 panels = g.state("panels")
-                self.assertFalse(panels[panel])
-                self.assertTrue(panels["MainPanel"])
-                self.assertFalse(panels["ConfirmPanel"])
+                self.assertEqual({name: bool(panels[name]) for name in after}, after)
+                self.assertEqual([e["key"] for e in g.ok("events")["events"]], sent)
+                self.assertEqual(g.state("time")["timeScale"], scale)
+                self.assertEqual(g.state("DataSave")["Gemstone"], gems, "the back key buys nothing")
+                self.assertNotIn("quit", g.ok("step", frames=2))
 
     def test_an_unknown_key_is_refused(self):
         g = self.game()

@@ -126,6 +126,15 @@ protected:
     EnemyMgr& Mgr() { return EnemyMgr::Instance(); }
     eng::Node* EnemyRoot() { return &Need(Logic()->enemyRoot.get(), "enemyRoot"); }
     eng::Node* EffectRoot() { return &Need(Logic()->effectRoot.get(), "effectRoot"); }
+    UIManager& Ui() { return Need(UIManager::Instance()); }
+    bool Shown(const std::string& panel) { return Ui().GetPanelActive(panel); }
+    // One enemy's death as the battle hears it.
+    void Kill() { MsgEventSystem::Dispatch(BattleKeys::Event_EnemyDeath, 1); }
+    // The card panel closes as the chosen card would close it.
+    void CloseCards() {
+        Ui().HidePanel(Define::Panel_SkillSelect);
+        MsgEventSystem::Dispatch(BattleKeys::Event_GetBackBattle);
+    }
 
     // A foot soldier set up as the spawner does it, then placed at `pos` (enemy root units).
     std::shared_ptr<BaseEnemy> Spawn(eng::Vec3 pos, int row = 2) {

@@ -7,8 +7,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/host/HeadlessHost.h"
+#include "engine/input/Haptics.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Label.h"
 
 // A fresh scene in fixed-step mode with a headless frame loop; each test starts clean.
 class EngineFixture : public ::testing::Test {
@@ -20,6 +22,7 @@ protected:
         eng::Log::TakeRecent();
         eng::Random::Seed(7);
         eng::AssetSystem::Instance().DropPending();
+        eng::Label::SetTextScale(1);
         scene = std::make_unique<eng::Scene>();
         host = std::make_unique<eng::HeadlessHost>(*scene);
     }
@@ -27,6 +30,8 @@ protected:
         host.reset();
         scene.reset();
         eng::AssetSystem::Instance().DropPending();
+        eng::Label::SetTextScale(1);
+        eng::Haptics::SetCurrent(nullptr);
     }
     void Frames(int n) { host->RunFrames(n); }
     void Seconds(float s) { host->RunSeconds(s); }

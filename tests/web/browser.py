@@ -35,7 +35,8 @@ def find_program(setting, names):
                   f"or name one with {setting})")
 
 
-def open_browser(profile):
+def open_browser(profile, pixel_ratio=None):
+    """Headless Chromium with the phone's screen; `pixel_ratio` replaces the phone's (3)."""
     try:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
@@ -50,7 +51,8 @@ def open_browser(profile):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to run as root with its sandbox
-    options.add_experimental_option("mobileEmulation", {"deviceMetrics": PHONE, "userAgent": PHONE_AGENT})
+    metrics = dict(PHONE, pixelRatio=pixel_ratio or PHONE["pixelRatio"])
+    options.add_experimental_option("mobileEmulation", {"deviceMetrics": metrics, "userAgent": PHONE_AGENT})
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     service = Service(find_program("SC_CHROMEDRIVER", ["chromedriver"]))
     return webdriver.Chrome(service=service, options=options)

@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-from browser import PHONE, Failure, browser_log, check_phone_screen, open_browser, serve_site
+from browser import Failure, browser_log, check_phone_screen, open_browser, serve_site
 
 BEGAN = time.monotonic()
 CANVAS_WIDTH, CANVAS_HEIGHT = 750, 1334
@@ -28,6 +28,7 @@ GIFT_CODE = "panelRoot/MainPanel/cdkeyInput"
 REDEEM = "panelRoot/MainPanel/cdkeyOk"
 SHOP_ENTRIES = "panelRoot/ShopPanel/skillItemRoot/Viewport/Content"
 BATTLE_FRAMES = 6000  # frames a stage of the battle may take before the test gives up
+HINT_GUARD_FRAMES = 36  # a first-battle hint takes no touch in its first 0.6 s of real time
 
 
 def say(text):
@@ -73,12 +74,12 @@ class Page:
         return self.ok("tree", path=path)["tree"]
 
     def page_point(self, canvas_point):
-        """The page's point (CSS pixels) showing a canvas point: the canvas fills the page,
-        letterboxed."""
-        width, height = PHONE["width"], PHONE["height"]
-        scale = min(width / CANVAS_WIDTH, height / CANVAS_HEIGHT)
+        """The page's point (CSS pixels) showing a canvas point, where the game's state says the
+        canvas lies on the screen."""
+        screen = self.state("screen")
+        placed, scale = screen["canvas"], screen["scale"]
         x, y = canvas_point
-        return (width / 2 + x * scale, height / 2 - (y - CANVAS_HEIGHT / 2) * scale)
+        return (placed["x"] + (x + CANVAS_WIDTH / 2) * scale, placed["y"] + (CANVAS_HEIGHT - y) * scale)
 
     def touch(self, canvas_point, expect=None):
         """A finger put down on the screen and lifted, as the browser gets it from a phone's
@@ -96,14 +97,24 @@ class Page:
 
     def dismiss_hint(self):
         """A first-battle hint covers the screen until a touch anywhere puts it away: the player's
-        touch, as a phone gives it. Returns the hint's id, or None when none was shown."""
+        touch, as a phone gives it, once the hint has stood the 0.6 s in which it takes no touch.
+        Returns the hint's id, or None when none was shown."""
         hint = self.state("hint")
         if hint:
+            self.check_hint_fits(hint)
+            self.step(HINT_GUARD_FRAMES)
             self.touch((0, CANVAS_HEIGHT / 2), expect="HintPanel")
             if self.state("hint"):
                 raise Failure(f"a touch did not put the hint {hint} away")
             say(f"the hint {hint} put away by a touch")
         return hint
+
+    def check_hint_fits(self, hint):
+        """The hint's text, laid out with the page's font as the browser draws it, fits its bubble."""
+        text = self.node("panelRoot/HintPanel/bubble/text")
+        label = next(c for c in text["components"] if c["type"] == "Label")
+        if any(need > room + 0.5 for need, room in zip(label["preferredSize"], text["size"])):
+            raise Failure(f"the hint {hint}'s text needs {label['preferredSize']}, its bubble gives {text['size']}")
 
     def touch_node(self, path):
         node = self.node(path)

@@ -17,6 +17,7 @@ import argparse
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,8 +26,9 @@ import time
 
 from browser import PHONE, Failure, browser_log, check_phone_screen, open_browser, serve_site
 
-# What a first visit downloads, and how much of it a phone's connection should be asked to take.
-FIRST_VISIT = ["index.html", "shoucheng.js", "shoucheng.wasm", "shoucheng.data"]
+# What a first visit downloads (the game's files are named by their content), and how much of it a
+# phone's connection should be asked to take uncompressed.
+FIRST_VISIT = re.compile(r"^(index\.html|shoucheng\.[0-9a-f]{12}\.(js|wasm|data))$")
 FIRST_VISIT_LIMIT = 12_000_000
 
 
@@ -79,8 +81,9 @@ def phone_sized(image):
 
 
 def coin_count(image):
-    """The top bar's coin count, cut from a phone-sized copy of a picture."""
-    return phone_sized(image).crop((30, 85, 130, 130))
+    """The top bar's coin count, cut from a phone-sized copy of a picture (the bar at the screen's
+    top, the count beside the coin at its left)."""
+    return phone_sized(image).crop((30, 12, 110, 42))
 
 
 def wait_for_main_panel(driver, main_panel, loading, timeout, shots):
@@ -121,9 +124,10 @@ def main():
     except Failure as failure:
         fail(str(failure))
     os.makedirs(args.shots, exist_ok=True)
-    download = sum(os.path.getsize(os.path.join(args.site, name)) for name in FIRST_VISIT)
+    first_visit = sorted(name for name in os.listdir(args.site) if FIRST_VISIT.match(name))
+    download = sum(os.path.getsize(os.path.join(args.site, name)) for name in first_visit)
     if download > FIRST_VISIT_LIMIT:
-        fail(f"a first visit downloads {download / 1e6:.1f} MB ({', '.join(FIRST_VISIT)}), "
+        fail(f"a first visit downloads {download / 1e6:.1f} MB ({', '.join(first_visit)}), "
              f"more than {FIRST_VISIT_LIMIT / 1e6:.0f} MB")
     print(f"web smoke test: a first visit downloads {download / 1e6:.1f} MB", flush=True)
     work = tempfile.mkdtemp(prefix="shoucheng-web-test-")

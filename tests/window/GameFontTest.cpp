@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/host/sdl/FontLocator.h"
 #include "engine/host/sdl/SdlFonts.h"

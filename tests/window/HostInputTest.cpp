@@ -1,6 +1,7 @@
 // The window host's events: pointer and touch through the pixel-to-canvas mapping, text input,
 // quitting, the background hook, the frame clock and the sound device.
 #include <cstdlib>
+#include <string>
 
 #include "WindowFixture.h"
 #include "engine/audio/AudioBackend.h"
@@ -8,6 +9,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScreenAnchor.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ class HostTapTest : public HostInputTest, public ::testing::WithParamInterface<T
 
 TEST_P(HostTapTest, TapReachesTheButtonDrawnOnTopThere) {
     const TapCase& c = GetParam();
-    // A square output letterboxes the canvas, so the mapping from pixels is not the identity.
+    // A square output shows more beside the canvas, so the mapping from pixels is not the identity.
     Open(1000, 1000);
     eng::Node* toasts = scene->CreateNode("messgeRoot", canvas);
     toasts->SetSortingLayer(5);
@@ -296,4 +298,55 @@ TEST_F(HostInputTest, WithoutASoundDeviceTheGameStaysSilentAndRuns) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+// A desktop window the player resizes: the scene is laid out again for its new shape at the next
+// frame, the anchored widgets follow, and nothing is letterboxed.
+TEST_F(HostInputTest, AResizedWindowLaysTheSceneOutForItsNewShape) {
+    // SDL's dummy video driver, named, stands for a display: its windows resize as a desktop's do.
+    const char* before = SDL_getenv("SDL_VIDEODRIVER");
+    std::string saved = before ? before : "";
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // Its software renderer: an accelerated one would load the system's GL libraries for nothing.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    eng::Node* bar = scene->CreateNode("bar", canvas);
+    bar->SetLocalPosition({0, 1286, 0});
+    bar->AddComponent<eng::RectTransform>()->SetSize({750, 96});
+    bar->AddComponent<eng::ScreenAnchor>()->SetFollow(eng::ScreenAnchor::Top);
+    sdl = std::make_unique<eng::SdlHost>(*scene);
+    eng::SdlHost::Settings settings;
+    settings.width = 450;
+    settings.height = 900;
+    settings.audio = false;
+    settings.safeArea = {20, 0, 10, 0};
+    ASSERT_TRUE(sdl->Open(settings));
+    sdl->Frame();
+    eng::Camera* camera = eng::Camera::Main(*scene);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->ScreenSize(), (Vec2{450, 900}));
+    float tallTop = camera->Screen().safe.maxY;
+    EXPECT_GT(tallTop, 1334) << "a screen taller than the canvas shows more above it";
+    EXPECT_NEAR(bar->LocalPosition().y, 1286 + tallTop - 1334, 0.01f);
+
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    for (Uint32 id = 2; !window && id < 16; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 900, 600);
+    sdl->Frame();
+    EXPECT_EQ(camera->ScreenSize(), (Vec2{900, 600}));
+    EXPECT_EQ(sdl->OutputWidth(), 900);
+    const eng::ScreenLayout& wide = camera->Screen();
+    EXPECT_NEAR(wide.safe.maxY, 1334, 0.01f) << "a wide window: the canvas's height fills the safe area";
+    EXPECT_LT(wide.visible.minX, -375) << "and more shows at the sides";
+    EXPECT_NEAR(bar->LocalPosition().y, 1286, 0.01f) << "the bar follows the new top";
+    Vec2 corner = sdl->CanvasToPixel({wide.visible.minX, wide.visible.maxY});
+    EXPECT_NEAR(corner.x, 0, 0.5f);
+    EXPECT_NEAR(corner.y, 0, 0.5f);
+    sdl.reset();
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    if (saved.empty())
+        SDL_setenv("SDL_VIDEODRIVER", "", 1);
+    else
+        SDL_setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
 }

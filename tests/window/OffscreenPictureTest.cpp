@@ -1,4 +1,5 @@
-// What the offscreen window host draws: picture size, orientation, letterboxing, fills and sprites.
+// What the offscreen window host draws: picture size, orientation, the screen around the canvas, fills and
+// sprites.
 #include <unistd.h>
 
 #include <fstream>
@@ -35,38 +36,44 @@ TEST_F(OffscreenPictureTest, PictureIsTheCanvasAtReferenceSizeWithYUp) {
     EXPECT_LT(middle.r + middle.g + middle.b, 10);
 }
 
-struct LetterboxCase {
+struct ScreenFitCase {
     int width, height;
     // Where the canvas lands: its left and top edges and its width, in output pixels.
     float left, top, canvasWidth;
+    // A point beside the canvas that the screen still shows (none when the canvas fills it exactly).
+    bool roomBeside;
+    Vec2 beside;
 };
 
-class LetterboxTest : public WindowFixture, public ::testing::WithParamInterface<LetterboxCase> {};
+class ScreenFitTest : public WindowFixture, public ::testing::WithParamInterface<ScreenFitCase> {};
 
-TEST_P(LetterboxTest, CanvasKeepsItsProportionsCentredInTheOutput) {
-    const LetterboxCase& c = GetParam();
+TEST_P(ScreenFitTest, CanvasCentredWithTheScreenAroundItDrawnToo) {
+    const ScreenFitCase& c = GetParam();
     Open(c.width, c.height);
     AddBox(canvas, "centre", {0, 667}, {100, 100}, Color{1, 1, 1, 1});
     AddBox(canvas, "corner", {-365, 10}, {20, 20}, Color{1, 1, 0, 1});
+    if (c.roomBeside) AddBox(canvas, "beside", c.beside, {20, 20}, Color{0, 0, 1, 1});
     sdl->Frame();
-    Picture shot = Shoot("letterbox_" + std::to_string(c.width) + "x" + std::to_string(c.height));
+    Picture shot = Shoot("screenfit_" + std::to_string(c.width) + "x" + std::to_string(c.height));
     ASSERT_EQ(shot.width, c.width);
     ASSERT_EQ(shot.height, c.height);
 
     float scale = c.canvasWidth / 750;
     // The box at the canvas centre is at the picture's centre, scaled with the canvas.
     EXPECT_GT(shot.At(c.width / 2, c.height / 2).r, 240);
-    float boxes = (100 * 100 + 20 * 20) * scale * scale;
+    float boxes = (100.0f * 100 + 20.0f * 20 * (c.roomBeside ? 2.0f : 1.0f)) * scale * scale;
     EXPECT_NEAR(shot.CountLit(0, 0, c.width, c.height), boxes, (100 + 20) * 4 * scale + 8);
     // The canvas's lower left corner.
     Picture::Pixel corner =
         shot.At(static_cast<int>(c.left + 10 * scale), static_cast<int>(c.top + 1324 * scale));
     EXPECT_GT(corner.r, 200);
     EXPECT_LT(corner.b, 30);
-    // Outside the canvas the bars stay black.
-    int barLeft = static_cast<int>(c.left) - 1, barTop = static_cast<int>(c.top) - 1;
-    EXPECT_EQ(shot.CountLit(0, 0, std::max(barLeft, 0), c.height, 1), 0);
-    EXPECT_EQ(shot.CountLit(0, 0, c.width, std::max(barTop, 0), 1), 0);
+    // Beside the canvas the scene is drawn as well: no bars.
+    if (c.roomBeside) {
+        Vec2 at = sdl->CanvasToPixel(c.beside);
+        EXPECT_GT(shot.At(static_cast<int>(at.x), static_cast<int>(at.y)).b, 200)
+            << "the box beside the canvas";
+    }
 
     // Pixels and canvas points convert both ways, and the camera agrees with the host.
     Vec2 centre = sdl->PixelToCanvas(static_cast<float>(c.width) / 2, static_cast<float>(c.height) / 2);
@@ -83,13 +90,14 @@ TEST_P(LetterboxTest, CanvasKeepsItsProportionsCentredInTheOutput) {
     EXPECT_NEAR(viaCamera.y, viaHost.y, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(OutputSizes, LetterboxTest,
-                         ::testing::Values(LetterboxCase{1000, 1000, 218.8906f, 0, 562.2189f},
-                                           LetterboxCase{750, 2000, 0, 333, 750},
-                                           LetterboxCase{375, 667, 0, 0, 375}),
-                         [](const ::testing::TestParamInfo<LetterboxCase>& p) {
-                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OutputSizes, ScreenFitTest,
+    ::testing::Values(ScreenFitCase{1000, 1000, 218.8906f, 0, 562.2189f, true, {-420, 667}},
+                      ScreenFitCase{750, 2000, 0, 333, 750, true, {0, -100}},
+                      ScreenFitCase{375, 667, 0, 0, 375, false, {}}),
+    [](const ::testing::TestParamInfo<ScreenFitCase>& p) {
+        return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+    });
 
 TEST_F(OffscreenPictureTest, RadialFillOfAQuarterCoversTheUpperRightQuarter) {
     Open();

@@ -105,4 +105,48 @@ TEST_F(TexturePagesTest, APictureLargerThanAPageGetsAPageOfItsOwnAndAFullPageANe
     EXPECT_EQ(pages->PageCount(), 0u);
 }
 
+// Within a budget of one page, a full page gives the space of the pictures drawn longest ago to
+// new ones, instead of making another page; what the current frame draws is never given away.
+TEST_F(TexturePagesTest, AFullPageGivesTheLeastRecentlyDrawnPicturesSpaceToNewOnes) {
+    pages = std::make_unique<eng::SdlTexturePages>(renderer, 128, int64_t{128} * 128 * 4);
+    std::vector<eng::SdlTexturePages::Region> placed;
+    // Blocks of 28 (24 and the border) on shelves of 32 under the white square's: 3 shelves of 4.
+    for (int i = 0; i < 12; ++i) {
+        SDL_Surface* picture = Filled(24, 24, 0xFF000000u | static_cast<Uint32>(i * 40));
+        eng::SdlTexturePages::Region region;
+        ASSERT_TRUE(pages->Place(picture, region));
+        SDL_FreeSurface(picture);
+        placed.push_back(region);
+        pages->NewFrame();
+    }
+    ASSERT_EQ(pages->PageCount(), 1u);
+    pages->Touch(placed[0]);  // the first is drawn again in this frame: the second is the oldest
+    SDL_Surface* picture = Filled(24, 24, 0xFFABCDEFu);
+    eng::SdlTexturePages::Region fresh;
+    ASSERT_TRUE(pages->Place(picture, fresh));
+    SDL_FreeSurface(picture);
+    EXPECT_EQ(pages->PageCount(), 1u);
+    EXPECT_EQ(fresh.texture, placed[0].texture);
+    EXPECT_TRUE(pages->Holds(placed[0]));
+    EXPECT_FALSE(pages->Holds(placed[1]));
+    for (size_t i = 2; i < placed.size(); ++i)
+        EXPECT_TRUE(pages->Holds(placed[i])) << i;
+    EXPECT_EQ(fresh.x, placed[1].x);
+    EXPECT_EQ(fresh.y, placed[1].y);
+    EXPECT_EQ(Read(fresh.texture, {fresh.x, fresh.y, 1, 1})[0], 0xFFABCDEFu);
+    EXPECT_EQ(pages->Freed(), 1);
+
+    // Everything drawn in this frame: a new picture goes over the budget rather than take it.
+    for (const auto& r : placed)
+        pages->Touch(r);
+    pages->Touch(fresh);
+    picture = Filled(24, 24, 0xFF111111u);
+    eng::SdlTexturePages::Region over;
+    ASSERT_TRUE(pages->Place(picture, over));
+    SDL_FreeSurface(picture);
+    EXPECT_NE(over.texture, fresh.texture);
+    EXPECT_TRUE(pages->Holds(fresh));
+    EXPECT_TRUE(pages->Holds(placed[0]));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "engine/base/Log.h"
 #include "engine/host/sdl/SdlHost.h"
 #include "engine/host/sdl/SdlRenderer.h"

@@ -147,12 +147,13 @@ class Player:
 
     # A battle ---------------------------------------------------------------------------------
 
-    def fight(self, level):
-        """Plays the selected level to its settlement; the battle's figures."""
+    def fight(self, level, button=MAIN + "/startGame", advice_of=None):
+        """Plays the battle `button` starts (the selected level's) to its settlement; its figures.
+        The cards follow the introduction of level `advice_of` (by default the one played)."""
         g = self.game
-        advised = self.choose_element(level)
+        advised = self.choose_element(advice_of or level)
         before = g.state("DataSave")["DataSave"]
-        g.click_when_ready(MAIN + "/startGame")
+        g.click_when_ready(button)
         g.wait(lambda: g.state("panels")["panels"].get("BattlePanel"), "the battle panel")
         start = g.step(0)["time"]
         hero_reach = before["HeroSkillDatas"]["Range"]["_value"]
@@ -241,13 +242,31 @@ class Player:
     def give_up(self, before, start):
         """Leaves a battle that does not end: the exit button and its question."""
         g = self.game
+        kills = g.state("agent")["agent"]["killCount"]
         g.click_when_ready(BATTLE + "/hud/exit")
         g.step(2)
         if g.state("panels")["panels"].get("ConfirmPanel"):
             g.click_when_ready("panelRoot/ConfirmPanel/okBtn")
         return {"level": g.state("DataSave")["DataSave"]["CurrenWave"], "won": False, "timeout": True,
-                "time": round(g.step(0)["time"] - start, 2), "wall": 0.0, "coins": 0, "cards": 0, "kills": 0,
+                "time": round(g.step(0)["time"] - start, 2), "wall": 0.0, "coins": 0, "cards": 0, "kills": kills,
                 "stars": 0, "hero": 0, "wallDamage": {}, "element": None}
+
+    def endless_against_late_level(self, last):
+        """Once every level is cleared: the last level played again, then one endless run, with the
+        same upgrades (no shopping between); the figures of both."""
+        g = self.game
+        g.click_when_ready(MAIN + "/levelBar/lastBtn")  # back from the level after the last to it
+        g.step(2)
+        late = self.fight(last)
+        self.leave_settlement()
+        g.wait(lambda: g.tree(MAIN + "/modes/endlessBtn")["activeInHierarchy"], "the endless defence's button")
+        endless = self.fight(last + 1, button=MAIN + "/modes/endlessBtn", advice_of=last)
+        modes = g.state("modes")["modes"]
+        endless["waves"] = (modes.get("lastResult") or {}).get("waves", modes["endless"].get("wavesHeld", 0))
+        if endless.get("timeout"):
+            endless["coins"] = endless["kills"]  # what the wall's fall would have paid
+        self.leave_settlement()
+        return {"late": late, "endless": endless}
 
     def leave_settlement(self):
         g = self.game
@@ -306,9 +325,121 @@ class Player:
         return False
 
 
+# Replays from the level map ---------------------------------------------------------------------
+# At the end of its run a player goes back to a few levels it has won and plays each again, chosen
+# on the level map as a player chooses it. A replay pays with the replayed level's own number, so
+# the report sets the coins a minute of replays beside those of the newest levels the run played.
+
+REPLAY_LEVELS = (1, 10, 20)
+REPLAY_TRIES = 2  # battles of each replayed level
+NEWEST_LEVELS = 3  # the run's last levels, whose battles (won or lost) stand for playing the newest
+LEVEL_MAP = "panelRoot/LevelMapPanel"
+
+
+def choose_on_map(g, level):
+    """Opens the level map from the level text and taps the level's cell, scrolled into view."""
+    g.click_when_ready(MAIN + "/levelBar/levelText")
+    g.wait(lambda: g.panel("LevelMapPanel"), "the level map")
+    g.step(2)  # the cells arrive
+    cell = LEVEL_MAP + "/grid/Viewport/Content/level%d" % level
+    for _ in range(4):
+        if g.click(cell):
+            break
+        view = g.tree(LEVEL_MAP + "/grid")["canvas"][1]
+        g.send("scroll", path=LEVEL_MAP + "/grid", dy=view - g.tree(cell)["canvas"][1])
+        g.step(1)
+    else:
+        raise GameError("the map's level %d could not be tapped" % level)
+    if g.state("DataSave")["DataSave"]["CurrenWave"] != level:
+        raise GameError("the map did not select level %d" % level)
+
+
+def replay_levels(player):
+    """Plays each of REPLAY_LEVELS already won again, REPLAY_TRIES times; the battles."""
+    g = player.game
+    battles = []
+    for level in REPLAY_LEVELS:
+        if level >= g.state("DataSave")["DataSave"]["wave"]:
+            continue  # not won yet
+        for _ in range(REPLAY_TRIES):
+            choose_on_map(g, level)
+            gems = g.state("DataSave")["DataSave"]["Gemstone"]
+            result = player.fight(level)
+            after = g.state("agent", "DataSave")
+            result["won"] = after["agent"]["stars"] > 0  # a replay unlocks nothing: its stars tell a win
+            result["gems"] = after["DataSave"]["Gemstone"] - gems
+            battles.append(result)
+            player.leave_settlement()
+    return battles
+
+
+GEMS_A_WIN = 1.5  # a victory pays 1 or 2 gemstones, whichever level it is
+
+
+def per_minute(battles, amount):
+    time = sum(b["time"] for b in battles)
+    return 60 * sum(amount(b) for b in battles) / time if time else None
+
+
+def replay_summary(runs):
+    """Per replayed level, then for the newest levels of the runs: battles, wins, coins a battle,
+    coins a minute of battle (and as a share of the newest levels'), gemstones a minute."""
+    rows = []
+    for level in REPLAY_LEVELS:
+        battles = [b for r in runs for b in r.get("replays", []) if b["level"] == level]
+        rows.append(("replay of level %d" % level, battles, lambda b: b["gems"]))
+    newest = []
+    for r in runs:
+        levels = sorted({b["level"] for b in r["battles"]})[-NEWEST_LEVELS:]
+        newest += [b for b in r["battles"] if b["level"] in levels]
+    rows.append(("the newest levels played", newest, lambda b: GEMS_A_WIN * b["won"]))
+    out = [{"what": what, "battles": len(bs), "won": sum(b["won"] for b in bs),
+            "coins": sum(b["coins"] for b in bs) / len(bs) if bs else None,
+            "perMinute": per_minute(bs, lambda b: b["coins"]), "gemsPerMinute": per_minute(bs, gems)}
+           for what, bs, gems in rows]
+    base = out[-1]["perMinute"]
+    for row in out:
+        row["share"] = row["perMinute"] / base if base and row["perMinute"] is not None else None
+    return out
+
+
+def replay_markdown(results):
+    lines = ["## Replays from the level map", "",
+             "At the end of its run each player chooses levels %s on the level map and plays each %d times "
+             "(a level it has not won is left out). A replay pays with the replayed level's number for the "
+             "level bonus, where a first clear pays with the level it unlocks. Set beside them: every battle "
+             "of the last %d levels each run played, won or lost, as the newest levels pay. *Coins a minute* "
+             "are the coins over the battles' game time, *against the newest* the same as a share of the newest "
+             "levels' figure: above 100 %% a replay earns coins faster than going on. *Gemstones a minute* count "
+             "the gemstones each replay paid, and for the newest levels %.1f a victory (1 or 2)."
+             % (", ".join(map(str, REPLAY_LEVELS)), REPLAY_TRIES, NEWEST_LEVELS, GEMS_A_WIN), ""]
+    for name in PLAYERS:
+        runs = [r for r in results if r["player"] == name]
+        if not runs:
+            continue
+        lines += ["**%s**" % name, "",
+                  "| battles of | battles | won | coins a battle | coins a minute | against the newest "
+                  "| gemstones a minute |", "|---|---:|---:|---:|---:|---:|---:|"]
+        rows = replay_summary(runs)
+        for row in rows:
+            lines.append("| %s | %d | %d | %s | %s | %s | %s |" % (
+                row["what"], row["battles"], row["won"], fmt(row["coins"]), fmt(row["perMinute"]),
+                fmt(row["share"] and 100 * row["share"], "%.0f %%"), fmt(row["gemsPerMinute"], "%.2f")))
+        replays = [r for r in rows[:-1] if r["share"] is not None]
+        if replays:
+            best = max(replays, key=lambda r: r["share"])
+            newest_gems = rows[-1]["gemsPerMinute"]
+            lines += ["", "Fastest to earn: the %s, %.0f %% of the newest levels' coins a minute%s." % (
+                best["what"], 100 * best["share"],
+                ", %.1f times their gemstones a minute" % (best["gemsPerMinute"] / newest_gems)
+                if newest_gems and best["gemsPerMinute"] is not None else "")]
+        lines.append("")
+    return lines
+
+
 def play(task):
     """One player over one seed: every battle it fought, in order."""
-    binary, name, seed, first, last, overlay, progress = task
+    binary, name, seed, first, last, overlay, progress, endless = task
     data_dir = tempfile.mkdtemp(prefix="sc-balance-")
     game = Game(binary, data_dir, seed=seed, extra=["--assets-overlay", overlay] if overlay else [])
     shops, rule = PLAYERS[name]
@@ -339,7 +470,12 @@ def play(task):
         if level < first:
             raise GameError("started past level %d" % first)
         stuck = level if level <= last else None
-        return {"player": name, "seed": seed, "battles": battles, "purchases": purchases, "stuck": stuck}
+        run = {"player": name, "seed": seed, "battles": battles, "purchases": purchases, "stuck": stuck}
+        # Before the replays, while the level after the last is selected.
+        if endless and stuck is None and player.shops and game.state("modes")["modes"]["endless"]["open"]:
+            run["endless"] = player.endless_against_late_level(last)
+        run["replays"] = replay_levels(player)
+        return run
     except GameError as e:
         return {"player": name, "seed": seed, "battles": battles, "purchases": purchases,
                 "stuck": None, "error": str(e)}
@@ -576,6 +712,7 @@ def markdown(results, first, last, seeds, elapsed):
                     "wall and basic attack" if key[0] == "BaseAttDatas" else "hero skill", key[1], levels / n,
                     coins / n, "%.4g" % starts[0], sum(reached) / len(reached), sum(firsts) / len(firsts)))
         lines.append("")
+    lines += replay_markdown(results)
     lines += ["## Upgrades the prices make poor buys", "",
               "The price of an upgrade's next level is its level times a fixed price; two kinds give little for it:",
               "",
@@ -588,7 +725,37 @@ def markdown(results, first, last, seeds, elapsed):
               "the whole field. The levels from 1200 to 1400 (the 11th to the 14th, 550 to 700 coins each) buy "
               "nothing.",
               "", "A player who buys the cheapest upgrade first buys both; the table above shows how much.", ""]
+    lines += endless_section(results, last)
     return "\n".join(lines)
+
+
+def coins_a_minute(battle):
+    return 60 * battle["coins"] / battle["time"] if battle["time"] > 0 else 0.0
+
+
+def endless_section(results, last):
+    """The endless defence against the last level played again: coins per minute of game time."""
+    pairs = [r["endless"] for r in results if r.get("endless")]
+    lines = ["## The endless defence against a late level", ""]
+    if not pairs:
+        return lines + ["No player cleared every level, so none played the endless defence.", ""]
+    late = [coins_a_minute(p["late"]) for p in pairs]
+    endless = [coins_a_minute(p["endless"]) for p in pairs]
+    waves = [p["endless"].get("waves", 0) for p in pairs]
+    times = [p["endless"]["time"] for p in pairs]
+    no_more = sum(1 for a, b in zip(late, endless) if b <= a)
+    lines += ["Each shopper that cleared every level plays level %d once more and then one endless run, with "
+              "the same upgrades; an endless run pays its kills (as a defeat does), a replayed level its "
+              "victory's coins." % last, "",
+              "| | runs | coins per minute | game time (s) | waves held |",
+              "|---|---:|---:|---:|---:|",
+              "| level %d again | %d | %.0f | %.0f | – |" % (last, len(pairs), sum(late) / len(late),
+                                                         sum(p["late"]["time"] for p in pairs) / len(pairs)),
+              "| endless run | %d | %.0f | %.0f | %.1f |" % (len(pairs), sum(endless) / len(endless),
+                                                           sum(times) / len(times), sum(waves) / len(waves)),
+              "", "The endless run earned no more per minute than the late level on %d of %d runs." % (
+                  no_more, len(pairs)), ""]
+    return lines
 
 
 def chart(results, first, last):
@@ -640,6 +807,8 @@ def main():
     parser.add_argument("--markdown")
     parser.add_argument("--chart")
     parser.add_argument("--json")
+    parser.add_argument("--no-endless", action="store_true",
+                        help="leave out the endless run after the last level (played by the shopper)")
     parser.add_argument("--check", action="store_true",
                         help="fail when a player gets stuck on a level it plays")
     args = parser.parse_args()
@@ -651,7 +820,7 @@ def main():
     started = time.time()
     manager = multiprocessing.Manager()
     progress = manager.Queue()
-    tasks = [(os.path.abspath(args.game), p, seed, first, last, args.overlay, progress)
+    tasks = [(os.path.abspath(args.game), p, seed, first, last, args.overlay, progress, not args.no_endless)
              for p in players for seed in range(1, args.seeds + 1)]
     results = []
     with multiprocessing.Pool(max(1, min(args.jobs, len(tasks)))) as pool:

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "engine/base/TextFile.h"
 #include "game/data/ConfigTableReader.h"
 #include "game/data/GameTypes.h"

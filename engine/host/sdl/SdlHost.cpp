@@ -20,12 +20,17 @@
 #include "engine/base/Threads.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/sdl/SdlAudioBackend.h"
+#include "engine/host/sdl/SdlClipboard.h"
+#include "engine/host/sdl/SdlHaptics.h"
 #include "engine/host/sdl/SdlRenderer.h"
 #include "engine/input/Camera.h"
+#include "engine/input/Clipboard.h"
+#include "engine/input/Haptics.h"
 #include "engine/input/PointerInput.h"
 #include "engine/time/QuitRequest.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenAnchor.h"
 #include "engine/ui/TextMeasurer.h"
 
 namespace eng {
@@ -62,6 +67,7 @@ SdlHost::~SdlHost() {
 bool SdlHost::Open(const Settings& settings) {
     if (m_open) Close();
     m_offscreen = settings.offscreen;
+    m_givenSafeArea = settings.safeArea;
     m_quit = false;
     m_quitHookRan = false;
 
@@ -193,6 +199,16 @@ bool SdlHost::Open(const Settings& settings) {
             return opened;
         });
 
+    // A window's clipboard and motor; offscreen runs have neither.
+    if (!m_offscreen) {
+        Clipboard::SetWriter(&SdlClipboard::Write);
+        m_clipboardInstalled = true;
+        if (std::unique_ptr<SdlHaptics> motor = SdlHaptics::Open()) {
+            Haptics::SetCurrent(std::move(motor));
+            m_hapticsInstalled = true;
+        }
+    }
+
     m_open = true;
     UpdateViewport();
     m_lastCounter = SDL_GetPerformanceCounter();
@@ -226,6 +242,10 @@ void SdlHost::Close() {
     FinishOpeningAudio();
     if (m_audioOpen) AudioBackend::Install(nullptr);
     m_audioOpen = false;
+    if (m_clipboardInstalled) Clipboard::SetWriter(nullptr);
+    m_clipboardInstalled = false;
+    if (m_hapticsInstalled) Haptics::SetCurrent(nullptr);
+    m_hapticsInstalled = false;
     m_renderer.reset();
     m_drawList.Clear();
     if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
@@ -322,17 +342,32 @@ void SdlHost::UpdateViewport() {
         m_windowW = m_outputW;
         m_windowH = m_outputH;
     }
-    Camera::Viewport v = Camera::Letterbox(static_cast<float>(m_outputW), static_cast<float>(m_outputH));
-    m_scale = v.width / Camera::kCanvasWidth;
-    m_viewX = v.x;
-    m_viewY = v.y;
-    if (m_renderer) m_renderer->SetViewport(m_viewX, m_viewY, m_scale);
-    // The camera converts in window pixels, as events report them.
-    if (Camera* camera = Camera::Main(m_scene)) {
-        float rx = m_outputW > 0 ? static_cast<float>(m_windowW) / static_cast<float>(m_outputW) : 1;
-        float ry = m_outputH > 0 ? static_cast<float>(m_windowH) / static_cast<float>(m_outputH) : 1;
-        camera->SetViewport({v.x * rx, v.y * ry, v.width * rx, v.height * ry});
-    }
+    ScreenInsets insets = m_givenSafeArea;
+#ifdef __EMSCRIPTEN__
+    ScreenInsets page = WebPage::SafeArea();
+    insets = {insets.top + page.top, insets.right + page.right, insets.bottom + page.bottom,
+              insets.left + page.left};
+#endif
+    m_safeArea = insets;
+    // Drawable pixels per window pixel (more than one on high-density screens).
+    float density = m_windowW > 0 ? static_cast<float>(m_outputW) / static_cast<float>(m_windowW) : 1;
+    Camera* camera = Camera::Main(m_scene);
+    ScreenFit fit = camera ? camera->GetFit() : ScreenFit{};
+    ScreenInsets dense{insets.top * density, insets.right * density, insets.bottom * density,
+                       insets.left * density};
+    m_layout = ScreenLayout::Fit(static_cast<float>(m_outputW), static_cast<float>(m_outputH), dense, fit);
+    m_scale = m_layout.scale;
+    m_viewX = m_layout.origin.x;
+    m_viewY = m_layout.origin.y;
+    // The area drawn reaches a pixel past each edge, so that no rounding leaves a row unpainted.
+    float pixel = m_scale > 0 ? 1 / m_scale : 1;
+    CanvasBox drawn{m_layout.visible.minX - pixel, m_layout.visible.minY - pixel,
+                    m_layout.visible.maxX + pixel, m_layout.visible.maxY + pixel};
+    if (m_renderer) m_renderer->SetViewport(m_viewX, m_viewY, m_scale, drawn);
+    // The camera converts in window pixels, as events report them; anchored widgets follow a new shape.
+    if (camera && camera->SetScreen(m_layout.Scaled(density > 0 ? 1 / density : 1), insets,
+                                    {static_cast<float>(m_windowW), static_cast<float>(m_windowH)}))
+        ScreenAnchor::ApplyAll(m_scene);
 }
 
 Vec2 SdlHost::PixelToCanvas(float px, float py) const {
@@ -370,6 +405,9 @@ void SdlHost::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    // The scene's camera may be new (a scene just loaded) and the page's safe area may have moved:
+    // the layout is put right before the frame's updates (a no-op when nothing changed).
+    UpdateViewport();
 }
 
 void SdlHost::HandleEvent(const SDL_Event& e) {
@@ -387,6 +425,13 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                 m_input->Backspace();
             else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
                 m_input->Return();
+            else if (key == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && m_textInputOn) {
+                // A paste goes to the focused field as typed text (a save code copied elsewhere).
+                if (char* text = SDL_GetClipboardText()) {
+                    m_input->TextInput(text);
+                    SDL_free(text);
+                }
+            }
             break;
         }
         case SDL_APP_WILLENTERBACKGROUND:

@@ -7,6 +7,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/host/DrawList.h"
+#include "engine/input/ScreenLayout.h"
 #include "engine/scene/Scene.h"
 
 struct SDL_Window;
@@ -21,9 +22,10 @@ class PointerInput;
 class SdlAudioBackend;
 class SdlRenderer;
 
-// The window host: a portrait window (or an offscreen surface) showing the 750 x 1334 canvas
-// letterboxed at any size and pixel density, SDL input turned into canvas pointer events and text,
-// sound over SDL_mixer, and frames run in the engine's fixed order, paced by vsync.
+// The window host: a window (or an offscreen surface) filled by the scene at any size, shape and
+// pixel density (ScreenLayout: the 750 x 1334 canvas and as much around it as the screen shows,
+// inside the screen's safe area), SDL input turned into canvas pointer events and text, sound over
+// SDL_mixer, and frames run in the engine's fixed order, paced by vsync.
 class SdlHost {
 public:
     struct Settings {
@@ -36,6 +38,10 @@ public:
         bool audio = true;
         // The font file; empty finds the game's own font as usual (the SC_FONT setting first).
         std::string font;
+        // The screen's safe area, in window pixels. In a web page the page's own
+        // (env(safe-area-inset-*)) is added; elsewhere the whole window is safe unless told here
+        // (a test showing what a notched phone gets).
+        ScreenInsets safeArea;
     };
     // Hooks the game decides: quitting (window close, the phone's terminate event, and the back key
     // when the input router has no `onBack`) and entering the background. The background hook runs
@@ -120,6 +126,20 @@ public:
     int OutputHeight() const {
         return m_outputH;
     }
+    // Window size (as events report pointer positions) and the safe area's insets in window pixels.
+    int WindowWidth() const {
+        return m_windowW;
+    }
+    int WindowHeight() const {
+        return m_windowH;
+    }
+    ScreenInsets SafeArea() const {
+        return m_safeArea;
+    }
+    // The screen's layout in output pixels.
+    const ScreenLayout& Layout() const {
+        return m_layout;
+    }
 
 private:
     static int EventFilter(void* self, SDL_Event* event);
@@ -157,11 +177,16 @@ private:
     bool m_audioOpen = false;
     bool m_textInputOn = false;
     bool m_measurerInstalled = false;
+    bool m_clipboardInstalled = false;
+    bool m_hapticsInstalled = false;
     int64_t m_finger = -1;             // the touch that drives the pointer, -1 when none
     int m_outputW = 0, m_outputH = 0;  // drawable pixels
     int m_windowW = 0, m_windowH = 0;  // window pixels, as events report them
+    ScreenInsets m_givenSafeArea;      // from the settings
+    ScreenInsets m_safeArea;           // in use, window pixels
+    ScreenLayout m_layout;             // in drawable pixels
     float m_scale = 1;                 // drawable pixels per canvas unit
-    float m_viewX = 0, m_viewY = 0;    // canvas's top-left corner, drawable pixels
+    float m_viewX = 0, m_viewY = 0;    // reference canvas's top-left corner, drawable pixels
     float m_frameSeconds = 1.0f / 60;  // the display's frame time, for pacing without vsync
     uint64_t m_lastCounter = 0;
     std::function<void()> m_pageBeforeFrame;

@@ -20,10 +20,12 @@ namespace eng {
 namespace {
 
 constexpr uint64_t kTextKeepFrames = 180;  // a run not drawn for this long is dropped
-// Turned parts kept, and their pixels; beyond either they are all turned again.
-constexpr size_t kMaxTurned = 2048;
-constexpr int64_t kMaxTurnedPixels = int64_t{16} << 20;
-constexpr size_t kMaxPages = 6;  // beyond this, every picture and run is made again
+// The pixels of kept turned parts, a square canvas unit's worth at each output pixel: 1 Mpx
+// (4 MB) at one output pixel a canvas unit.
+constexpr int64_t kTurnedPixelsPerScale2 = int64_t{1} << 20;
+// Text runs kept, and their pixels a square canvas unit; beyond either the least recently drawn go.
+constexpr size_t kMaxTextRuns = 512;
+constexpr int64_t kTextPixelsPerScale2 = int64_t{1} << 20;
 const std::vector<int> kQuad{0, 1, 2, 0, 2, 3};
 
 SDL_Color ToSdl(Color c) {
@@ -57,14 +59,15 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& fontPath)
     : m_renderer(renderer),
       m_fonts(std::make_unique<SdlFonts>(fontPath)),
       m_measurer(std::make_unique<SdlTextMeasurer>(*m_fonts)),
-      m_textures(std::make_unique<SdlTextureCache>(renderer)) {
+      m_textures(std::make_unique<SdlTextureCache>(renderer)),
+      m_turned(std::make_unique<SdlTurnedParts>(kTurnedPixelsPerScale2)) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlRenderer::~SdlRenderer() {
-    DropTurned();
+    m_turned->Clear();
     ClearText();
     m_textures.reset();
 }
@@ -73,13 +76,35 @@ const TextMeasurer& SdlRenderer::Measurer() const {
     return *m_measurer;
 }
 
+SdlRenderer::CacheFigures SdlRenderer::Caches() const {
+    SdlTexturePages& pages = m_textures->Pages();
+    CacheFigures out;
+    out.pageBytes = pages.Bytes();
+    out.pageBudget = pages.Budget();
+    out.pages = pages.PageCount();
+    out.picturesFreed = pages.Freed();
+    out.turnedBytes = m_turned->Pixels() * 4;
+    out.turnedBudget = m_turned->Budget() * 4;
+    out.turnedHits = m_turned->hits;
+    out.turnedMisses = m_turned->misses;
+    out.textBytes = m_textPixels * 4;
+    out.textBudget = m_textPixelBudget * 4;
+    out.textRuns = m_text.size();
+    return out;
+}
+
 bool SdlRenderer::HasFont() const {
     return m_fonts->Available();
 }
 
-void SdlRenderer::SetViewport(float x, float y, float scale) {
+void SdlRenderer::SetViewport(float x, float y, float scale, const CanvasBox& area) {
+    m_area = area;
     if (scale != m_scale) {
-        m_textures->NewPixelScale();
+        m_textures->NewPixelScale(scale);
+        float pixelsPerUnit2 = std::max(1.0f, scale * scale);
+        m_turned->SetBudget(
+            static_cast<int64_t>(static_cast<float>(kTurnedPixelsPerScale2) * pixelsPerUnit2));
+        m_textPixelBudget = static_cast<int64_t>(static_cast<float>(kTextPixelsPerScale2) * pixelsPerUnit2);
         ClearText();  // runs are kept by pixel size: the old sizes will not be drawn again
     }
     m_x = x;
@@ -93,20 +118,31 @@ Vec2 SdlRenderer::CanvasToPixel(Vec2 canvas) const {
 }
 
 void SdlRenderer::DropTextures() {
-    DropTurned();  // made from the pages' pixels
-    m_textures->Clear();
+    m_turned->Clear();  // made from the pages' pixels
     ClearText();
+    m_textures->Clear();
 }
 
 void SdlRenderer::ClearText() {
-    m_text.clear();  // their space in the pages stays taken until the pages are emptied
+    for (auto& [key, entry] : m_text)
+        FreeText(entry);
+    m_text.clear();
+}
+
+void SdlRenderer::FreeText(TextEntry& entry) {
+    for (TextLine& line : entry.rendered) {
+        m_textPixels -= int64_t{line.width} * line.height;
+        m_textures->Pages().Free(line.region);
+    }
+    entry.rendered.clear();
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
     ++m_frame;
     m_counts = {};
     m_lastTexture = nullptr;
-    if (m_textures->Pages().PageCount() > kMaxPages) DropTextures();
+    m_textures->Pages().NewFrame();
+    if (Software()) m_turned->NewFrame();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clipRect[2] = -1;  // no clip set
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
@@ -129,6 +165,11 @@ void SdlRenderer::Draw(const DrawList& list) {
             m_wanted.push_back(
                 {cmd.texture, cmd.greyed, cmd.textureSize.x, cmd.textureSize.y, TextureScale(cmd)});
     m_textures->Prepare(m_wanted);
+    // The runs too, so that every page is written before anything of the frame is drawn from it
+    // (a write to a page a queued draw reads makes SDL draw the queue first, and a GPU wait).
+    for (const DrawCommand& cmd : list.Commands())
+        if (cmd.kind == DrawKind::Text)
+            if (int pixelSize = PixelSizeOf(cmd.text)) TextFor(cmd.text, pixelSize);
 
     for (const DrawCommand& cmd : list.Commands()) {
         if (!SetClip(cmd)) continue;  // clipped away entirely
@@ -143,7 +184,7 @@ void SdlRenderer::Draw(const DrawList& list) {
 }
 
 bool SdlRenderer::SetClip(const DrawCommand& cmd) {
-    CanvasRect box{-Camera::kCanvasWidth / 2, 0, Camera::kCanvasWidth / 2, Camera::kCanvasHeight};
+    CanvasRect box = m_area;
     if (cmd.clipped) {
         box.minX = std::max(box.minX, cmd.clip.minX);
         box.minY = std::max(box.minY, cmd.clip.minY);
@@ -339,14 +380,17 @@ bool SdlRenderer::DrawRectangle(const Region* region, const std::vector<SDL_Vert
     src.x += region->x;
     src.y += region->y;
     if (!upright) {
-        // A turned copy is turned once and kept: the same part in the same pose is met again
-        // (troops of a type share their poses), and turning is most of a turned copy's cost.
-        int side = 0;
-        if (SDL_Texture* turned = Turned(texture, src, dst, angle, flip, side)) {
+        // Turned to the nearest whole degree (a part's tip moves less than half a pixel in 60), so
+        // that poses a frame or two apart share their turned copy.
+        angle = std::round(angle);
+        // A turned part met again is copied from its kept turned texture: troops of a type share
+        // their poses, and turning is most of a turned copy's cost.
+        int turnedW = 0, turnedH = 0;
+        if (SDL_Texture* turned = Turned(*region, src, dst, angle, flip, turnedW, turnedH)) {
             Vec2 mid{dst.x + dst.w / 2, dst.y + dst.h / 2};
-            auto half = static_cast<float>(side) / 2;
-            SDL_FRect whole{std::floor(mid.x) - half, std::floor(mid.y) - half, static_cast<float>(side),
-                            static_cast<float>(side)};
+            SDL_FRect whole{std::floor(mid.x) - static_cast<float>(turnedW) / 2,
+                            std::floor(mid.y) - static_cast<float>(turnedH) / 2, static_cast<float>(turnedW),
+                            static_cast<float>(turnedH)};
             SDL_SetTextureColorMod(turned, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(turned, c.a);
             SDL_RenderCopyF(m_renderer, turned, nullptr, &whole);
@@ -356,9 +400,17 @@ bool SdlRenderer::DrawRectangle(const Region* region, const std::vector<SDL_Vert
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
-    if (upright)
+    auto srcW = static_cast<float>(src.w), srcH = static_cast<float>(src.h);
+    if (upright && std::abs(dst.w - srcW) < 0.5f && std::abs(dst.h - srcH) < 0.5f) {
+        // Drawn at the size it was made: copied pixel for pixel on whole pixels (a float rectangle
+        // a hair smaller than the picture would be cut to a pixel less and go through SDL's
+        // scaling blitter).
+        SDL_Rect whole{static_cast<int>(std::lround(dst.x + (dst.w - srcW) / 2)),
+                       static_cast<int>(std::lround(dst.y + (dst.h - srcH) / 2)), src.w, src.h};
+        SDL_RenderCopy(m_renderer, texture, &src, &whole);
+    } else if (upright) {
         SDL_RenderCopyF(m_renderer, texture, &src, &dst);
-    else
+    } else
         SDL_RenderCopyExF(m_renderer, texture, &src, &dst, angle, nullptr, flip);
     Count(texture);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -366,38 +418,46 @@ bool SdlRenderer::DrawRectangle(const Region* region, const std::vector<SDL_Vert
     return true;
 }
 
-SDL_Texture* SdlRenderer::Turned(SDL_Texture* page, const SDL_Rect& src, const SDL_FRect& dst, double angle,
-                                 int flip, int& side) {
-    // Turned about its centre, the part stays within a square of its diagonal (and a pixel round it).
-    side = static_cast<int>(std::ceil(std::hypot(dst.w, dst.h))) + 2;
-    side += side % 2;
-    TurnedKey key{page,
-                  src.x,
-                  src.y,
-                  src.w,
-                  src.h,
-                  static_cast<int>(std::lround(dst.w)),
-                  static_cast<int>(std::lround(dst.h)),
-                  std::lround(angle * 100),
-                  flip};
-    auto it = m_turned.find(key);
-    if (it != m_turned.end()) return it->second;
-    if (m_turned.size() >= kMaxTurned || m_turnedPixels + int64_t{side} * side > kMaxTurnedPixels)
-        DropTurned();
+SDL_Texture* SdlRenderer::Turned(const Region& region, const SDL_Rect& src, const SDL_FRect& dst,
+                                 double angle, int flip, int& w, int& h) {
+    SdlTurnedParts::Key key{region.slot,
+                            region.generation,
+                            src.x,
+                            src.y,
+                            src.w,
+                            src.h,
+                            static_cast<int>(std::lround(dst.w)),
+                            static_cast<int>(std::lround(dst.h)),
+                            std::lround(angle * 100),
+                            flip};
+    // Turned about its centre, the part stays within these bounds (and a pixel round them), even
+    // in number so that the centre lands on a pixel's corner.
+    double turn = angle / kRadToDeg, cosA = std::abs(std::cos(turn)), sinA = std::abs(std::sin(turn));
+    w = static_cast<int>(std::ceil(dst.w * cosA + dst.h * sinA)) + 2;
+    h = static_cast<int>(std::ceil(dst.w * sinA + dst.h * cosA)) + 2;
+    w += w % 2;
+    h += h % 2;
+    bool seenBefore = false;
+    if (SDL_Texture* kept = m_turned->Find(key, seenBefore)) return kept;
+    int64_t pixels = int64_t{w} * h;
+    if (!seenBefore || !m_turned->HasRoom(pixels)) return nullptr;  // turned as it is drawn
     SDL_Texture* turned =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!turned) return nullptr;
     SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
-    // The part's pixels are turned into a clear square as they are, without blending or tint:
+    // The part's pixels are turned into a clear texture as they are, without blending or tint:
     // the copy onto the frame blends and tints them as a turned copy would.
     SDL_SetRenderTarget(m_renderer, turned);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
     SDL_RenderClear(m_renderer);
+    SDL_Texture* page = region.texture;
     SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
-    auto half = static_cast<float>(side) / 2;
-    SDL_FRect at{half - dst.w / 2 + (dst.x + dst.w / 2 - std::floor(dst.x + dst.w / 2)),
-                 half - dst.h / 2 + (dst.y + dst.h / 2 - std::floor(dst.y + dst.h / 2)), dst.w, dst.h};
+    SDL_SetTextureColorMod(page, 255, 255, 255);
+    SDL_SetTextureAlphaMod(page, 255);
+    SDL_FRect at{static_cast<float>(w) / 2 - dst.w / 2 + (dst.x + dst.w / 2 - std::floor(dst.x + dst.w / 2)),
+                 static_cast<float>(h) / 2 - dst.h / 2 + (dst.y + dst.h / 2 - std::floor(dst.y + dst.h / 2)),
+                 dst.w, dst.h};
     SDL_RenderCopyExF(m_renderer, page, &src, &at, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
@@ -406,16 +466,8 @@ SDL_Texture* SdlRenderer::Turned(SDL_Texture* page, const SDL_Rect& src, const S
     SDL_Rect clip{m_clipRect[0], m_clipRect[1], m_clipRect[2], m_clipRect[3]};
     if (clip.w > 0) SDL_RenderSetClipRect(m_renderer, &clip);
     Count(page);
-    m_turned.emplace(key, turned);
-    m_turnedPixels += int64_t{side} * side;
+    m_turned->Keep(key, turned, pixels);
     return turned;
-}
-
-void SdlRenderer::DropTurned() {
-    for (auto& [key, texture] : m_turned)
-        SDL_DestroyTexture(texture);
-    m_turned.clear();
-    m_turnedPixels = 0;
 }
 
 // Textured triangles for the software renderer, cut along their longest edge until each is small
@@ -482,15 +534,28 @@ void SdlRenderer::FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color
 SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) {
     auto it = m_text.find(TextKeyView{run.text, pixelSize, run.wrapWidth, run.bold});
     if (it != m_text.end()) {
-        it->second.lastUsed = m_frame;
-        return it->second;
+        TextEntry& entry = it->second;
+        entry.lastUsed = m_frame;
+        bool held = std::all_of(entry.rendered.begin(), entry.rendered.end(), [this](const TextLine& line) {
+            return !line.region.texture || m_textures->Pages().Holds(line.region);
+        });
+        if (held) return entry;
+        FreeText(entry);  // a line's space was given to another picture: the run is drawn again
+        RenderText(entry, run, pixelSize);
+        return entry;
     }
+    KeepTextWithinBudget();
     TextEntry& entry = m_text[TextKey{run.text, pixelSize, run.wrapWidth, run.bold}];
     entry.lastUsed = m_frame;
     entry.lines = m_measurer->Lines(run.text, run.fontSize, run.bold, run.wrapWidth);
-    TTF_Font* font = m_fonts->Get(pixelSize, run.bold);
-    if (!font) return entry;
     ReportMissingGlyphs(run.text);
+    RenderText(entry, run, pixelSize);
+    return entry;
+}
+
+void SdlRenderer::RenderText(TextEntry& entry, const TextRun& run, int pixelSize) {
+    TTF_Font* font = m_fonts->Get(pixelSize, run.bold);
+    if (!font) return;
     for (const std::string& line : entry.lines) {
         TextLine out;
         bool blank = std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -499,7 +564,9 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) 
             if (surface) {
                 out.width = surface->w;
                 out.height = surface->h;
-                if (!m_textures->Pages().Place(surface, out.region))
+                if (m_textures->Pages().Place(surface, out.region))
+                    m_textPixels += int64_t{out.width} * out.height;
+                else
                     Log::Error("cannot make a texture of the text \"" + line + "\": " + SDL_GetError());
                 SDL_FreeSurface(surface);
             } else {
@@ -508,7 +575,19 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) 
         }
         entry.rendered.push_back(out);
     }
-    return entry;
+}
+
+void SdlRenderer::KeepTextWithinBudget() {
+    while (m_text.size() >= kMaxTextRuns || m_textPixels > m_textPixelBudget) {
+        auto oldest = m_text.end();
+        for (auto it = m_text.begin(); it != m_text.end(); ++it)
+            if (it->second.lastUsed < m_frame &&
+                (oldest == m_text.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == m_text.end()) return;  // all of it is this frame's
+        FreeText(oldest->second);
+        m_text.erase(oldest);
+    }
 }
 
 void SdlRenderer::ReportMissingGlyphs(const std::string& text) {
@@ -523,14 +602,20 @@ void SdlRenderer::ReportMissingGlyphs(const std::string& text) {
     }
 }
 
+int SdlRenderer::PixelSizeOf(const TextRun& run) const {
+    const Affine& m = run.toCanvas;
+    float nodeScale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+    if (nodeScale <= 0 || run.fontSize <= 0) return 0;
+    float wanted = run.fontSize * nodeScale * m_scale;
+    if (wanted < 1) return 0;  // too small to read
+    return std::min(static_cast<int>(std::lround(wanted)), SdlFonts::kMaxPixelSize);
+}
+
 void SdlRenderer::DrawText(const DrawCommand& cmd) {
     const TextRun& run = cmd.text;
     const Affine& m = run.toCanvas;
-    float nodeScale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
-    if (nodeScale <= 0 || run.fontSize <= 0) return;
-    float wanted = run.fontSize * nodeScale * m_scale;
-    if (wanted < 1) return;  // too small to read
-    int pixelSize = std::min(static_cast<int>(std::lround(wanted)), SdlFonts::kMaxPixelSize);
+    int pixelSize = PixelSizeOf(run);
+    if (pixelSize == 0) return;
     TextEntry& entry = TextFor(run, pixelSize);
     if (!m_fonts->Available()) {
         DrawPlaceholderText(cmd, entry.lines);
@@ -549,6 +634,7 @@ void SdlRenderer::DrawText(const DrawCommand& cmd) {
     for (size_t i = 0; i < entry.rendered.size(); ++i) {
         const TextLine& line = entry.rendered[i];
         if (!line.region.texture) continue;
+        m_textures->Pages().Touch(line.region);
         float w = static_cast<float>(line.width) / k, h = static_cast<float>(line.height) / k;
         float x = run.rectMin.x;
         if (run.align == TextAlign::Center) x += (run.rectSize.x - w) / 2;
@@ -613,6 +699,7 @@ void SdlRenderer::DrawPlaceholderText(const DrawCommand& cmd, const std::vector<
 void SdlRenderer::DropStaleText() {
     for (auto it = m_text.begin(); it != m_text.end();) {
         if (m_frame - it->second.lastUsed > kTextKeepFrames) {
+            FreeText(it->second);
             it = m_text.erase(it);
         } else {
             ++it;

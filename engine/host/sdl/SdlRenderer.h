@@ -12,6 +12,7 @@
 #include "engine/host/DrawList.h"
 #include "engine/host/sdl/SdlTextureCache.h"
 #include "engine/host/sdl/SdlTexturePages.h"
+#include "engine/host/sdl/SdlTurnedParts.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -27,14 +28,14 @@ class TextMeasurer;
 
 // Draws a DrawList with an SDL renderer: every picture, fill, solid and skeleton part as geometry
 // (so rotation, fills and tints need nothing else), text through SDL_ttf. Pictures and text lines
-// are regions of a few shared, packed texture pages (emptied and made again when they grow past a
-// few), so that on an accelerated
+// are regions of a few shared, packed texture pages (the space of what is no longer drawn given to
+// what is, within a budget), so that on an accelerated
 // renderer the frame's triangles are gathered into one list per run of one texture, each handed to
 // SDL in a single SDL_RenderGeometry call; plain fills use a white square of the page at hand. On
 // SDL's software renderer, quads that are rectangles of their picture are copied instead (its
 // triangle filler is not exact on large pictures), and other large textured triangles are cut
-// smaller. What lies outside the canvas (or its clip) is not drawn. The canvas is placed on the
-// output by a viewport (letterboxing); what lies outside it is left black. Rendered text runs are
+// smaller. What lies outside the area shown (or a command's clip) is not drawn. The canvas is placed
+// on the output by a viewport. Rendered text runs are
 // kept by text, pixel size, wrap width and weight, white, and tinted when drawn; runs not drawn for
 // a while are dropped. Without a font every character is drawn as a box outline.
 class SdlRenderer {
@@ -45,9 +46,10 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Where the canvas lies on the output: its top-left corner in output pixels and the output
-    // pixels per canvas unit. A new scale rasterises pictures and text again at the new size.
-    void SetViewport(float x, float y, float scale);
+    // Where the canvas lies on the output: the reference canvas's top-left corner in output pixels,
+    // the output pixels per canvas unit, and the canvas area the output shows (nothing outside it is
+    // drawn). A new scale rasterises pictures and text again at the new size.
+    void SetViewport(float x, float y, float scale, const CanvasBox& area = ScreenLayout::kReference);
     float PixelScale() const { return m_scale; }
     // Output pixel of a canvas point.
     Vec2 CanvasToPixel(Vec2 canvas) const;
@@ -71,6 +73,17 @@ public:
         int textureSwitches = 0;
     };
     const FrameCounts& LastFrame() const { return m_counts; }
+    // What the renderer keeps, against its budgets: the pages (with the pictures of their own),
+    // the turned parts of the software renderer, the text runs.
+    struct CacheFigures {
+        int64_t pageBytes = 0, pageBudget = 0;
+        size_t pages = 0;
+        int64_t picturesFreed = 0;  // to make room, since the renderer was made
+        int64_t turnedBytes = 0, turnedBudget = 0, turnedHits = 0, turnedMisses = 0;
+        int64_t textBytes = 0, textBudget = 0;
+        size_t textRuns = 0;
+    };
+    CacheFigures Caches() const;
     // Draws as on an accelerated renderer even on the software one (whose triangle filler is not
     // exact), so that the counts are those a GPU would be given.
     void UseAcceleratedPath(bool on) { m_forceGeometry = on; }
@@ -120,11 +133,11 @@ private:
     void Submit(const Region* region, const std::vector<SDL_Vertex>& vertices,
                 const std::vector<int>& indices);
     bool DrawRectangle(const Region* region, const std::vector<SDL_Vertex>& vertices);
-    // The part `src` of `page` drawn `dst` large and turned by `angle` (degrees, SDL's flip), in a
-    // clear `side` square texture centred on it: made once, then kept; null when it cannot be made.
-    SDL_Texture* Turned(SDL_Texture* page, const SDL_Rect& src, const SDL_FRect& dst, double angle, int flip,
-                        int& side);
-    void DropTurned();
+    // The part `src` of the region's page drawn `dst` large and turned by `angle` (degrees, SDL's
+    // flip), in a clear texture of `w` x `h` (the turned part's bounds and a pixel round them)
+    // centred on it: made the second time the part is met, then kept; null when none is kept.
+    SDL_Texture* Turned(const Region& region, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                        int flip, int& w, int& h);
     void DrawSplit(const Region& region, const std::vector<SDL_Vertex>& vertices,
                    const std::vector<int>& indices);
     // One triangle of DrawSplit, cut until its doubled area is within `limit`, into m_split.
@@ -134,6 +147,15 @@ private:
     void DrawPlaceholderText(const DrawCommand& cmd, const std::vector<std::string>& lines);
     void FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color);
     TextEntry& TextFor(const TextRun& run, int pixelSize);
+    // The pixel size the run is rendered at; 0 when it is too small to draw.
+    int PixelSizeOf(const TextRun& run) const;
+    // Renders the entry's lines into the pages.
+    void RenderText(TextEntry& entry, const TextRun& run, int pixelSize);
+    // Gives the entry's lines' space back.
+    void FreeText(TextEntry& entry);
+    // Makes room for one more run: the least recently drawn go while the runs or their pixels are
+    // over the budget.
+    void KeepTextWithinBudget();
     // Warns, once for each character, of one the font would draw as a box.
     void ReportMissingGlyphs(const std::string& text);
     // Clips to the canvas (and the command's own clip); false when nothing of it can show.
@@ -161,13 +183,13 @@ private:
     CanvasRect m_clipBox;  // the canvas rectangle the current clip lets through
     int m_clipRect[4] = {0, 0, -1, -1};
     FrameCounts m_counts;
-    // Turned parts as the software renderer draws them: page, source rectangle, drawn width and
-    // height, angle in hundredths of a degree, flip.
-    using TurnedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, long, int>;
-    std::map<TurnedKey, SDL_Texture*> m_turned;
-    int64_t m_turnedPixels = 0;
+    // Turned parts as the software renderer draws them.
+    std::unique_ptr<SdlTurnedParts> m_turned;
+    int64_t m_textPixels = 0;  // of the runs kept
+    int64_t m_textPixelBudget = int64_t{1} << 20;
     SDL_Texture* m_lastTexture = nullptr;
     float m_x = 0, m_y = 0, m_scale = 1;
+    CanvasRect m_area = ScreenLayout::kReference;
     uint64_t m_frame = 0;
 };
 

@@ -17,7 +17,21 @@ namespace eng {
 namespace {
 
 constexpr float kMinScale = 1.0f / 16, kMaxScale = 16;
-constexpr int kPageSize = 2048;
+// A page is 2048 pixels square for every output pixel a canvas unit (and never less), as large as the
+// renderer allows at most: at any pixel scale a busy battle's pictures share one page (the largest
+// have textures of their own). The pages and those pictures keep within 48 MB a square unit.
+constexpr int kPageSidePerScale = 2048;
+constexpr int64_t kBudgetPerScale2 = int64_t{48} << 20, kMaxBudget = int64_t{256} << 20;
+
+int PageSideFor(float scale) {
+    float side = static_cast<float>(kPageSidePerScale) * std::max(scale, 1.0f);
+    return (static_cast<int>(std::ceil(side)) + 255) / 256 * 256;
+}
+
+int64_t BudgetFor(float scale) {
+    double area = std::max(1.0, static_cast<double>(scale) * scale);
+    return std::min(kMaxBudget, static_cast<int64_t>(static_cast<double>(kBudgetPerScale2) * area));
+}
 
 // Takes the colour out of a picture: each pixel becomes its own brightness, alpha kept.
 void Desaturate(SDL_Surface*& surface) {
@@ -69,8 +83,14 @@ int MaxTextureSize(SDL_Renderer* renderer) {
 }
 
 SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer)
-    : m_maxTextureSize(MaxTextureSize(renderer)),
-      m_pages(renderer, std::min(kPageSize, MaxTextureSize(renderer))) {}
+    : m_maxTextureSize(MaxTextureSize(renderer)), m_pages(renderer, MaxTextureSize(renderer)) {
+    m_pages.Resize(PageSideFor(1), BudgetFor(1));
+}
+
+void SdlTextureCache::NewPixelScale(float scale) {
+    ++m_epoch;
+    m_pages.Resize(PageSideFor(scale), BudgetFor(scale));
+}
 
 SdlTextureCache::~SdlTextureCache() {
     Clear();
@@ -90,8 +110,13 @@ bool SdlTextureCache::Needs(KeyView key, float nativeWidth, float nativeHeight, 
     // A picture is first made at the size it is drawn, so that it is copied pixel for pixel.
     bucket = svg ? std::min(std::clamp(scale, kMinScale, kMaxScale), limit) : 0;
     if (it == m_textures.end()) return true;
-    if (!svg) return false;
     Entry& e = it->second;
+    if (!m_pages.Holds(e.region)) {  // its space was given to another: made again
+        if (svg) bucket = std::max(bucket, std::min(e.scale, limit));
+        return true;
+    }
+    m_pages.Touch(e.region);
+    if (!svg) return false;
     // Within one pixel scale a picture only grows, a half octave at a time, so that copies drawn
     // at different sizes share one raster; after a resize one that is two steps too large is
     // made again at the size drawn.
@@ -204,10 +229,14 @@ const SdlTexturePages::Region* SdlTextureCache::Keep(const Key& key, SDL_Surface
     }
     if (!placed) {
         m_failed.insert(key);
-        if (auto it = m_textures.find(key); it != m_textures.end()) m_textures.erase(it);
+        if (auto it = m_textures.find(key); it != m_textures.end()) {
+            m_pages.Free(it->second.region);
+            m_textures.erase(it);
+        }
         return nullptr;
     }
     Entry& entry = m_textures[key];
+    m_pages.Free(entry.region);  // the smaller raster it replaces
     entry = {region, bucket, m_epoch};
     return &entry.region;
 }

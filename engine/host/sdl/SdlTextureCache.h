@@ -18,8 +18,9 @@ namespace eng {
 // rasterised at the size it is drawn on screen, so that it is copied pixel for pixel and stays
 // crisp at any window size; again, a half octave larger, whenever it is drawn larger, and, once
 // the pixel scale has changed (the window was resized), also when it is drawn much smaller. A PNG
-// is loaded as it is. A file that cannot be read is reported once and then draws nothing.
-// Pictures made again larger leave their old space unused until Clear.
+// is loaded as it is. A file that cannot be read is reported once and then draws nothing. A
+// picture made again gives its old space back; one whose space the pages gave to another (it was
+// not drawn for longest) is made again when it is next drawn.
 class SdlTextureCache {
 public:
     explicit SdlTextureCache(SDL_Renderer* renderer);
@@ -45,8 +46,9 @@ public:
     // worker threads (the first frame of a screen wants many at once); textures are made here, on
     // the calling thread.
     void Prepare(const std::vector<Wanted>& wanted);
-    // The window's pixel scale changed: pictures far larger than needed may be rasterised smaller.
-    void NewPixelScale() { ++m_epoch; }
+    // The output's pixel scale changed to `scale` (output pixels per canvas unit): pictures far
+    // larger than needed may be rasterised smaller, and new pages are sized for it.
+    void NewPixelScale(float scale);
     // Forgets every texture (the renderer lost them).
     void Clear();
     size_t Size() const { return m_textures.size(); }

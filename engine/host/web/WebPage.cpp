@@ -29,6 +29,50 @@ EM_JS(void, sc_page_write_through, (), {
 
 EM_JS(void, sc_page_all_written, (), { delete document.body.dataset.saving; });
 
+// One link at the page's bottom corner, made once and pointed at the latest file offered.
+EM_JS(void, sc_page_offer_download, (const char* path, const char* name, const char* label), {
+    var file = UTF8ToString(path);
+    var bytes;
+    try { bytes = FS.readFile(file); } catch (e) { console.error('守城: cannot offer ' + file + ': ' + e); return; }
+    var link = document.getElementById('download');
+    if (!link) {
+        link = document.createElement('a');
+        link.id = 'download';
+        link.style.cssText = 'position:fixed;right:8px;bottom:8px;z-index:10;padding:6px 10px;' +
+            'background:rgba(43,35,32,0.85);color:#f3e6c8;font:14px sans-serif;border-radius:6px;text-decoration:none';
+        document.body.appendChild(link);
+    }
+    if (link.href) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/x-ndjson'}));
+    link.download = UTF8ToString(name);
+    link.textContent = UTF8ToString(label);
+    document.body.dataset.download = file;
+});
+
+// The screen's safe area (a notch, rounded corners, the home indicator) as the page's CSS gives it:
+// a hidden element padded by env(safe-area-inset-*), measured again whenever the page is resized
+// or turned. Side 0 top, 1 right, 2 bottom, 3 left, in CSS pixels.
+EM_JS(double, sc_page_safe_area, (int side), {
+    if (!Module['scSafeArea']) {
+        var probe = document.createElement('div');
+        probe.id = 'sc-safe-area';
+        probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;' +
+                              'pointer-events:none;padding:env(safe-area-inset-top, 0px) ' +
+                              'env(safe-area-inset-right, 0px) env(safe-area-inset-bottom, 0px) ' +
+                              'env(safe-area-inset-left, 0px)';
+        document.body.appendChild(probe);
+        var measure = function() {
+            var style = getComputedStyle(probe);
+            Module['scSafeArea'] = [style.paddingTop, style.paddingRight, style.paddingBottom,
+                                    style.paddingLeft].map(function(v) { return parseFloat(v) || 0; });
+        };
+        measure();
+        window.addEventListener('resize', measure);
+        window.addEventListener('orientationchange', measure);
+    }
+    return Module['scSafeArea'][side];
+});
+
 // The hidden field the phone's keyboard types into. Its text goes to the game and the field is
 // emptied again; keys (Backspace, Enter) reach SDL's own key handling as they bubble up, and key
 // presses are kept from SDL, which would otherwise send their text a second time.
@@ -163,6 +207,10 @@ void WebPage::ShowKeyboard(int x, int y, int width, int height) {
     sc_page_show_keyboard(x, y, width, height, g_typed, static_cast<int>(sizeof g_typed));
 }
 
+void WebPage::OfferDownload(const std::string& path, const std::string& name, const std::string& label) {
+    sc_page_offer_download(path.c_str(), name.c_str(), label.c_str());
+}
+
 void WebPage::HideKeyboard() {
     sc_page_hide_keyboard();
 }
@@ -170,6 +218,11 @@ void WebPage::HideKeyboard() {
 void WebPage::EnteredBackground() {
     if (State().onBackground) State().onBackground();
     WriteThrough();
+}
+
+ScreenInsets WebPage::SafeArea() {
+    return {static_cast<float>(sc_page_safe_area(0)), static_cast<float>(sc_page_safe_area(1)),
+            static_cast<float>(sc_page_safe_area(2)), static_cast<float>(sc_page_safe_area(3))};
 }
 
 }  // namespace eng

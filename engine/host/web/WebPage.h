@@ -1,5 +1,8 @@
 #pragma once
 #include <functional>
+#include <string>
+
+#include "engine/input/ScreenLayout.h"
 
 namespace eng {
 
@@ -25,6 +28,12 @@ public:
     // scrolls nothing and the keyboard's text comes to the game as SDL text input.
     static void ShowKeyboard(int x, int y, int width, int height);
     static void HideKeyboard();
+    // A file of the game's folders offered to the player: a link in the page's corner that saves
+    // it under `name` (the page's body names the file in data-download, for tests).
+    static void OfferDownload(const std::string& path, const std::string& name, const std::string& label);
+    // The screen's safe area as the page's CSS gives it (env(safe-area-inset-*)), in CSS pixels,
+    // which are the window's pixels in a page.
+    static ScreenInsets SafeArea();
 
     // Called back from the page's script: the page went to the background; a write through ended.
     static void EnteredBackground();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/scene/Template.h"
 #include "support/EngineFixture.h"

@@ -25,35 +25,16 @@ protected:
     }
 };
 
-TEST_F(CameraTest, LetterboxKeepsTheCanvasProportions) {
-    struct Case {
-        float w, h;
-        eng::Camera::Viewport v;
-    };
-    const Case cases[] = {
-        {750, 1334, {0, 0, 750, 1334}},
-        {1500, 1334, {375, 0, 750, 1334}},   // a wide window: bars left and right
-        {375, 1334, {0, 333.5f, 375, 667}},  // a narrow one: bars above and below
-        {1080, 1920, {0.27f, 0, 1079.46f, 1920}},
-    };
-    for (const Case& c : cases) {
-        eng::Camera::Viewport v = eng::Camera::Letterbox(c.w, c.h);
-        EXPECT_NEAR(v.x, c.v.x, 1e-2) << c.w << "x" << c.h;
-        EXPECT_NEAR(v.y, c.v.y, 1e-2) << c.w << "x" << c.h;
-        EXPECT_NEAR(v.width, c.v.width, 1e-2) << c.w << "x" << c.h;
-        EXPECT_NEAR(v.height, c.v.height, 1e-2) << c.w << "x" << c.h;
-    }
-}
-
 TEST_F(CameraTest, ScreenPixelsMapToTheCanvas) {
     eng::Camera* cam = MakeCanvas(R"({"name": "Canvas", "scale": 0.01, "components": [{"type": "Camera"}]})");
     ASSERT_TRUE(cam);
-    cam->SetViewport(eng::Camera::Letterbox(1500, 1334));
+    // A wide window: the whole reference height, and the canvas centred with more on either side.
+    cam->SetViewport(cam->Fit(1500, 1334));
     ExpectNear(cam->ScreenToCanvas({375, 0}), {-375, 1334}, "top left of the canvas");
     ExpectNear(cam->ScreenToCanvas({1125, 1334}), {375, 0}, "bottom right");
     ExpectNear(cam->ScreenToCanvas({750, 667}), {0, 667}, "centre");
     ExpectNear(cam->CanvasToScreen({0, 0}), {750, 1334}, "bottom centre on screen");
-    EXPECT_FALSE(eng::Camera::InsideCanvas(cam->ScreenToCanvas({100, 667}))) << "a tap on the bar";
+    EXPECT_FALSE(eng::Camera::InsideCanvas(cam->ScreenToCanvas({100, 667}))) << "a tap beside the canvas";
     eng::Vec2 round = cam->CanvasToScreen(cam->ScreenToCanvas({901, 222}));
     ExpectNear(round, {901, 222}, "round trip");
 }

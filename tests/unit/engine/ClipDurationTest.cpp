@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "BuildPaths.h"
 #include "engine/audio/AudioBackend.h"
 
 namespace fs = std::filesystem;

@@ -460,3 +460,59 @@ TEST_F(DrawListSkeletonTest, EachVisiblePartIsAQuadTintedByTheRigAndTheSkeleton)
         minX = std::min(minX, v.position.x);
     EXPECT_NEAR(minX, 100 - 30, kEps);
 }
+
+TEST_F(DrawListTest, ATiledImageRepeatsItsPictureAtItsOwnSizeCutToTheRectangle) {
+    // A 750-unit picture centred on the origin, the rectangle 1000 wide and 400 high: the middle
+    // tile whole, and a cut piece of a mirrored tile at either side, its picture turned over.
+    eng::Image* image = BoxImage(canvas, "field", {0, 0}, {1000, 400});
+    image->GetNode()->GetComponent<eng::RectTransform>()->SetPivot({0.5f, 0});
+    eng::Sprite sprite{"field", "wall", "/nowhere/wall.svg", 750, 400};
+    image->SetSprite(&sprite);
+    image->SetTile(true, false);
+    image->SetMirrorTiles(true);
+    std::vector<DrawCommand> cmds = Build();
+    ASSERT_EQ(cmds.size(), 3u);
+    auto span = [](const DrawCommand& c) {
+        float lo = c.vertices[0].position.x, hi = lo, ulo = c.vertices[0].uv.x, uhi = ulo;
+        for (const auto& v : c.vertices) {
+            lo = std::min(lo, v.position.x);
+            hi = std::max(hi, v.position.x);
+        }
+        ulo = c.vertices[0].uv.x;  // the lower left corner's u
+        uhi = c.vertices[1].uv.x;  // the lower right corner's u
+        return std::vector<float>{lo, hi, ulo, uhi};
+    };
+    std::vector<float> left = span(cmds[0]), middle = span(cmds[1]), right = span(cmds[2]);
+    EXPECT_NEAR(left[0], -501.5f, kEps);
+    EXPECT_NEAR(left[1], -373.5f, kEps);
+    EXPECT_NEAR(left[2], 1 - 625.0f / 750, kEps) << "turned over: its right edge shows the picture's left";
+    EXPECT_NEAR(left[3], 0, kEps);
+    EXPECT_NEAR(middle[0], -376.5f, kEps);
+    EXPECT_NEAR(middle[1], 376.5f, kEps) << "each tile a hair over its neighbours";
+    EXPECT_NEAR(middle[2], 0, kEps);
+    EXPECT_NEAR(middle[3], 1, kEps);
+    EXPECT_NEAR(right[0], 373.5f, kEps);
+    EXPECT_NEAR(right[1], 501.5f, kEps);
+    EXPECT_NEAR(right[2], 1, kEps) << "the mirror's seam meets the picture's right edge";
+    EXPECT_NEAR(right[3], 1 - 125.0f / 750, kEps);
+    for (const DrawCommand& c : cmds)
+        EXPECT_EQ(c.textureSize.x, 750) << "one picture, rasterised once";
+}
+
+TEST_F(DrawListTest, AnOutlinedLabelDrawsItsOutlineUnderTheText) {
+    Node* n = scene->CreateNode("damage", canvas);
+    n->AddComponent<eng::RectTransform>()->SetSize({200, 50});
+    auto* label = n->AddComponent<eng::Label>();
+    label->SetText("-42");
+    label->SetColor({1, 0.5f, 0.2f, 0.5f});
+    label->SetOutline(3, {0, 0, 0, 1});
+    std::vector<DrawCommand> cmds = Build();
+    ASSERT_EQ(cmds.size(), 9u);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(cmds[i].color, (Color{0, 0, 0, 0.5f})) << "the outline fades with the text";
+        Vec2 moved{cmds[i].text.toCanvas.tx, cmds[i].text.toCanvas.ty};
+        EXPECT_NEAR(moved.Length(), 3, kEps) << i;
+    }
+    EXPECT_EQ(cmds[8].color, (Color{1, 0.5f, 0.2f, 0.5f}));
+    EXPECT_NEAR(cmds[8].text.toCanvas.tx, 0, kEps);
+}

@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SettingsStore.h"
+#include "support/FaultyVfs.h"
 
 namespace fs = std::filesystem;
 using eng::SettingsStore;
@@ -288,28 +289,110 @@ TEST_F(SettingsStoreTest, FailedBatchLeavesNothingWritten) {
     }
 }
 
-TEST_F(SettingsStoreTest, WriteThatFailsInsideABatchRollsBackTheWholeSave) {
-    OpenFile()->SetInt("wave", 1);
-    // Make the database itself refuse one key, as a full disk or a locked file would refuse a write.
-    RawSql(file,
-           "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'poison' "
-           "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    auto store = OpenFile();
-    eng::Log::TakeRecent();
-    {
-        SettingsStore::Batch save(*store);
-        EXPECT_TRUE(store->SetInt("wave", 9));
-        EXPECT_FALSE(store->SetInt("poison", 1));
-        EXPECT_FALSE(store->SetFloat("coin", 50.0f)) << "the rest of a failed save is refused";
+// A file that cannot be written for now refuses the commit of a payment and what it pays for: both
+// wait in memory, nothing of them reaches the file, the store tries once a frame, and the first good
+// attempt writes them together.
+TEST_F(SettingsStoreTest, ACommitTheFileRefusesIsKeptWholeAndRetriedUntilItIsWritten) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;  // the fault, in force until the case clears it
+        std::function<void()> mend;
+    };
+    sqlite3* other = nullptr;
+    const auto fault = [](FaultyVfs::Faults f) { return [f] { FaultyVfs::Set() = f; }; };
+    const auto clear = [] { FaultyVfs::Clear(); };
+    const Case cases[] = {
+        {"a full disk", fault({.write = SQLITE_FULL}), clear},
+        {"a read-only file", fault({.write = SQLITE_READONLY}), clear},
+        {"an immutable file", fault({.write = SQLITE_IOERR_WRITE}), clear},
+        {"a folder where no journal can be made", fault({.openJournal = SQLITE_CANTOPEN}), clear},
+        {"a sync that fails", fault({.sync = SQLITE_IOERR_FSYNC}), clear},
+        {"a busy lock", fault({.lock = SQLITE_BUSY}), clear},
+        {"another program holding the file",
+         [&] {
+             ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+         },
+         [&] {
+             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         }},
+        {"a trigger refusing the key",
+         [&] {
+             RawSql(file,
+                    "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'cdkey' "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+         },
+         [&] { RawSql(file, "DROP TRIGGER refuse;"); }},
+    };
+    FaultyVfs vfs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        auto previous = SettingsStore::SetCurrent(OpenFile());
+        SettingsStore& store = SettingsStore::Current();
+        store.SetFloat("coin", 300);
+        c.fail();
+        eng::Log::TakeRecent();
+        SettingsStore::BeginFrame();
+        {
+            SettingsStore::Batch redeem(store);
+            EXPECT_TRUE(store.SetFloat("coin", 2300));
+            EXPECT_TRUE(store.SetInt("cdkey", 1));
+        }
+        SettingsStore::EndFrame();
+        EXPECT_EQ(store.GetHealth(), SettingsStore::Health::Retrying);
+        EXPECT_TRUE(store.HasUnwritten());
+        EXPECT_EQ(store.GetFloat("coin"), 2300) << "the run goes on with what the player saw";
+        EXPECT_TRUE(eng::Log::Contains(file.string()));
+        // More frames, more changes: each frame tries again, and the failure is counted once.
+        for (int frame = 0; frame < 3; ++frame) {
+            SettingsStore::BeginFrame();
+            store.SetInt("wave", 2 + frame);
+            SettingsStore::EndFrame();
+        }
+        EXPECT_EQ(store.GetTroubles().failed, 1);
+        EXPECT_TRUE(store.HasUnwritten());
+        c.mend();
+        {
+            auto before = OpenFile();
+            EXPECT_EQ(before->GetFloat("coin"), 300) << "nothing of the refused save is in the file";
+            EXPECT_FALSE(before->HasKey("cdkey"));
+        }
+        SettingsStore::BeginFrame();
+        SettingsStore::EndFrame();
+        EXPECT_EQ(store.GetHealth(), SettingsStore::Health::Written);
+        EXPECT_FALSE(store.HasUnwritten());
+        SettingsStore::SetCurrent(std::move(previous));
+        auto after = OpenFile();
+        EXPECT_EQ(after->GetFloat("coin"), 2300);
+        EXPECT_EQ(after->GetInt("cdkey"), 1);
+        EXPECT_EQ(after->GetInt("wave"), 4);
     }
-    EXPECT_TRUE(eng::Log::Contains("\"poison\""));
-    EXPECT_TRUE(eng::Log::Contains(file.string()));
-    EXPECT_EQ(store->GetInt("wave"), 1);
-    EXPECT_FALSE(store->HasKey("coin"));
-    // Outside a batch a failed write costs only itself.
-    EXPECT_FALSE(store->SetInt("poison", 1));
-    EXPECT_TRUE(store->SetInt("wave", 3));
-    EXPECT_EQ(OpenFile()->GetInt("wave"), 3);
+}
+
+// The store's own wait for a locked file is a few milliseconds (bench/LockedStoreBench.cpp measures
+// the frame); outside a batch a change made while saves fail waits for the next attempt, and a store
+// ended while its file is refused writes what waits once the file takes it.
+TEST_F(SettingsStoreTest, ChangesWaitingWhenTheStoreEndsAreTriedOnceMore) {
+    FaultyVfs vfs;
+    {
+        auto store = OpenFile();
+        store->SetInt("wave", 1);
+        FaultyVfs::Set().write = SQLITE_FULL;
+        store->SetInt("wave", 5);
+        EXPECT_EQ(store->GetHealth(), SettingsStore::Health::Retrying);
+        store->SetFloat("coin", 7);
+        int refused = FaultyVfs::Refused();
+        store->SetFloat("coin", 8);
+        EXPECT_EQ(FaultyVfs::Refused(), refused) << "no attempt per change while saves fail";
+        EXPECT_FALSE(store->Retry());
+        FaultyVfs::Clear();
+    }
+    auto reopened = OpenFile();
+    EXPECT_EQ(reopened->GetInt("wave"), 5);
+    EXPECT_EQ(reopened->GetFloat("coin"), 8);
 }
 
 TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
@@ -345,6 +428,12 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
          }},
         {"another program's database",
          [&] { RawSql(file, "CREATE TABLE scores (name TEXT, points INTEGER);"); }},
+        {"a view where the settings table belongs",
+         [&] {
+             RawSql(file,
+                    "CREATE TABLE kept (key TEXT, kind TEXT, value);"
+                    "CREATE VIEW settings AS SELECT key, kind, value FROM kept; PRAGMA user_version = 1;");
+         }},
         {"settings table of another shape",
          [&] { RawSql(file, "CREATE TABLE settings (k TEXT, v TEXT); PRAGMA user_version = 1;"); }},
         {"a newer schema",
@@ -389,23 +478,40 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
 TEST_F(SettingsStoreTest, AFileThatGoesBadDuringTheRunIsReplacedAndNothingIsLost) {
     struct Case {
         const char* name;
+        std::function<void()> spoil;
         std::function<void(SettingsStore&)> writes;
     };
+    const auto scribble = [&] {
+        std::string bytes = ReadBytes(file);
+        for (size_t i = 0; i < 100; ++i)
+            bytes[i] = 'X';
+        WriteBytes(file, bytes);
+    };
+    const auto cut = [&] { fs::resize_file(file, 0); };
+    const auto replace = [&] {
+        // Another sound store, renamed over the one the game has open.
+        const fs::path other = dir / "other.db";
+        { SettingsStore::Open(other.string())->SetInt("wave", 40); }
+        fs::rename(other, file);
+    };
+    const auto single = [](SettingsStore& s) { EXPECT_TRUE(s.SetFloat("coin", 5100)); };
+    const auto frame = [](SettingsStore& s) {
+        SettingsStore::BeginFrame();
+        s.SetFloat("coin", 5100);
+        s.DeleteKey("gone");
+        SettingsStore::EndFrame();
+    };
     const Case cases[] = {
-        {"a single write", [](SettingsStore& s) { EXPECT_TRUE(s.SetFloat("coin", 5100)); }},
-        {"a batch",
+        {"a single write to a scribbled file", scribble, single},
+        {"a batch to a scribbled file", scribble,
          [](SettingsStore& s) {
              SettingsStore::Batch save(s);
              EXPECT_TRUE(s.SetFloat("coin", 5100));
              EXPECT_TRUE(s.SetString("cdkey", "1"));
          }},
-        {"a frame",
-         [](SettingsStore& s) {
-             SettingsStore::BeginFrame();
-             s.SetFloat("coin", 5100);
-             s.DeleteKey("gone");
-             SettingsStore::EndFrame();
-         }},
+        {"a frame to a scribbled file", scribble, frame},
+        {"a frame to a file cut to nothing in place", cut, frame},
+        {"a frame to a file another store was renamed over", replace, frame},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir);
@@ -415,11 +521,7 @@ TEST_F(SettingsStoreTest, AFileThatGoesBadDuringTheRunIsReplacedAndNothingIsLost
         auto previous = SettingsStore::SetCurrent(std::move(owned));
         store.SetInt("wave", 7);
         store.SetString("gone", "x");
-        // Something scribbles over the file while the game runs.
-        std::string bytes = ReadBytes(file);
-        for (size_t i = 0; i < 100; ++i)
-            bytes[i] = 'X';
-        WriteBytes(file, bytes);
+        c.spoil();
         const std::string scribbled = ReadBytes(file);
         eng::Log::TakeRecent();
         c.writes(store);
@@ -438,12 +540,68 @@ TEST_F(SettingsStoreTest, AFileThatGoesBadDuringTheRunIsReplacedAndNothingIsLost
 
         auto reopened = OpenFile();
         EXPECT_FALSE(reopened->StartedFresh()) << c.name << ": the fresh file is sound";
+        EXPECT_EQ(reopened->ReplacedEarlier(), copies[0].string()) << c.name << ": the next start can tell";
+        reopened->ForgetReplaced();
+        EXPECT_EQ(OpenFile()->ReplacedEarlier(), "") << c.name << ": told once";
         EXPECT_EQ(reopened->GetInt("wave"), 7) << c.name;
         EXPECT_EQ(reopened->GetFloat("coin"), 5100) << c.name;
-        if (std::string(c.name) == "a frame") {
+        if (std::string(c.name).starts_with("a frame")) {
             EXPECT_FALSE(reopened->HasKey("gone"));
         }
     }
+}
+
+// A damaged file that cannot be kept aside (here its name leaves no room for the copy's) is not
+// claimed kept: the run's values stay in memory, the player can be told, and every later save tries
+// the file again, so once it takes writes again nothing is lost.
+TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeKeptAsideIsTriedAgain) {
+    file = dir / (std::string(240, 's') + ".db");
+    auto previous = SettingsStore::SetCurrent(OpenFile());
+    SettingsStore& store = SettingsStore::Current();
+    store.SetInt("wave", 7);
+    const std::string sound = ReadBytes(file);
+    std::string bytes = sound;
+    for (size_t i = 0; i < 100; ++i)
+        bytes[i] = 'X';
+    WriteBytes(file, bytes);
+    eng::Log::TakeRecent();
+    for (int frame = 0; frame < 3; ++frame) {
+        SettingsStore::BeginFrame();
+        store.SetFloat("coin", 5100.0f + static_cast<float>(frame));
+        SettingsStore::EndFrame();
+    }
+    EXPECT_EQ(store.GetHealth(), SettingsStore::Health::CopyRefused);
+    EXPECT_EQ(store.GetTroubles().copyRefused, 1) << "told once";
+    EXPECT_EQ(store.DamagedCopy(), "") << "no copy is named that was never made";
+    EXPECT_TRUE(eng::Log::Contains("cannot be kept aside"));
+    EXPECT_EQ(ReadBytes(file), bytes) << "the damaged file is left as it was";
+    EXPECT_EQ(store.GetFloat("coin"), 5102);
+    // The file is sound again (mended by hand): the next frame's save writes it all.
+    WriteBytes(file, sound);
+    SettingsStore::BeginFrame();
+    SettingsStore::EndFrame();
+    EXPECT_EQ(store.GetHealth(), SettingsStore::Health::Written);
+    SettingsStore::SetCurrent(std::move(previous));
+    auto reopened = OpenFile();
+    EXPECT_EQ(reopened->GetInt("wave"), 7);
+    EXPECT_EQ(reopened->GetFloat("coin"), 5102);
+    reopened.reset();
+
+    // Found so at opening: the run starts fresh and says the copy was refused; the file is left as it
+    // is, and no save of this run writes over it.
+    WriteBytes(file, bytes);
+    auto fresh = OpenFile();
+    EXPECT_TRUE(fresh->IsPersistent());
+    EXPECT_TRUE(fresh->StartedFresh());
+    EXPECT_EQ(fresh->GetHealth(), SettingsStore::Health::CopyRefused);
+    EXPECT_EQ(fresh->DamagedCopy(), "");
+    EXPECT_FALSE(fresh->HasKey("wave"));
+    fresh->SetInt("wave", 1);
+    EXPECT_FALSE(fresh->Retry());
+    WriteBytes(file, sound);  // even once it reads well again
+    EXPECT_FALSE(fresh->Retry());
+    fresh.reset();
+    EXPECT_EQ(ReadBytes(file), sound);
 }
 
 // The writes of a frame reach the file together at its end, after its frame writers have run.

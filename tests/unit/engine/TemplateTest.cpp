@@ -328,6 +328,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "templates/Hud.json: components[0].color: colour components run from 0 to 1"},
         BadFile{"flag of the wrong kind", R"({"rect": {"raycast": "yes"}})",
                 "templates/Hud.json: rect.raycast: expected true or false"},
+        // A number a rule uses is checked where it is read.
+        BadFile{"a size beyond any screen", R"({"rect": {"size": [1e30, 10]}})",
+                "templates/Hud.json: rect.size: each of x and y runs from 0 to 100000"},
+        BadFile{"a font size beyond any screen", R"({"components": [{"type": "Label", "fontSize": 1e9}]})",
+                "templates/Hud.json: components[0].fontSize: runs from 0 to 1000"},
         BadFile{"integer of the wrong kind", R"({"layer": 1.5})",
                 "templates/Hud.json: layer: expected an integer"},
         BadFile{"integer beyond int", R"({"layer": 3000000000})",

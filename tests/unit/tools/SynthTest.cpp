@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "tools/synth/OggVorbisFile.h"
 #include "tools/synth/Pitch.h"
 #include "tools/synth/RecipeError.h"

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/RecordingHaptics.h"
+#include "game/battle/BattleHaptics.h"
+#include "game/data/PlayerSettings.h"
 #include "game/data/SkillData.h"
 #include "game/enemies/Infantry.h"
 #include "game/enemies/PlayerAttri.h"
@@ -32,14 +35,6 @@ protected:
         auto& waves = DataMgr::Instance().waveDatas;
         std::erase_if(waves, [id](const EnemyWaveData& w) { return w.id == id; });
         waves.push_back(EnemyWaveData{{id}, enemies, 1, 1});
-    }
-    UIManager& Ui() { return Need(UIManager::Instance()); }
-    bool Shown(const std::string& panel) { return Ui().GetPanelActive(panel); }
-    void Kill() { MsgEventSystem::Dispatch(BattleKeys::Event_EnemyDeath, 1); }
-    // The card panel closes as the chosen card would close it.
-    void CloseCards() {
-        Ui().HidePanel(Define::Panel_SkillSelect);
-        MsgEventSystem::Dispatch(BattleKeys::Event_GetBackBattle);
     }
     void StartBattle(int level) {
         DataSave::CurrenWave = level;
@@ -428,4 +423,34 @@ TEST_F(AgentTest, AControllerGoneBeforeTheTablesAreInLeavesTheirArrivalWithNothi
     EXPECT_FALSE(Shown(Define::Panel_Main));
     EXPECT_FALSE(Shown(Define::Panel_Battle));
     EXPECT_EQ(Mgr().GetCount(), 0);
+}
+
+// The motor pulses when the wall is struck (once for blows close together) and when the hero skill
+// fires, only while the player has vibration on and the device has a motor.
+TEST_F(AgentTest, TheWallStruckAndTheHeroSkillPulseTheMotorWhileVibrationIsOn) {
+    struct Case {
+        bool motor;
+        bool on;
+        std::vector<int> pulses;
+    };
+    for (const Case& c :
+         {Case{true,
+               true,
+               {BattleHaptics::kWallPulseMs, BattleHaptics::kHeroPulseMs, BattleHaptics::kWallPulseMs}},
+          Case{true, false, {}}, Case{false, true, {}}}) {
+        SCOPED_TRACE(testing::Message() << "motor " << c.motor << ", vibration " << c.on);
+        BattleHaptics::Reset();
+        auto* motor = new eng::RecordingHaptics(c.motor);
+        eng::Haptics::SetCurrent(std::unique_ptr<eng::Haptics>(motor));
+        PlayerSettings::SetVibration(c.on);
+        StartBattle(1);
+        MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack, 10.0f);
+        MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack,
+                                 10.0f);  // the same moment: no second pulse
+        MsgEventSystem::Dispatch(BattleKeys::Event_ReleaseHeroSkill);
+        Seconds(0.5f);
+        MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack, 10.0f);
+        EXPECT_EQ(motor->Pulses(), c.pulses);
+        MsgEventSystem::Dispatch(BattleKeys::Event_BackToMainPanel);
+    }
 }

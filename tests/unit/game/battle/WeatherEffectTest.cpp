@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/scene/Template.h"
 #include "game/data/GameTypes.h"

@@ -73,3 +73,17 @@ TEST(BaseAttData, BuyingStopsAtTheBoundOfEachQuantity) {
     // The cooldown is a lower bound: below 3 is beyond the last level too.
     EXPECT_TRUE(Upgrade(0, UpgradeType::CoolDown, 141, 2.99998f).isMaxLevel());
 }
+
+// The shop sells a level while the level it reaches still has a price that fits an int: the basic
+// attack's damage, which has no top value, stops there.
+TEST(BaseAttData, ALevelIsSoldOnlyWhileItsPriceFitsAnInt) {
+    BaseAttData att = Upgrade(0, UpgradeType::Att, 1, 75);
+    const int last = att.MaxLevel();
+    EXPECT_EQ(last, INT_MAX / 50);
+    att.id = last - 1;
+    EXPECT_FALSE(att.isMaxLevel());
+    att.id = last;
+    EXPECT_TRUE(att.isMaxLevel());
+    EXPECT_LE(static_cast<long long>(att.id) * 50, INT_MAX) << "the price of the last level is an int";
+    EXPECT_EQ(Upgrade(1, UpgradeType::Att, 1, 200).MaxLevel(), INT_MAX / 100);
+}

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
+#include "game/data/GiftMgr.h"
 #include "game/data/LevelStars.h"
 #include "game/framework/MsgEventSystem.h"
 #include "support/DataFixture.h"
@@ -162,6 +164,14 @@ TEST_F(DataSaveTest, AStoredTableTheReaderRefusesIsKeptAsideAndTheDefaultsAreUse
 TEST_F(DataSaveTest, StoredValuesOutOfBoundsAreReplacedByTheirDefaultsAndKeptAside) {
     const std::string sound = R"({"Range": {"id": 4, "skillType": 0, "type": 1, "_value": 850}, )";
     auto upgrades = [&](const std::string& att) { return sound + R"("Att": {"id": )" + att + "}}"; };
+    const std::string code = Define::GiftCode().front();
+    const std::string keptCode = code + ".damaged";
+    const auto spentCode = [&] {
+        EXPECT_EQ(Store().GetInt(code), 1);
+        GiftMgr::Instance().Check(code, nullptr);
+        EXPECT_EQ(DataSave::Coin(), 100);
+        EXPECT_EQ(DataSave::Gemstone(), 5);
+    };
     struct Case {
         const char* name;
         std::function<void(eng::SettingsStore&)> store;
@@ -199,6 +209,41 @@ TEST_F(DataSaveTest, StoredValuesOutOfBoundsAreReplacedByTheirDefaultsAndKeptAsi
         {"a value saved as null",
          [&](auto& s) { s.SetString(DataSave::kBaseAttKey, upgrades(R"(2, "type": 0, "_value": null)")); },
          "baseAtt.damaged", [] { EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->_value, 75); }},
+        // The basic attack's damage has no top level: every level the shop sells loads again, up to
+        // the last whose price fits an int, where the shop stops.
+        {"an attack bought past level 100 000",
+         [&](auto& s) {
+             s.SetString(DataSave::kBaseAttKey, upgrades(R"(100001, "type": 0, "_value": 700082)"));
+         },
+         nullptr, [] { EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->id, 100001); }},
+        {"the attack's last level",
+         [&](auto& s) {
+             s.SetString(DataSave::kBaseAttKey, upgrades(R"(42949672, "type": 0, "_value": 82)"));
+         },
+         nullptr, [] { EXPECT_TRUE(DataSave::GetBaseAttData(UpgradeType::Att)->isMaxLevel()); }},
+        {"one level past the attack's last",
+         [&](auto& s) {
+             s.SetString(DataSave::kBaseAttKey, upgrades(R"(42949673, "type": 0, "_value": 82)"));
+         },
+         "baseAtt.damaged", [] { EXPECT_EQ(DataSave::GetBaseAttData(UpgradeType::Att)->id, 1); }},
+        {"a billion videos left, stored as a real",
+         [](auto& s) { s.SetFloat(DataSave::kRewardAdvCountKey, 1e9f); }, "rewardAdvCount.damaged",
+         [] { EXPECT_EQ(DataSave::RewardAdvCount, 8); }},
+        {"-5 videos left", [](auto& s) { s.SetInt(DataSave::kRewardAdvCountKey, -5); },
+         "rewardAdvCount.damaged", [] { EXPECT_EQ(DataSave::RewardAdvCount, 8); }},
+        {"9 videos left", [](auto& s) { s.SetInt(DataSave::kRewardAdvCountKey, 9); },
+         "rewardAdvCount.damaged", [] { EXPECT_EQ(DataSave::RewardAdvCount, 8); }},
+        {"no videos left", [](auto& s) { s.SetInt(DataSave::kRewardAdvCountKey, 0); }, nullptr,
+         [] { EXPECT_EQ(DataSave::RewardAdvCount, 0); }},
+        // A redeemed code's flag that is not an int counts as spent: the code pays nothing again.
+        {"a gift code marked with the text 1", [&](auto& s) { s.SetString(code, "1"); }, keptCode.c_str(),
+         spentCode},
+        {"a gift code marked 0.4", [&](auto& s) { s.SetFloat(code, 0.4f); }, keptCode.c_str(), spentCode},
+        {"a gift code marked 0, not yet redeemed", [&](auto& s) { s.SetInt(code, 0); }, nullptr,
+         [&] {
+             GiftMgr::Instance().Check(code, nullptr);
+             EXPECT_GT(DataSave::Coin() + DataSave::Gemstone(), 105.0f);
+         }},
         {"a hero upgrade of level 0",
          [](auto& s) {
              s.SetString(DataSave::kHeroAttKey,
@@ -467,4 +512,37 @@ TEST_F(DataSaveTest, AnUnreadableDateIsNotANewDay) {
     Store().SetString(DataSave::kLastTimerKey, "yesterday");
     EXPECT_FALSE(DataSave::IsNewDay());
     EXPECT_TRUE(eng::Log::Contains("cannot be read"));
+}
+
+// What the player is told at the start names what happened to the file: kept aside and replaced
+// (during an earlier run, nothing lost), or damaged and not even kept aside.
+TEST_F(DataSaveTest, TheNoticeAtTheStartSaysWhatBecameOfTheFile) {
+    const std::filesystem::path dir = overlay / "notice";
+    std::filesystem::create_directories(dir);
+    // The fresh file made during a run notes the copy; the next start tells it once.
+    const std::filesystem::path file = dir / "settings.db";
+    {
+        auto store = eng::SettingsStore::Open(file.string());
+        store->SetString(eng::SettingsStore::kReplacedKey, (dir / "settings.db.damaged-x").string());
+    }
+    eng::SettingsStore::SetCurrent(eng::SettingsStore::Open(file.string()));
+    DataSave::Reset();
+    DataSave::Load();
+    EXPECT_EQ(DataSave::TakeDamageNotice(), Define::Msg_SaveReplacedEarlier);
+    EXPECT_FALSE(Store().HasKey(eng::SettingsStore::kReplacedKey));
+    DataSave::Reset();
+    DataSave::Load();
+    EXPECT_EQ(DataSave::TakeDamageNotice(), "");
+
+    // A damaged file whose name leaves no room for the copy's suffix cannot be kept aside.
+    const std::filesystem::path longName = dir / (std::string(240, 's') + ".db");
+    {
+        std::ofstream out(longName, std::ios::binary);
+        out << "not a database, and it cannot be moved";
+    }
+    eng::SettingsStore::SetCurrent(eng::SettingsStore::Open(longName.string()));
+    DataSave::Reset();
+    DataSave::Load();
+    EXPECT_EQ(DataSave::TakeDamageNotice(), Define::Msg_SaveCopyRefused);
+    eng::SettingsStore::SetCurrent(eng::SettingsStore::OpenInMemory());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/data/Define.h"
 #include "game/data/GameTypes.h"
 
@@ -45,13 +47,20 @@ TEST(GameTypes, MemberNamesAreTheKeysAndReadBack) {
     for (CharactorType t : kAllCharactorTypes)
         EXPECT_EQ(CharactorTypeFromInt(ToInt(t)), t);
     EXPECT_FALSE(UpgradeTypeFromName("plusHp"));
-    EXPECT_FALSE(CharactorTypeFromInt(12));
+    // Past the last troop type (whichever troop was added last) and below the first, nothing.
+    int past = 1;
+    for (CharactorType t : kAllCharactorTypes)
+        past = std::max(past, ToInt(t) + 1);
+    EXPECT_FALSE(CharactorTypeFromInt(past));
+    EXPECT_FALSE(CharactorTypeFromInt(0));
     EXPECT_EQ(NameOf(static_cast<SkillType>(9)), "");
 
-    int marching = 0;
-    for (int v = 0; v <= 12; ++v)
-        marching += HasTroopBehaviour(v) ? 1 : 0;
-    EXPECT_EQ(marching, 8);
-    EXPECT_FALSE(HasTroopBehaviour(CharactorType::Balloon));
-    EXPECT_TRUE(HasTroopBehaviour(CharactorType::Leader));
+    for (CharactorType t :
+         {CharactorType::Infantry, CharactorType::Cavalry, CharactorType::Hypaspist, CharactorType::Artillery,
+          CharactorType::Archers, CharactorType::Drumming, CharactorType::Ballista, CharactorType::Leader})
+        EXPECT_TRUE(HasTroopBehaviour(t)) << NameOf(t);
+    for (CharactorType t : {CharactorType::Balloon, CharactorType::Tunnel, CharactorType::Ancient})
+        EXPECT_FALSE(HasTroopBehaviour(t)) << NameOf(t) << " has texts only";
+    EXPECT_FALSE(HasTroopBehaviour(0));
+    EXPECT_FALSE(HasTroopBehaviour(past));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -90,8 +91,11 @@ struct TypeReader : EnemyAttribute {
 
 using Texts = std::vector<std::pair<CharactorType, std::string>>;
 
+// The table begins with these entries, in this order; a troop type added after them follows with
+// the texts of its own description.
 void ExpectTexts(const OrderedTable<CharactorType, std::string>& table, const Texts& expected) {
-    ASSERT_EQ(table.size(), expected.size());
+    ASSERT_EQ(table.size(), TroopCatalogue::All().size()) << "one entry per troop type";
+    ASSERT_GE(table.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(table.EntryAt(i).key, expected[i].first) << "entry " << i;
         EXPECT_EQ(table.EntryAt(i).value, expected[i].second) << NameOf(expected[i].first);
@@ -256,7 +260,11 @@ TEST(TroopCatalogue, ListsEveryTypeOnceAndOnlyTheMarchingOnesHaveClasses) {
         EXPECT_EQ(troop->classes.has_value(), HasTroopBehaviour(type));
         EXPECT_EQ(troop->poolSize > 0, HasTroopBehaviour(type));
     }
-    EXPECT_EQ(TroopCatalogue::Find(static_cast<CharactorType>(12)), nullptr);
+    int past = 1;
+    for (CharactorType type : kAllCharactorTypes)
+        past = std::max(past, ToInt(type) + 1);
+    EXPECT_EQ(TroopCatalogue::Find(static_cast<CharactorType>(past)), nullptr);
+    EXPECT_EQ(TroopCatalogue::Find(static_cast<CharactorType>(0)), nullptr);
 }
 
 // A description copied from another troop's file and left half changed makes the wrong class.

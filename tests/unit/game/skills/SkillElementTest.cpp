@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 
+#include "engine/ui/CanvasGroup.h"
+#include "game/data/PlayerSettings.h"
 #include "game/skills/EffectMove.h"
 #include "game/skills/ElementSkill.h"
 #include "game/skills/Feng.h"
@@ -200,4 +202,25 @@ TEST_F(SkillElementTest, TheStoneStartsAtTheLeftEdgeAtACandidatesHeightAndStrike
     Seconds(3.1f);  // off the field at x 800, short of its hit limit of 3
     EXPECT_TRUE(Shown(EffectRoot(), "tu1").empty());
     (void)later;
+}
+
+// The lightning's white flash is dimmed while softer flashes are on, and full again once they are off
+// (the pooled strike is set each time it is shown).
+TEST_F(SkillElementTest, SofterFlashesDimTheLightningsFlash) {
+    Place({0, 700});
+    std::shared_ptr<ISkill> lei = Grant(SkillType::Lei);
+    auto flashAlpha = [&] {
+        std::vector<eng::Node*> strikes = Shown(EffectRoot(), "lei1");
+        if (strikes.empty()) return -1.0f;
+        eng::Node* flash = strikes.back()->Find("strike/flash");
+        return flash ? eng::CanvasGroup::EffectiveAlpha(flash->Parent()) : -1.0f;
+    };
+    PlayerSettings::SetSoftFlashes(true);
+    RunSkillFrames(1);
+    EXPECT_FLOAT_EQ(flashAlpha(), 0.35f);
+    PlayerSettings::SetSoftFlashes(false);
+    Seconds(3);
+    lei->Settimer(100);
+    RunSkillFrames(2);
+    EXPECT_FLOAT_EQ(flashAlpha(), 1);
 }

@@ -5,8 +5,9 @@
 
 #include "engine/time/Time.h"
 #include "game/data/BaseAttData.h"
+#include "game/data/PlayerSettings.h"
 #include "game/ui/BattlePause.h"
-#include "support/BattleScreenFixture.h"
+#include "support//BattleScreenFixture.h"
 
 namespace {
 const std::string kBattle = "BattlePanel";
@@ -387,4 +388,20 @@ TEST_F(BattlePanelTest, TheLayoutKeepsButtonsLargeAndTheHeroOnTheFiringPoint) {
     EXPECT_NEAR(hero.y, firing.y, 1e-4);
     ASSERT_NE(Ui().GetPanel(kBattle)->FindChild("def"), nullptr) << "the wall fire is placed at it";
     EXPECT_LE(At(kBattle, "def")->Position().y * 100, 377) << "the wall picture stands below its front";
+}
+
+// Softer flashes: the wall takes a paler tint for the same 0.1 s and the red cover stays away; off
+// (the default) the flash is the full red with its cover.
+TEST_F(BattlePanelTest, SofterFlashesTintTheWallPalerForAsLong) {
+    EXPECT_FALSE(PlayerSettings::SoftFlashes());
+    PlayerSettings::SetSoftFlashes(true);
+    StartBattle();
+    double start = eng::Time::time;
+    Blow(100);
+    EXPECT_FALSE(Active(kBattle, "redImage"));
+    EXPECT_EQ(DefColor(), (eng::Color{1, 0.7f, 0.7f, 1}));
+    RunUntil(start, 0.08);
+    EXPECT_EQ(DefColor(), (eng::Color{1, 0.7f, 0.7f, 1}));
+    RunUntil(start, 0.12);
+    EXPECT_EQ(DefColor(), eng::Color::White());
 }

@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include "engine/input/RecordingHaptics.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "game/data/PlayerSettings.h"
 #include "game/framework/AudioMgr.h"
 #include "support/MenuFixture.h"
 
@@ -16,8 +22,10 @@ protected:
         Ui().ShowPanel("MainPanel");
         ASSERT_TRUE(Tap("MainPanel", "hud/openSet"));
     }
-    eng::Slider* Music() const { return Get<eng::Slider>(kSetting, "window/musicSlider"); }
-    eng::Slider* Sfx() const { return Get<eng::Slider>(kSetting, "window/sfxSlider"); }
+    eng::Slider* Music() const {
+        return Get<eng::Slider>(kSetting, "window/list/Viewport/Content/musicSlider");
+    }
+    eng::Slider* Sfx() const { return Get<eng::Slider>(kSetting, "window/list/Viewport/Content/sfxSlider"); }
     // A tap at a point along a slider: 0 its left end, 1 its right end.
     void TapAlong(const std::string& path, float t) {
         auto* rect = Get<eng::RectTransform>(kSetting, path);
@@ -37,6 +45,10 @@ TEST_F(SettingPanelTest, TheSlidersShowTheCurrentVolumes) {
     EXPECT_FLOAT_EQ(Music()->Value(), 0.25f);
     EXPECT_FLOAT_EQ(Sfx()->Value(), 0.75f);
     EXPECT_TRUE(Shown("MainPanel"));
+    // Whether the browser keeps the progress is a web page's matter: the desktop's is a file.
+    auto* storage = Get<eng::Label>(kSetting, "window/list/Viewport/Content/storageText");
+    ASSERT_TRUE(storage);
+    EXPECT_FALSE(storage->GetNode()->ActiveInHierarchy());
     EXPECT_TRUE(Tap(kSetting, "window/okBtn"));
     EXPECT_FALSE(Shown(kSetting));
 }
@@ -47,11 +59,11 @@ TEST_F(SettingPanelTest, MusicAtZeroStaysSilentAcrossARestart) {
     Open();
     AudioMgr* audio = AudioMgr::Instance();
     ASSERT_FLOAT_EQ(audio->BgmVolume(), 0.5f);
-    TapAlong("window/musicSlider", 0);
+    TapAlong("window/list/Viewport/Content/musicSlider", 0);
     EXPECT_EQ(Music()->Value(), 0);
     EXPECT_EQ(audio->BgmVolume(), 0);
     EXPECT_EQ(audio->bgm->Volume(), 0) << "at once, on the music channel itself";
-    TapAlong("window/sfxSlider", 1);
+    TapAlong("window/list/Viewport/Content/sfxSlider", 1);
     EXPECT_FLOAT_EQ(audio->SfxVolume(), 1);
 
     Restart();
@@ -73,4 +85,50 @@ TEST_F(SettingPanelTest, ShownAgainEachSliderStillSetsItsOwnVolume) {
     Sfx()->SetValue(0.1f);
     EXPECT_FLOAT_EQ(AudioMgr::Instance()->SfxVolume(), 0.1f);
     EXPECT_FLOAT_EQ(AudioMgr::Instance()->BgmVolume(), 0.3f);
+}
+
+// Every setting the panel holds is kept in the store and shown again, and in force, after a
+// restart; the list is taller than its viewport and scrolls.
+TEST_F(SettingPanelTest, EverySettingIsKeptAcrossARestart) {
+    const std::string content = "window/list/Viewport/Content/";
+    eng::Haptics::SetCurrent(std::make_unique<eng::RecordingHaptics>());
+    BuildScene();
+    Open();
+    auto toggle = [&](const std::string& name) { return Get<eng::Toggle>(kSetting, content + name); };
+    EXPECT_TRUE(toggle("textSize/size100")->IsOn());
+    EXPECT_FALSE(toggle("leftHand")->IsOn());
+    EXPECT_TRUE(toggle("vibration")->IsOn()) << "on by default where the device can vibrate";
+    EXPECT_FALSE(toggle("softFlash")->IsOn()) << "off by default";
+    for (const char* name : {"textSize/size150", "leftHand", "vibration", "softFlash"})
+        EXPECT_TRUE(Tap(kSetting, content + name)) << name;
+    EXPECT_EQ(eng::Label::TextScale(), 1.5f) << "at once";
+    auto* list = Get<eng::ScrollView>(kSetting, "window/list");
+    ASSERT_TRUE(list);
+    EXPECT_GT(list->VerticalRange().y, 100) << "the settings do not fit the window: the list scrolls";
+
+    eng::Label::SetTextScale(1);
+    Restart();
+    EXPECT_EQ(eng::Label::TextScale(), 1.5f) << "the size is in force from the start";
+    Open();
+    EXPECT_TRUE(toggle("textSize/size150")->IsOn());
+    EXPECT_FALSE(toggle("textSize/size100")->IsOn());
+    EXPECT_TRUE(toggle("leftHand")->IsOn());
+    EXPECT_FALSE(toggle("vibration")->IsOn());
+    EXPECT_TRUE(toggle("softFlash")->IsOn());
+    EXPECT_EQ(PlayerSettings::TextSize(), 150);
+    EXPECT_TRUE(PlayerSettings::LeftHand());
+    EXPECT_FALSE(PlayerSettings::Vibration());
+    EXPECT_TRUE(PlayerSettings::SoftFlashes());
+}
+
+// Where the device has no motor vibration is off until the player turns it on; a stored value
+// that is none of the choices reads as the default.
+TEST_F(SettingPanelTest, ChoicesDefaultWhereNothingUsableIsStored) {
+    BuildScene();
+    EXPECT_FALSE(PlayerSettings::Vibration());
+    eng::SettingsStore::Current().SetInt(PlayerSettings::kTextSizeKey, 175);
+    eng::SettingsStore::Current().SetInt(PlayerSettings::kSoftFlashesKey, 7);
+    EXPECT_EQ(PlayerSettings::TextSize(), 100);
+    EXPECT_FALSE(PlayerSettings::SoftFlashes());
+    EXPECT_FALSE(PlayerSettings::SetTextSize(110));
 }

@@ -297,8 +297,8 @@ TEST_F(ShopTest, LeavingDropsTheEntriesAndTheCoinListener) {
     EXPECT_EQ(Content()->GetNode()->ChildCount(), 0);
 }
 
-// What an entry says about a record: the purchase's result (or, at the top, where the upgrade
-// stands), the value now beside the price, and the price (or that there is none).
+// What an entry says about a record: the purchase's result (at the top, where nothing more is sold,
+// the description of the value reached), the value now, and the price, which the top shows too.
 struct EntryTextCase {
     int skillType;
     UpgradeType type;
@@ -338,31 +338,35 @@ TEST_P(ShopItemTextTest, ShowsTheLevelWhatTheNextPurchaseGivesTheValueNowAndTheP
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ShopItemTextTest,
-    ::testing::Values(
-        EntryTextCase{0, UpgradeType::Att, 3, 85, "提升攻击(等级:3)", "攻击力提升至92", "当前85", "金币:150"},
-        EntryTextCase{0, UpgradeType::Range, 2, 750, "提高射程(等级:2)", "自动攻击检测范围提升至800.0米.",
-                      "当前750.0", "金币:100"},
-        EntryTextCase{0, UpgradeType::Range, 15, 1400, "提高射程(等级:Max)", "当前1400.0", "",
-                      "已是最大等级"},
-        EntryTextCase{0, UpgradeType::CoolDown, 1, 10, "减低冷却(等级:1)", "冷却时间减低9.95秒.", "当前10.00",
-                      "金币:150"},
-        EntryTextCase{0, UpgradeType::CoolDown, 141, 2.99998f, "减低冷却(等级:Max)", "当前3.00", "",
-                      "已是最大等级"},
-        // The title reads Max a level before the last purchase, which is still sold.
-        EntryTextCase{0, UpgradeType::MaxPeople, 10, 10, "提高穿透(等级:Max)", "最大攻击人数提升至11人.",
-                      "当前10", "金币:2000"},
-        EntryTextCase{0, UpgradeType::PlusHp, 4, 8000, "城防血量(等级:4)", "城墙血量提升至9000.", "当前8000",
-                      "金币:600"},
-        EntryTextCase{0, UpgradeType::PlusHp, 96, 100000, "城防血量(等级:Max)", "当前100000", "",
-                      "已是最大等级"},
-        EntryTextCase{1, UpgradeType::Att, 1, 200, "提升攻击(等级:1)", "攻击力提升至250", "当前200",
-                      "金币:100"},
-        EntryTextCase{1, UpgradeType::Range, 1, 4, "提高射程(等级:1)", "攻击范围提升至5.0米.", "当前4.0",
-                      "金币:150"},
-        EntryTextCase{1, UpgradeType::Range, 3, 5.5f, "提高射程(等级:Max)", "当前5.5", "", "已是最大等级"},
-        EntryTextCase{1, UpgradeType::MaxPeople, 11, 20, "提高穿透(等级:Max)", "最大攻击人数提升至21人.",
-                      "当前20", "金币:2200"},
-        EntryTextCase{1, UpgradeType::CoolDown, 1, 10, "unchanged", "", "", "金币:150"}),
+    ::testing::Values(EntryTextCase{0, UpgradeType::Att, 3, 85, "提升攻击(等级:3)", "攻击力提升至92",
+                                    "当前85", "金币:150"},
+                      EntryTextCase{0, UpgradeType::Range, 2, 750, "提高射程(等级:2)",
+                                    "自动攻击检测范围提升至800.0米.", "当前750.0", "金币:100"},
+                      EntryTextCase{0, UpgradeType::Range, 15, 1400, "提高射程(等级:Max)",
+                                    "自动攻击检测范围提升至1400.0米.", "当前1400.0", "金币:750"},
+                      EntryTextCase{0, UpgradeType::CoolDown, 1, 10, "减低冷却(等级:1)",
+                                    "冷却时间减低9.95秒.", "当前10.00", "金币:150"},
+                      EntryTextCase{0, UpgradeType::CoolDown, 141, 2.99998f, "减低冷却(等级:Max)",
+                                    "冷却时间减低3.00秒.", "当前3.00", "金币:21150"},
+                      // The title reads Max a level before the last purchase, which is still sold.
+                      EntryTextCase{0, UpgradeType::MaxPeople, 10, 10, "提高穿透(等级:Max)",
+                                    "最大攻击人数提升至11人.", "当前10", "金币:2000"},
+                      EntryTextCase{0, UpgradeType::PlusHp, 4, 8000, "城防血量(等级:4)",
+                                    "城墙血量提升至9000.", "当前8000", "金币:600"},
+                      EntryTextCase{0, UpgradeType::PlusHp, 96, 100000, "城防血量(等级:Max)",
+                                    "城墙血量提升至100000.", "当前100000", "金币:14400"},
+                      EntryTextCase{1, UpgradeType::Att, 1, 200, "提升攻击(等级:1)", "攻击力提升至250",
+                                    "当前200", "金币:100"},
+                      EntryTextCase{1, UpgradeType::Range, 1, 4, "提高射程(等级:1)", "攻击范围提升至5.0米.",
+                                    "当前4.0", "金币:150"},
+                      EntryTextCase{1, UpgradeType::Range, 3, 5.5f, "提高射程(等级:Max)",
+                                    "攻击范围提升至5.5米.", "当前5.5", "金币:450"},
+                      // At the top already, though the title waits for a value above 5.
+                      EntryTextCase{1, UpgradeType::Range, 2, 5, "提高射程(等级:2)", "攻击范围提升至5.0米.",
+                                    "当前5.0", "金币:300"},
+                      EntryTextCase{1, UpgradeType::MaxPeople, 11, 20, "提高穿透(等级:Max)",
+                                    "最大攻击人数提升至21人.", "当前20", "金币:2200"},
+                      EntryTextCase{1, UpgradeType::CoolDown, 1, 10, "unchanged", "", "", "金币:150"}),
     [](const ::testing::TestParamInfo<EntryTextCase>& param) {
         return std::string(param.param.skillType == 0 ? "Base" : "Hero") +
                std::string(NameOf(param.param.type)) + "Level" + std::to_string(param.param.level);

@@ -1,5 +1,6 @@
 #include "app/automation/AutomationStateProviders.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -113,6 +114,13 @@ void SaveState(json& out) {
            {"damageNotice", DataSave::HasDamageNotice()}};
 }
 
+json WallDamage(const std::map<std::string, float>& byTroop) {
+    json out = json::object();
+    for (const auto& [troop, damage] : byTroop)
+        out[troop] = Num(damage);
+    return out;
+}
+
 void AgentState(json& out) {
     GameLogic* logic = GameLogic::Instance();
     Agent* agent = logic ? logic->agent.get() : nullptr;
@@ -125,7 +133,8 @@ void AgentState(json& out) {
            {"battleOver", agent->IsBattleOver()},
            {"settled", agent->IsSettled()},
            {"m_queue", agent->m_queue ? agent->m_queue->size() : 0},
-           {"stars", agent->stars}};
+           {"stars", agent->stars},
+           {"wallDamage", WallDamage(agent->wallDamage)}};
 }
 
 void Stars(json& out) {

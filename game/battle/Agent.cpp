@@ -210,6 +210,10 @@ Agent::EnemyList Agent::EnemiesAround(const EnemyPtr& centre, float range, float
     return EnemyMgr::Instance().GetCircleRange(centre, range, maxPeople);
 }
 
+void Agent::NoteWallStrike(const std::string& troop, float damage) {
+    if (!m_settled) wallDamage[troop] += damage;
+}
+
 // --- battle start
 
 void Agent::OnGameStartHandler() {
@@ -218,6 +222,7 @@ void Agent::OnGameStartHandler() {
     m_settled = false;
     isShowFire = false;
     stars = 0;
+    wallDamage.clear();
     InitEnemy();
     InitPlayer();
     InitSkill();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,8 @@ public:
     static inline std::function<void(const DailyChallenge::Plan&)> onScoredDailyStart;
     static inline std::function<void(const ModeRunResult&)> onModeRunEnd;
     int stars = 0;  // the stars the last settled battle earned (0: a defeat)
+    // The damage done to the wall in this battle by troop class, until its settlement.
+    std::map<std::string, float> wallDamage;
 
     // Makes the class pools, hands itself to the enemy manager, starts the music, sets the fog
     // and waits for the configuration tables: only once all three are in does it listen to the
@@ -141,6 +144,7 @@ public:
     bool IsLive(const EnemyPtr& enemy) const override;
     void Leave(const EnemyPtr& enemy) override;
     EnemyList EnemiesAround(const EnemyPtr& centre, float range, float maxPeople) const override;
+    void NoteWallStrike(const std::string& troop, float damage) override;
 
     // Does what the main panel's start button does for `level` (a developer shortcut): false when
     // the wave table has no such level. Called before the tables are in, it starts the battle as

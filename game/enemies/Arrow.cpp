@@ -8,14 +8,18 @@
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/NodePool.h"
 
-void Arrow::Init(bool att, float damage) {
+void Arrow::Init(bool att, float damage, BattleContext* battle, std::string troop) {
     isAtt = att;
     m_damage = damage;
+    m_battle = battle;
+    m_troop = std::move(troop);
 }
 
 void Arrow::onReset() {
     isAtt = false;
     m_damage = 0;
+    m_battle = nullptr;
+    m_troop.clear();
 }
 
 void Arrow::Update() {
@@ -24,6 +28,7 @@ void Arrow::Update() {
     node->Translate({0, -kSpeed * eng::Time::dt, 0});
     if (node->LocalPosition().y > BaseEnemy::kWallLineY) return;
     isAtt = false;
+    if (BattleContext* battle = m_battle.get()) battle->NoteWallStrike(m_troop, m_damage);
     MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack, m_damage);
     if (NodePool* pool = NodePool::Instance()) pool->CollectObject(node, 0);
 }

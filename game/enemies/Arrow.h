@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include "engine/scene/Component.h"
+#include "game/enemies/BattleContext.h"
 #include "game/framework/IResetable.h"
 
 // An enemy arrow (or bolt): once launched it flies straight down and, on reaching the wall line,
@@ -12,7 +15,8 @@ public:
     // World units per second.
     static constexpr float kSpeed = 10;
 
-    void Init(bool att, float damage);
+    // `battle` notes the landing under `troop`, the shooter's class (none: only the bus hears it).
+    void Init(bool att, float damage, BattleContext* battle = nullptr, std::string troop = {});
     void onReset() override;
     void Update() override;
 
@@ -24,4 +28,6 @@ public:
 private:
     bool isAtt = false;
     float m_damage = 0;
+    eng::Ref<BattleContext> m_battle;
+    std::string m_troop;
 };

@@ -71,7 +71,7 @@ void Artillery::Attack() {
 // The blast: the wall takes the whole attack once and the bomber is gone, counted as a kill.
 void Artillery::DoAttack() {
     if (!_self.alive()) return;
-    MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack, _attri ? _attri->Att : 0.0f);
+    StrikeWall(_attri ? _attri->Att : 0.0f);
     ShowOnSelf(BattleKeys::Template_Boom, kBoomLife);
     OnDeath(0.5f);
 }

@@ -21,6 +21,7 @@
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/NodePool.h"
 #include "game/framework/ResMgr.h"
+#include "game/framework/TypeName.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ void BaseEnemy::Shoot(std::string_view animation) {
         if (!node) return;
         node->SetPosition(body->Position());
         if (Arrow* arrow = node->GetComponent<Arrow>())
-            arrow->Init(true, self->_attri ? self->_attri->Att : 0.0f);
+            arrow->Init(true, self->_attri ? self->_attri->Att : 0.0f, battle, self->TroopName());
         else
             eng::Log::Error("template \"" + BattleKeys::Template_Arrow + "\" has no Arrow component");
     });
@@ -355,8 +356,18 @@ void BaseEnemy::ShowOnSelf(const std::string& key, float life) {
     });
 }
 
+void BaseEnemy::StrikeWall(float damage) {
+    if (BattleContext* battle = Battle()) battle->NoteWallStrike(TroopName(), damage);
+    MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack, damage);
+}
+
+const std::string& BaseEnemy::TroopName() const {
+    if (m_troopName.empty()) m_troopName = DemangledTypeName(typeid(*this));
+    return m_troopName;
+}
+
 void BaseEnemy::Strike(std::string_view animation) {
-    MsgEventSystem::Dispatch(BattleKeys::Event_OnEnemyDoAttack, _attri ? _attri->Att : 0.0f);
+    StrikeWall(_attri ? _attri->Att : 0.0f);
     _animationType = AnimationType::Attack;
     if (eng::Skeleton* skeleton = m_skeleton()) skeleton->SetAnimation(0, animation, false);
 }

@@ -128,6 +128,10 @@ protected:
     void SteadyCadence();
     // Reports the strike to the wall and plays `animation` once.
     void Strike(std::string_view animation);
+    // Hurts the wall for `damage`: noted by the battle under this troop's class, then reported.
+    void StrikeWall(float damage);
+    // The troop's class name ("Archers"), as the battle's record of the wall's strikes keys it.
+    const std::string& TroopName() const;
     // Looses an arrow from where the enemy stands (it hurts the wall for Att when it lands, not now)
     // and plays `animation` once.
     void Shoot(std::string_view animation);
@@ -175,4 +179,5 @@ private:
     ReactionStyle m_style;
     bool m_listening = false;
     bool m_listensToHeal = false;
+    mutable std::string m_troopName;  // worked out at the first strike
 };

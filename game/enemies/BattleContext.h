@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Object.h"
@@ -46,6 +47,11 @@ public:
     // The enemies within `range` of `centre` in the enemy root's x-y plane, `centre` included, at
     // most `maxPeople`, in list order.
     virtual EnemyList EnemiesAround(const EnemyPtr& centre, float range, float maxPeople) const = 0;
+
+    // --- the wall
+    // A strike on the wall by a troop of class `troop` (its blow, its blast, its arrow landing),
+    // noted just before the strike is reported on the bus: the battle's record of who hurt the wall.
+    virtual void NoteWallStrike(const std::string& troop, float damage) = 0;
 
 protected:
     BattleContext() = default;

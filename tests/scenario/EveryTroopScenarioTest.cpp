@@ -97,6 +97,19 @@ TEST_F(EveryTroopScenarioTest, EveryTroopTypeMarchesToItsOwnPlaceFightsItsOwnWay
     EXPECT_LT(TheAgent().currHp, wall);
     EXPECT_GT(TheAgent().currHp, 0);
     EXPECT_EQ(DataSave::_state, GameState::Battle);
+    // The battle's record of who hurt the wall adds up to what it lost, each troop under its class.
+    const std::map<std::string, float>& byTroop = TheAgent().wallDamage;
+    float recorded = 0;
+    for (const auto& [troop, damage] : byTroop)
+        recorded += damage;
+    EXPECT_NEAR(recorded, wall - TheAgent().currHp, 0.01f);
+    EXPECT_FLOAT_EQ(byTroop.at("Artillery"), 30);
+    EXPECT_FLOAT_EQ(byTroop.at("Archers"), 10 * static_cast<float>(strikesByDamage[10]));
+    EXPECT_FLOAT_EQ(byTroop.at("Ballista") + byTroop.at("Leader"),
+                    20 * static_cast<float>(strikesByDamage[20]));
+    for (const char* striker : {"Ballista", "Infantry", "Hypaspist", "Cavalry", "Leader"})
+        EXPECT_GT(byTroop.count(striker) ? byTroop.at(striker) : 0, 0) << striker;
+    EXPECT_FALSE(byTroop.count("Drumming")) << "the drummer heals, it does not strike";
 
     // The survivors fall to earth, whatever the weather: enough breaks the shield and the armour.
     for (int round = 0; round < 5 && Mgr().GetCount() > 0; ++round) {

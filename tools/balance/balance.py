@@ -6,11 +6,11 @@ is 1/60 s) driven only through the player's routes: clicks on the main panel, th
 the upgrade cards, the settlement and the shop, and taps on the field. No debug command is sent,
 so the figures are those of the game a player gets.
 
-    balance.py --game build/shoucheng [--levels 1-30] [--seeds 10] [--players never,shopper]
-               [--jobs N] [--markdown docs/balance.md --chart docs/balance.svg] [--json FILE]
-               [--check]
+    balance.py --game build/shoucheng [--levels 1-30] [--seeds 10]
+               [--players never,never-threat,shopper,learner] [--jobs N] [--overlay DIR]
+               [--markdown docs/balance.md --chart docs/balance.svg] [--json FILE] [--check]
 
-The two players (see docs/balance.md for the rules they follow) are fixed, so that one run can be
+The players (see docs/balance.md for the rules they follow) are fixed, so that one run can be
 compared with the next. A player tries a level up to three times; three losses in a row leave it
 stuck there and its run ends. `--check` exits with an error when a player gets stuck on one of
 the levels played (the short run of the test suite). Only python3's standard library is used.
@@ -55,6 +55,17 @@ ELEMENTS = ("Lei", "Feng", "Tu", "Bing", "Huo")
 # After the advice and the unlocks: what a card gives, in the order the players prefer it.
 UPGRADE_ORDER = ("Att", "MaxPeople", "CoolDown", "Range")
 
+# Each player: whether it shops after every battle, and the card rule it follows. *order* takes the
+# element the introduction advises against the first troop of the toughness order; *threat* the one
+# advised against the troop that did the wall the most damage in its last battle of the level (the
+# first battle of a level has none: *order* then).
+PLAYERS = {
+    "never": (False, "order"),
+    "never-threat": (False, "threat"),
+    "shopper": (True, "order"),
+    "learner": (True, "threat"),
+}
+
 
 def component(node, kind):
     return next((c for c in node.get("components", []) if c["type"] == kind), {})
@@ -67,14 +78,17 @@ def child(node, name):
 class Player:
     """A scripted player: how it fights is fixed, whether it shops is its own."""
 
-    def __init__(self, game, shops):
+    def __init__(self, game, shops, rule="order"):
         self.game = game
         self.shops = shops
+        self.rule = rule
         self.advice = {}
+        self.threat = {}  # level -> the troop class that hurt the wall most in its last battle
         marching = [t for t in game.state("troops")["troops"] if t["marches"]]
         # The enemy introduction's advice, as its panel shows it: troop name -> troop class and the
         # skill icon it suggests against it. "pugong" is the basic attack, which no card unlocks.
         self.troops = {t["name"]: (t["type"], t["suggestedSkill"]) for t in marching}
+        self.suggested = {t["type"]: t["suggestedSkill"] for t in marching}
         self.toughness = TOUGHNESS + tuple(t["type"] for t in marching if t["type"] not in TOUGHNESS)
         # Basic attack shots go nowhere near these: they take nothing from it.
         self.unhurt_by_basic = {t["type"] for t in marching if not t["basicAttackHurts"]}
@@ -121,13 +135,23 @@ class Player:
         self.advice[level] = advised
         return advised
 
+    def choose_element(self, level):
+        """The element this player's card rule takes on `level` ("Lei", ...), or None."""
+        advised = self.read_advice(level)
+        if self.rule != "threat" or level not in self.threat:
+            return advised
+        skill = self.suggested.get(self.threat[level])
+        if not skill or skill == "pugong":
+            return advised
+        return skill[0].upper() + skill[1:]
+
     # A battle ---------------------------------------------------------------------------------
 
     def fight(self, level, button=MAIN + "/startGame", advice_of=None):
         """Plays the battle `button` starts (the selected level's) to its settlement; its figures.
         The cards follow the introduction of level `advice_of` (by default the one played)."""
         g = self.game
-        advised = self.read_advice(advice_of or level)
+        advised = self.choose_element(advice_of or level)
         before = g.state("DataSave")["DataSave"]
         g.click_when_ready(button)
         g.wait(lambda: g.state("panels")["panels"].get("BattlePanel"), "the battle panel")
@@ -135,6 +159,7 @@ class Player:
         hero_reach = before["HeroSkillDatas"]["Range"]["_value"]
         arrow = g.tree("Canvas/GameLogic/arrowRoot")["position"]
         cards = 0
+        hero = 0
         frames = 0
         while True:
             s = g.state("panels", "enemies", "agent", "DataSave", "hint")
@@ -150,24 +175,33 @@ class Player:
             elif panels.get("HeartenPanel"):
                 g.click_when_ready(RALLY_CLOSE)  # the rally is not for these players
             elif panels.get("BattlePanel"):
-                self.act(s, arrow, hero_reach)
+                hero += self.act(s, arrow, hero_reach)
             g.step(TICK)
             frames += TICK
         after = g.state("DataSave", "agent", "time")
-        won = after["DataSave"]["wave"] > before["wave"]
+        # A win on an older level does not advance the level: the settlement's stars tell.
         agent = after["agent"]
+        won = after["DataSave"]["wave"] > before["wave"] or agent["stars"] > 0
+        damage = agent.get("wallDamage", {})
+        if damage:
+            self.threat[level] = max(sorted(damage), key=lambda troop: damage[troop])
         return {
             "level": level, "won": won, "time": round(after["time"]["time"] - start, 2),
             "wall": max(0.0, agent["currHp"]) / agent["hp"] if agent["hp"] else 0.0,
             "coins": after["DataSave"]["Coin"] - before["Coin"], "cards": cards, "kills": agent["killCount"],
+            "stars": agent["stars"], "hero": hero, "wallDamage": damage, "element": advised,
         }
 
     def act(self, s, arrow, hero_reach):
+        """One look at the field: the hero skill when it is full and reaches an enemy, then a tap;
+        1 when the hero skill was released."""
         g = self.game
+        released = 0
         enemies = [e for e in s["enemies"] if e["currHp"] > 0]
         if s["DataSave"]["power"] >= MAX_POWER and any(
                 sum((a - b) ** 2 for a, b in zip(e["position"], arrow)) ** 0.5 <= hero_reach for e in enemies):
-            g.click(BATTLE + "/skillBtn")
+            if g.click(BATTLE + "/skillBtn") and g.state("DataSave")["DataSave"]["power"] < MAX_POWER:
+                released = 1
         targets = sorted((e["localPosition"][:2] for e in enemies
                           if e["class"] not in self.unhurt_by_basic and e["localPosition"][1] < FIELD_TOP),
                          key=lambda p: p[1])
@@ -176,6 +210,7 @@ class Player:
             if g.send("raycast", x=x, y=y)["target"] == FIELD:
                 g.send("tap", x=x, y=y)
                 break
+        return released
 
     def take_card(self, advised):
         g = self.game
@@ -213,7 +248,8 @@ class Player:
         if g.state("panels")["panels"].get("ConfirmPanel"):
             g.click_when_ready("panelRoot/ConfirmPanel/okBtn")
         return {"level": g.state("DataSave")["DataSave"]["CurrenWave"], "won": False, "timeout": True,
-                "time": round(g.step(0)["time"] - start, 2), "wall": 0.0, "coins": 0, "cards": 0, "kills": kills}
+                "time": round(g.step(0)["time"] - start, 2), "wall": 0.0, "coins": 0, "cards": 0, "kills": kills,
+                "stars": 0, "hero": 0, "wallDamage": {}, "element": None}
 
     def endless_against_late_level(self, last):
         """Once every level is cleared: the last level played again, then one endless run, with the
@@ -377,7 +413,7 @@ def replay_markdown(results):
              "levels' figure: above 100 %% a replay earns coins faster than going on. *Gemstones a minute* count "
              "the gemstones each replay paid, and for the newest levels %.1f a victory (1 or 2)."
              % (", ".join(map(str, REPLAY_LEVELS)), REPLAY_TRIES, NEWEST_LEVELS, GEMS_A_WIN), ""]
-    for name in ("never", "shopper"):
+    for name in PLAYERS:
         runs = [r for r in results if r["player"] == name]
         if not runs:
             continue
@@ -406,7 +442,8 @@ def play(task):
     binary, name, seed, first, last, overlay, progress, endless = task
     data_dir = tempfile.mkdtemp(prefix="sc-balance-")
     game = Game(binary, data_dir, seed=seed, extra=["--assets-overlay", overlay] if overlay else [])
-    player = Player(game, shops=(name == "shopper"))
+    shops, rule = PLAYERS[name]
+    player = Player(game, shops=shops, rule=rule)
     battles, purchases = [], []
     try:
         game.step(10)
@@ -470,8 +507,92 @@ def per_level(runs, first, last):
             "untouched": sum(b["wall"] >= 1 for b in won) / len(won) if won else 0.0,
             "coins": mean([b["coins"] for b in every]),
             "cards": mean([b["cards"] for b in every]),
+            # The level's best stars on each seed that reached it (0 where it was never won).
+            "stars": mean([max(b.get("stars", 0) for b in bs) for bs in reached]),
+            "hero": mean([b.get("hero", 0) for b in every]),
         })
     return rows
+
+
+def wall_damage(runs, won=None):
+    """The wall damage of the battles (all, or only the won or the lost ones) by troop class."""
+    total = {}
+    for r in runs:
+        for b in r["battles"]:
+            if won is not None and b["won"] != won:
+                continue
+            for troop, damage in b.get("wallDamage", {}).items():
+                total[troop] = total.get(troop, 0) + damage
+    return total
+
+
+def target_checks(results, first, last):
+    """The curve's targets, each with whether it holds and the figures behind it."""
+    checks = []
+    rows = {name: {row["level"]: row for row in per_level([r for r in results if r["player"] == name], first, last)}
+            for name in PLAYERS if any(r["player"] == name for r in results)}
+
+    def levels(lo, hi):
+        return [lv for lv in range(max(lo, first), min(hi, last) + 1)]
+
+    def rates(name, lo, hi, field="firstTry"):
+        return " ".join("%d:%.0f" % (lv, 100 * rows[name][lv][field]) for lv in levels(lo, hi))
+
+    for name in ("never", "never-threat"):
+        if name not in rows:
+            continue
+        r = rows[name]
+        early = [r[lv]["firstTry"] for lv in levels(1, 5)]
+        checks.append(("%s: first try at least 95 %% on levels 1-5" % name, bool(early) and min(early) >= 0.95,
+                       rates(name, 1, 5)))
+        falls = [(lv, r[lv - 1]["firstTry"] - r[lv]["firstTry"]) for lv in levels(first + 1, last)]
+        worst = max(falls, key=lambda f: f[1]) if falls else (None, 0)
+        checks.append(("%s: no fall above 20 points between neighbouring levels" % name, worst[1] <= 0.20,
+                       "largest fall %.0f points, to level %s" % (100 * worst[1], worst[0])))
+        runs = [x for x in results if x["player"] == name]
+        stuck = sorted(x["stuck"] for x in runs if x["stuck"] is not None)
+        cleared = len(runs) - len(stuck)
+        inside = bool(runs) and cleared == 0 and all(12 <= lv <= 24 for lv in stuck)
+        checks.append(("%s: stuck between levels 12 and 24" % name, inside,
+                       "stuck at %s; through on %d of %d seeds" % (
+                           ", ".join(str(lv) for lv in stuck) or "none", cleared, len(runs))))
+        before8 = [r[lv]["firstTry"] for lv in levels(1, 7)]
+        checks.append(("%s: falling gradually from about level 8" % name,
+                       bool(before8) and min(before8) >= 0.9, "first try on levels 1-12: " + rates(name, 1, 12)))
+    if "shopper" in rows:
+        r = rows["shopper"]
+        runs = [x for x in results if x["player"] == "shopper"]
+        through = sum(x["stuck"] is None for x in runs)
+        checks.append(("shopper: clears all levels within three tries on at least 90 % of seeds",
+                       bool(runs) and through >= 0.9 * len(runs), "%d of %d seeds" % (through, len(runs))))
+        lowest = min(levels(first, last), key=lambda lv: r[lv]["firstTry"])
+        checks.append(("shopper: first try at least 50 % on every level", r[lowest]["firstTry"] >= 0.5,
+                       "lowest %.0f %% on level %d" % (100 * r[lowest]["firstTry"], lowest)))
+        below = [lv for lv in levels(15, 30) if r[lv]["firstTry"] < 0.9]
+        checks.append(("shopper: first try below 90 % on at least six of levels 15-30", len(below) >= 6,
+                       "below on %s" % (", ".join(map(str, below)) or "none")))
+        walls = [(lv, r[lv]["wall"]) for lv in levels(10, 30) if r[lv]["wall"] is not None]
+        high = max(walls, key=lambda w: w[1]) if walls else (None, 0)
+        checks.append(("shopper: mean wall left at victory at most 85 % on levels 10-30", high[1] <= 0.85,
+                       "highest %.0f %% on level %s" % (100 * high[1], high[0])))
+        late = [(lv, w) for lv, w in walls if lv >= 25]
+        high = max(late, key=lambda w: w[1]) if late else (None, 0)
+        checks.append(("shopper: mean wall left at victory at most 60 % on levels 25-30", high[1] <= 0.60,
+                       "highest %.0f %% on level %s" % (100 * high[1], high[0])))
+    if {"learner", "never", "shopper"} <= set(rows):
+        outside = []
+        for lv in levels(10, 30):
+            low = min(rows["never"][lv]["firstTry"], rows["shopper"][lv]["firstTry"])
+            if rows["learner"][lv]["firstTry"] < low:
+                outside.append("%d (%.0f < %.0f)" % (lv, 100 * rows["learner"][lv]["firstTry"], 100 * low))
+        checks.append(("learner: first try on each of levels 10-30 at least the lower of never's and shopper's",
+                       not outside, "below on " + (", ".join(outside) if outside else "none")))
+    for name in rows:
+        low = [(lv, rows[name][lv]["hero"]) for lv in levels(6, 30)
+               if rows[name][lv]["reached"] and rows[name][lv]["hero"] is not None and rows[name][lv]["hero"] < 1]
+        checks.append(("%s: the hero skill released at least once a battle on average on levels 6-30" % name,
+                       not low, "below on " + (", ".join("%d (%.2f)" % w for w in low) if low else "none")))
+    return checks
 
 
 def stuck_summary(runs):
@@ -511,15 +632,26 @@ def markdown(results, first, last, seeds, elapsed):
              "target count (pierce), then a cooldown, then a range card. The hardest troop is the first of the "
              "level's troops, in the order ballista, leader, shield bearer, cavalry, spearman, bomber, crossbowman, "
              "drummer, against which the introduction advises an element.",
-             "- **shopper** plays the same way and after every battle, won or lost, buys the cheapest purchase "
-             "over both tabs of the shop until none is affordable.",
+             "- **never-threat** is *never* with the second card rule, *threat*: the element the introduction "
+             "advises against the troop that did the wall the most damage in its last battle of the level (the "
+             "first battle of a level, or a troop against which only the basic attack is advised: the first rule, "
+             "*order*, above).",
+             "- **shopper** plays as *never* (rule *order*) and after every battle, won or lost, buys the cheapest "
+             "purchase over both tabs of the shop until none is affordable.",
+             "- **learner** shops as *shopper* and follows the rule *threat*.",
              "- Each tries a level up to three times; three losses in a row leave it **stuck** there.", "",
              "Columns: *reached* the seeds that played the level; *first try* the share of those that won it at "
              "the first attempt; *cleared* the share that won it within three tries (a level no seed reached "
              "counts 0 %); *time* the game time of a won battle; *wall* the wall's hit points left after a win "
-             "(*untouched* the share of wins with a full wall); *coins* earned per battle; *cards* taken per "
-             "battle.", ""]
-    for name in ("never", "shopper"):
+             "(*untouched* the share of wins with a full wall); *stars* the level's best stars per seed that "
+             "reached it (3 with at least 90 % of the wall left, 2 with at least 50 %, 1 below, 0 never won); "
+             "*coins* earned per battle; *cards* taken per battle; *hero* hero-skill releases per battle.", "",
+             "## The targets", "",
+             "| target | holds | figures |", "|---|---|---|"]
+    for what, holds, figures in target_checks(results, first, last):
+        lines.append("| %s | %s | %s |" % (what, "yes" if holds else "**no**", figures))
+    lines.append("")
+    for name in PLAYERS:
         runs = [r for r in results if r["player"] == name]
         if not runs:
             continue
@@ -535,14 +667,23 @@ def markdown(results, first, last, seeds, elapsed):
         errors = [r for r in runs if r.get("error")]
         if errors:
             lines.append("Runs that failed: " + "; ".join("seed %d: %s" % (r["seed"], r["error"]) for r in errors))
-        lines += ["", "| level | reached | first try | cleared | tries | time (s) | wall | untouched | coins | cards |",
-                  "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+        lines += ["", "| level | reached | first try | cleared | tries | time (s) | wall | untouched | stars | coins "
+                  "| cards | hero |", "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
         for row in rows:
-            lines.append("| %d | %d | %.0f %% | %.0f %% | %s | %s | %s | %.0f %% | %s | %s |" % (
+            lines.append("| %d | %d | %.0f %% | %.0f %% | %s | %s | %s | %.0f %% | %s | %s | %s | %s |" % (
                 row["level"], row["reached"], 100 * row["firstTry"], 100 * row["cleared"], fmt(row["tries"], "%.1f"),
                 fmt(row["time"]), fmt(row["wall"] and 100 * row["wall"], "%.0f %%"), 100 * row["untouched"],
-                fmt(row["coins"]), fmt(row["cards"], "%.1f")))
-        if name == "shopper":
+                fmt(row["stars"], "%.1f"), fmt(row["coins"]), fmt(row["cards"], "%.1f"), fmt(row["hero"], "%.1f")))
+        every, lost = wall_damage(runs), wall_damage(runs, won=False)
+        if every:
+            lines += ["", "The wall's damage by troop type: its share of all the damage taken, and of the damage in "
+                      "lost battles.", "", "| troop | all battles | lost battles |", "|---|---:|---:|"]
+            all_total, lost_total = sum(every.values()), sum(lost.values())
+            for troop in sorted(every, key=lambda t: -every[t]):
+                lines.append("| %s | %.0f %% | %s |" % (troop, 100 * every[troop] / all_total,
+                                                       "%.0f %%" % (100 * lost.get(troop, 0) / lost_total)
+                                                       if lost_total else "–"))
+        if PLAYERS[name][0]:
             per_battle, kinds = shopping_summary(runs, last)
             if per_battle:
                 counts = {}
@@ -632,9 +773,9 @@ def chart(results, first, last):
         if (level - first) % 5 == 0 or level == last:
             parts.append('<text x="%.1f" y="%d" text-anchor="middle">%d</text>' % (x(level), height - bottom + 16, level))
     parts.append('<text x="%d" y="%d" text-anchor="middle">level</text>' % ((left + width - right) / 2, height - 6))
-    colours = {"never": "#c0392b", "shopper": "#2471a3"}
+    colours = {"never": "#c0392b", "never-threat": "#e67e22", "shopper": "#2471a3", "learner": "#1e8449"}
     legend = 0
-    for name in ("never", "shopper"):
+    for name in PLAYERS:
         runs = [r for r in results if r["player"] == name]
         if not runs:
             continue
@@ -660,7 +801,7 @@ def main():
     parser.add_argument("--game", required=True)
     parser.add_argument("--levels", default="1-30", type=level_range, help="first-last, from level 1")
     parser.add_argument("--seeds", type=int, default=10)
-    parser.add_argument("--players", default="never,shopper")
+    parser.add_argument("--players", default=",".join(PLAYERS))
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--overlay", help="an assets overlay folder (tables to try)")
     parser.add_argument("--markdown")
@@ -674,7 +815,7 @@ def main():
     first, last = args.levels
     players = [p for p in args.players.split(",") if p]
     for p in players:
-        if p not in ("never", "shopper"):
+        if p not in PLAYERS:
             parser.error("unknown player %s" % p)
     started = time.time()
     manager = multiprocessing.Manager()
@@ -719,6 +860,11 @@ def main():
         print("%s: first try %s; stuck %s; through %d/%d" % (
             name, " ".join("%d:%.0f" % (r["level"], 100 * r["firstTry"]) for r in rows),
             stuck or "never", through, len(runs)))
+        print("%s: wall %s; hero %s" % (
+            name, " ".join("%d:%s" % (r["level"], fmt(r["wall"] and 100 * r["wall"])) for r in rows),
+            " ".join("%d:%s" % (r["level"], fmt(r["hero"], "%.1f")) for r in rows)))
+    for what, holds, figures in target_checks(results, first, last):
+        print("%s %s: %s" % ("ok  " if holds else "MISS", what, figures))
     failed = [r for r in results if r.get("error")]
     for r in failed:
         print("%s seed %d failed: %s" % (r["player"], r["seed"], r["error"]), file=sys.stderr)

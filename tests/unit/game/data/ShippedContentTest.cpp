@@ -64,9 +64,11 @@ TEST_F(ShippedContentTest, LevelsGrowFromAboutFifteenToWellOverAHundred) {
 }
 
 TEST_F(ShippedContentTest, TroopTypesComeInOneAtATimeWithRoomToLearnEach) {
-    const CharactorType order[] = {CharactorType::Infantry, CharactorType::Hypaspist, CharactorType::Archers,
-                                   CharactorType::Cavalry,  CharactorType::Artillery, CharactorType::Drumming,
-                                   CharactorType::Ballista};
+    // The bombers come early, in rushes that bring the hero skill into play; the ballistas, which the
+    // basic attack cannot hurt, before the horsemen.
+    const CharactorType order[] = {
+        CharactorType::Infantry, CharactorType::Hypaspist, CharactorType::Artillery, CharactorType::Archers,
+        CharactorType::Ballista, CharactorType::Cavalry,   CharactorType::Drumming};
     std::map<int, int> first = FirstLevelOfType();
     EXPECT_EQ(first[ToInt(CharactorType::Infantry)], 1);
     for (size_t i = 1; i < std::size(order); ++i) {
@@ -102,10 +104,21 @@ TEST_F(ShippedContentTest, EnemiesGetStrongerWithTheLevels) {
     // Two basic-attack bullets (75 to 95 each) bring down a first infantryman.
     EXPECT_GT(first->hp, 95);
     EXPECT_LE(first->hp, 150);
+    // A row per level first, then the rows of the bombers' rushes, one per level they come on: those
+    // take longer to bring down level after level, while their blasts grow softer late on.
+    const size_t levelRows = static_cast<size_t>(Data().GetMaxWave());
+    ASSERT_GT(Data().enemyDatas.size(), levelRows);
     for (size_t i = 1; i < Data().enemyDatas.size(); ++i) {
+        if (i == levelRows) continue;
         EXPECT_GE(Data().enemyDatas[i].hp, Data().enemyDatas[i - 1].hp) << "row " << i;
-        EXPECT_GE(Data().enemyDatas[i].att, Data().enemyDatas[i - 1].att) << "row " << i;
+        if (i < levelRows) {
+            EXPECT_GE(Data().enemyDatas[i].att, Data().enemyDatas[i - 1].att) << "row " << i;
+        }
     }
+    for (const EnemyWaveData& w : Data().waveDatas)
+        if (w.level > static_cast<int>(levelRows)) {
+            EXPECT_EQ(w.type, ToInt(CharactorType::Artillery)) << "level " << w.id;
+        }
 }
 
 TEST_F(ShippedContentTest, EverySkillStartsAtLevelOneAndEachUpgradeRowRaisesOneThing) {

@@ -42,7 +42,15 @@ std::string ModeButtons::InfoText() {
 void ModeButtons::OnEnable() {
     Rebind(dailyBtn, [] { Request(BattleModeKind::Daily); });
     Rebind(endlessBtn, [] { Request(BattleModeKind::Endless); });
-    if (eng::Button* endless = endlessBtn.get()) endless->GetNode()->SetActive(EndlessOpen());
+    eng::Button* daily = dailyBtn.get();
+    eng::Button* endless = endlessBtn.get();
+    if (endless) endless->GetNode()->SetActive(EndlessOpen());
+    // The daily stands beside the endless defence, or alone in the middle while that is closed.
+    if (daily && endless) {
+        eng::Vec3 at = daily->GetNode()->LocalPosition();
+        at.x = EndlessOpen() ? -endless->GetNode()->LocalPosition().x : 0.0f;
+        daily->GetNode()->SetLocalPosition(at);
+    }
     if (eng::Label* info = modeInfo.get()) info->SetText(InfoText());
 }
 

@@ -250,11 +250,14 @@ class EndlessTest(GameCase):
         g.wait_for_main_panel()
         self.assertFalse(g.ok("tree", path=ENDLESS)["tree"]["activeInHierarchy"])
         self.assertFalse(g.state("modes")["endless"]["open"])
+        self.assertEqual(g.ok("tree", path=DAILY)["tree"]["localPosition"][0], 0)  # alone, in the middle
         g.debug("level 31")
         g.quit()
         g = self.game(data_dir=data)
         g.wait_for_main_panel()
         self.assertTrue(g.ok("tree", path=ENDLESS)["tree"]["activeInHierarchy"])
+        self.assertEqual(g.ok("tree", path=DAILY)["tree"]["localPosition"][0],
+                         -g.ok("tree", path=ENDLESS)["tree"]["localPosition"][0])  # side by side
         store_before = g.ok("store")["store"]
         start_mode(g, ENDLESS)
         endless = g.state("modes")["endless"]

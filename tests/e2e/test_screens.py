@@ -291,6 +291,26 @@ class TextSizeTest(GameCase):
                     continue
                 self.assertFalse(overlap(ta, tb), "%s: %s and %s cross" % (name, a["path"], b["path"]))
 
+    # The settings window's art (panel_small, stretched over the window): its paper begins 78/420 of
+    # the way down, below the red frame; text over the frame reads as cut.
+    PAPER_TOP = 78 / 420
+
+    def check_list_starts_on_the_paper(self, g, screen):
+        """Opened again at this size, the settings list starts on the window's paper, and its first
+        row's text lies whole in it."""
+        g.ok("click", path=SETTINGS + "/window/okBtn")
+        g.ok("step", frames=10)
+        g.ok("click", path=MAIN + "/hud/openSet")
+        g.ok("step", frames=10)
+        tree = g.ok("tree", path=SETTINGS + "/window")["tree"]
+        window = box(tree)
+        paper_top = window[3] - (window[3] - window[1]) * self.PAPER_TOP
+        view = box(find(tree, "Viewport"))
+        self.assertLessEqual(view[3], paper_top + 0.5, screen + ": the settings list begins over the window's frame")
+        music = find(tree, "musicLabel")
+        text = text_box(music, component(music, "Label"))
+        self.assertTrue(inside(text, view), screen + ": the first row (音乐) is cut at the list's top")
+
     def test_labels_at_the_largest_text_size_grow_and_stay_whole(self):
         for screen, width, height, insets in SCREENS:
             with self.subTest(screen=screen):
@@ -300,6 +320,7 @@ class TextSizeTest(GameCase):
                 g.ok("step", frames=10)
                 g.ok("toggle", path=SETTING + "textSize/size150", on=True)
                 g.ok("step", frames=2)
+                self.check_list_starts_on_the_paper(g, screen)
                 if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
                     g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-settings.png"))
                 # The whole list, scrolled through.

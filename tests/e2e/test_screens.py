@@ -5,6 +5,7 @@ the round buttons over the field take taps only inside their circles.
 
     test_screens.py --game build/shoucheng [unittest arguments, e.g. LayoutTest]
 """
+import math
 import os
 import struct
 import sys
@@ -14,7 +15,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_automation as base  # noqa: E402
 from test_automation import GameCase, component, find  # noqa: E402
-from test_field import nodes as shown, take_card  # noqa: E402
+from test_field import nodes as shown, take_card, until_cards  # noqa: E402
 
 BATTLE = "panelRoot/BattlePanel"
 MAIN = "panelRoot/MainPanel"
@@ -262,7 +263,7 @@ class TextSizeTest(GameCase):
     """The player's text size: every label grows with it and stays whole in its box, a control's
     text in its control, and no two texts cross, on every screen of the layout table."""
 
-    def check_labels(self, tree, name, scale):
+    def check_labels(self, tree, name, scale, grow=True):
         labels = []
         for node, ancestors in with_ancestors(tree):
             parent = ancestors[-1] if ancestors else None
@@ -275,7 +276,17 @@ class TextSizeTest(GameCase):
                             % (label["preferredSize"], node["size"]))
             if parent and parent["size"] and (component(parent, "Button") or component(parent, "Toggle")):
                 self.assertTrue(inside(box(node), box(parent)), where + " spills over its control")
-            if not label.get("wrap"):
+                image = component(parent, "Image")
+                if image and image.get("sprite") == "btn_round" and len(label["text"]) > 1:
+                    # A round button's word keeps inside the rim of its face (the face's radius is
+                    # 49 of the art's 55; within 47), not only within its square. (A lone sign such
+                    # as + is placed by eye.)
+                    (cx, cy), radius = parent["canvas"], min(parent["size"]) / 2 * 47 / 55
+                    # Its glyphs are about the drawn size tall, less than the line's height.
+                    corner = (max(abs(text[0] - cx), abs(text[2] - cx)),
+                              abs((text[1] + text[3]) / 2 - cy) + label["drawnFontSize"] / 2)
+                    self.assertLessEqual(math.hypot(*corner), radius + 1, where + " spills over its round button")
+            if grow and not label.get("wrap"):
                 self.assertGreaterEqual(label["drawnFontSize"], label["fontSize"] * min(scale, 1.2) - 0.01,
                                         where + " does not grow with the text size")
             # In a scrolling list only what the viewport shows is seen.
@@ -335,7 +346,51 @@ class TextSizeTest(GameCase):
                 if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
                     g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-battle.png"))
                 self.check_labels(g.ok("tree", path=BATTLE)["tree"], screen + " battle", 1.5)
+                self.check_other_panels(g, screen)
                 g.quit()
+
+    def check_panel(self, g, panel, screen, shot):
+        """The labels of an open panel at 150 %, whole and apart, with a screenshot of it on the narrow
+        phone. (These panels' boxes leave their titles and the map's numbers at 110-125 %.)"""
+        g.ok("step", frames=30)
+        self.assertTrue(g.state("panels").get(panel), "%s: %s open" % (screen, panel))
+        if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
+            g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-%s.png" % shot))
+        self.check_labels(g.ok("tree", path="panelRoot/" + panel)["tree"], "%s %s" % (screen, panel), 1.5, grow=False)
+
+    def check_other_panels(self, g, screen):
+        """The battle's pause, rally and card panels, the settlement, then the shop and the level
+        map from the main panel, all at 150 %."""
+        g.ok("click", path=BATTLE + "/hud/pauseBtn")
+        self.check_panel(g, "PausePanel", screen, "pause")
+        g.ok("click", path="panelRoot/PausePanel/window/resumeBtn")
+        g.ok("step", frames=10)
+        g.ok("click", path=BATTLE + "/guBtn")
+        self.check_panel(g, "HeartenPanel", screen, "rally")
+        g.ok("click", path="panelRoot/HeartenPanel/closeBtn")
+        g.ok("step", frames=10)
+        until_cards(g)
+        g.ok("advance", seconds=1.6)
+        self.check_panel(g, "SkillSelectPanel", screen, "cards")
+        take_card(g)
+
+        def won():
+            settle_cards(g)
+            g.debug("kill all")
+            return g.state("panels").get("SettlementPanel")
+        g.wait_until(won, frames=3000, what="the settlement")
+        self.check_panel(g, "SettlementPanel", screen, "settlement")
+        g.ok("click", path="panelRoot/SettlementPanel/back")
+        g.ok("step", frames=30)
+        if g.state("panels").get("TipPanel"):
+            g.ok("click", path="panelRoot/TipPanel/window/okBtn")
+            g.ok("step", frames=30)
+        g.ok("click", path=MAIN + "/openShop")
+        self.check_panel(g, "ShopPanel", screen, "shop")
+        g.ok("click", path="panelRoot/ShopPanel/back")
+        g.ok("step", frames=30)
+        g.ok("click", path=MAIN + "/levelBar/levelText")
+        self.check_panel(g, "LevelMapPanel", screen, "level-map")
 
 
 class LeftHandTest(GameCase):

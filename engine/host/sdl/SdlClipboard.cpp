@@ -53,11 +53,11 @@ EMSCRIPTEN_KEEPALIVE void sc_page_copy_settled(int copy, int ok) {
 
 namespace eng {
 
-void SdlClipboard::Write(const std::string& text, Clipboard::Done done) {
+void SdlClipboard::Write(const std::string& text, const Clipboard::Done& done) {
 #ifdef __EMSCRIPTEN__
     static int next = 0;
     int copy = ++next;
-    Pending()[copy] = std::move(done);
+    Pending()[copy] = done;
     if (sc_page_copy(text.c_str(), copy) == 0) sc_page_copy_settled(copy, 0);
 #else
     if (SDL_SetClipboardText(text.c_str()) == 0) {

@@ -11,7 +11,7 @@ class SdlClipboard {
 public:
     SdlClipboard() = delete;
 
-    static void Write(const std::string& text, Clipboard::Done done);
+    static void Write(const std::string& text, const Clipboard::Done& done);
 };
 
 }  // namespace eng

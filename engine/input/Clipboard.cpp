@@ -3,8 +3,8 @@
 namespace eng {
 
 namespace {
-std::function<bool(const std::string&)>& Writer() {
-    static std::function<bool(const std::string&)> writer;
+Clipboard::Writer& CurrentWriter() {
+    static Clipboard::Writer writer;
     return writer;
 }
 std::string& Last() {
@@ -13,17 +13,21 @@ std::string& Last() {
 }
 }  // namespace
 
-bool Clipboard::SetText(const std::string& text) {
+void Clipboard::SetText(const std::string& text, Done done) {
     Last() = text;
-    return Writer() ? Writer()(text) : true;
+    if (!done) done = [](bool) {};
+    if (CurrentWriter())
+        CurrentWriter()(text, std::move(done));
+    else
+        done(true);
 }
 
 const std::string& Clipboard::LastText() {
     return Last();
 }
 
-void Clipboard::SetWriter(std::function<bool(const std::string&)> writer) {
-    Writer() = std::move(writer);
+void Clipboard::SetWriter(Writer writer) {
+    CurrentWriter() = std::move(writer);
 }
 
 }  // namespace eng

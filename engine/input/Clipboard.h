@@ -9,14 +9,20 @@ namespace eng {
 // tests) can still say what was copied.
 class Clipboard {
 public:
+    // Told once whether the host's clipboard took the text: at once in a window, when the
+    // browser has answered in a page (it may refuse a copy made outside the player's gesture).
+    using Done = std::function<void(bool copied)>;
+    using Writer = std::function<void(const std::string& text, Done done)>;
+
     Clipboard() = delete;
 
-    // Copies `text`; false when the host's clipboard refused it.
-    static bool SetText(const std::string& text);
+    // Copies `text` and tells `done` whether the host's clipboard took it (with no host
+    // clipboard, it did).
+    static void SetText(const std::string& text, Done done);
     // The last text copied in this run ("" when none).
     static const std::string& LastText();
     // The host's writer (null: none).
-    static void SetWriter(std::function<bool(const std::string&)> writer);
+    static void SetWriter(Writer writer);
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
 #include "game/enemies/BaseEnemy.h"
@@ -105,6 +106,22 @@ std::string EnemyReactions::MarkOf(SkillType element) {
     return "mark_" + name;
 }
 
+namespace {
+const std::string kMarkName = "Mark";
+constexpr float kMarkSize = 44;
+}  // namespace
+
+void EnemyReactions::ShowMark(eng::Node& effect, SkillType element) {
+    eng::Node* mark = effect.FindChild(kMarkName);
+    if (!mark) {
+        mark = effect.CreateChild(kMarkName);
+        mark->AddComponent<eng::RectTransform>()->SetSize({kMarkSize, kMarkSize});
+        mark->AddComponent<eng::Image>();
+    }
+    mark->SetActive(true);
+    mark->GetComponent<eng::Image>()->SetSprite(kMarkAtlas, MarkOf(element));
+}
+
 void EnemyReactions::ShowHudEffect(const std::shared_ptr<BaseEnemy>& who, const eng::NodeRef& target,
                                    float damage, eng::Color color, const std::string& str,
                                    std::optional<SkillType> element) {
@@ -143,9 +160,11 @@ eng::Node* EnemyReactions::PlaceEffect(const ResMgr::TemplatePtr& templ, const s
     return effect;
 }
 
-void EnemyReactions::ShowEffectAt(const std::shared_ptr<BaseEnemy>& who, const std::string& key, float life) {
-    ResMgr::Instance().GetNodeAsyc(
-        key, [who, key, life](const ResMgr::TemplatePtr& templ) { PlaceEffect(templ, key, *who, life); });
+void EnemyReactions::ShowEffectAt(const std::shared_ptr<BaseEnemy>& who, const std::string& key, float life,
+                                  SkillType element) {
+    ResMgr::Instance().GetNodeAsyc(key, [who, key, life, element](const ResMgr::TemplatePtr& templ) {
+        if (eng::Node* effect = PlaceEffect(templ, key, *who, life)) ShowMark(*effect, element);
+    });
 }
 
 eng::Task EnemyReactions::ChangeColorAndShowHud(std::shared_ptr<BaseEnemy> self, eng::NodeRef target,
@@ -202,7 +221,7 @@ eng::Task EnemyReactions::FollowUpHit(std::shared_ptr<BaseEnemy> self, eng::Node
     FlashGrey(*self);
     co_await eng::Wait(kFlashTime);
     FlashWhite(*self, kRecoverSpeed);
-    ShowEffectAt(self, kind.effect, kFollowUpEffectLife);
+    ShowEffectAt(self, kind.effect, kFollowUpEffectLife, kind.element);
     co_await eng::Wait(kind.wait);
     // Killed meanwhile by another hit: the second bite ends here.
     if (!self->Attri() || self->CurrHp() <= 0) co_return;
@@ -224,7 +243,8 @@ eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self,
         // The shock goes straight to the hit points: the struck troop's own reactions play no part.
         ResMgr::Instance().GetNodeAsyc(
             BattleKeys::Template_ChuDian, [self, struck, damage](const ResMgr::TemplatePtr& templ) {
-                PlaceEffect(templ, BattleKeys::Template_ChuDian, *struck, kShockLife);
+                if (eng::Node* sparks = PlaceEffect(templ, BattleKeys::Template_ChuDian, *struck, kShockLife))
+                    ShowMark(*sparks, SkillType::Lei);
                 float shock = damage * kChainShare;
                 ShowHudEffect(self, struck->SelfRef(), shock, kMagenta, kTextShock, SkillType::Lei);
                 struck->TakeDamage(shock);

@@ -35,6 +35,10 @@ public:
                               std::optional<SkillType> element = std::nullopt);
     // The mark's sprite in the "fx" atlas: "mark_lei" for Lei, and so on.
     static std::string MarkOf(SkillType element);
+    // The element's mark at the heart of an effect (its cast, a follow-up's flames or spikes, a
+    // shock's sparks, the basic attack's hit), so that the effect is told by more than its colour;
+    // made once on a pooled effect and kept.
+    static void ShowMark(eng::Node& effect, SkillType element);
 
     // The hit flash: number, damage, grey for 0.2 s, then white and the troop's walking speed.
     static eng::Task ChangeColorAndShowHud(std::shared_ptr<BaseEnemy> self, eng::NodeRef target, float damage,
@@ -77,7 +81,8 @@ private:
     static eng::Task FollowUpHit(std::shared_ptr<BaseEnemy> self, eng::NodeRef target, float damage,
                                  FollowUp kind);
     // Shows the template `key` (pooled under the same key) where `who` stands, for `life` seconds.
-    static void ShowEffectAt(const std::shared_ptr<BaseEnemy>& who, const std::string& key, float life);
+    static void ShowEffectAt(const std::shared_ptr<BaseEnemy>& who, const std::string& key, float life,
+                             SkillType element);
     // Takes a pooled node of the arrived template under the enemy root where `who` stands and hands
     // it back after `life`; null when the template, the roots or the enemy's body are gone.
     static eng::Node* PlaceEffect(const ResMgr::TemplatePtr& templ, const std::string& poolKey,

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/data/BattleKeys.h"
 #include "game/enemies/BaseEnemy.h"
+#include "game/enemies/EnemyReactions.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/NodePool.h"
 #include "game/framework/ResMgr.h"
@@ -63,6 +64,7 @@ void Bullet::ShowEnemyHitEffect(const eng::NodeRef& target) {
         if (!templ || !body || !pool) return;
         eng::Node* spark = pool->CreateObject(SkillKeys::Template_Hit, templ, body);
         if (!spark) return;
+        EnemyReactions::ShowMark(*spark, SkillType::PuGong);
         if (auto* rect = spark->GetComponent<eng::RectTransform>())
             rect->SetAnchoredPosition(kHitOffset);
         else

@@ -8,8 +8,6 @@
 #include "engine/scene/Template.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/data/BattleKeys.h"
@@ -76,9 +74,6 @@ void ElementSkill::CastEffect() {
 namespace {
 const std::string kFlashName = "flash";
 constexpr float kSoftFlashAlpha = 0.35f;
-const std::string kMarkName = "Mark";
-const std::string kMarkAtlas = "fx";
-constexpr float kMarkSize = 44;
 }  // namespace
 
 // An effect's bright flash (a child named "flash", the lightning's white burst) is dimmed while the
@@ -102,19 +97,6 @@ void ElementSkill::SoftenFlash(eng::Node& effect) {
     }
 }
 
-// The element's mark (the sprite its damage numbers carry) at the heart of its effect, so that the
-// effect is told by more than its colour; made once on a pooled effect and kept.
-void ElementSkill::ShowMark(eng::Node& effect, SkillType element) {
-    eng::Node* mark = effect.FindChild(kMarkName);
-    if (!mark) {
-        mark = effect.CreateChild(kMarkName);
-        mark->AddComponent<eng::RectTransform>()->SetSize({kMarkSize, kMarkSize});
-        mark->AddComponent<eng::Image>();
-    }
-    mark->SetActive(true);
-    mark->GetComponent<eng::Image>()->SetSprite(kMarkAtlas, EnemyReactions::MarkOf(element));
-}
-
 void ElementSkill::OnEffectArrived(const std::string& key, const std::shared_ptr<eng::Template>& templ,
                                    const std::vector<std::shared_ptr<BaseEnemy>>& list) {
     eng::Node* effectRoot = _caster();
@@ -126,7 +108,7 @@ void ElementSkill::OnEffectArrived(const std::string& key, const std::shared_ptr
     eng::Node* node = pool->CreateObject(key, templ, effectRoot);
     if (!node) return;
     SoftenFlash(*node);
-    ShowMark(*node, m_traits.type);
+    EnemyReactions::ShowMark(*node, m_traits.type);
     const std::shared_ptr<BaseEnemy>& first = list.front();
     switch (m_traits.delivery) {
         case Delivery::OneRollForAll: {

@@ -69,7 +69,6 @@ protected:
 
 private:
     static void SoftenFlash(eng::Node& effect);
-    static void ShowMark(eng::Node& effect, SkillType element);
     void OnEffectArrived(const std::string& key, const std::shared_ptr<eng::Template>& templ,
                          const std::vector<std::shared_ptr<BaseEnemy>>& list);
 

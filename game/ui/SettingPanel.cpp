@@ -40,8 +40,10 @@ void SettingPanel::Rigister() {
     Rebind(copyBtn, [this] {
         std::string code = SaveCode::Make();
         if (saveCodeText) saveCodeText->SetText(code);
-        MsgMgr::Instance().ShowMsg(eng::Clipboard::SetText(code) ? SaveCode::Msg_Copied
-                                                                 : SaveCode::Msg_CopyFailed);
+        // The toast waits for the clipboard's answer: a page's browser may refuse the copy.
+        eng::Clipboard::SetText(code, [](bool copied) {
+            MsgMgr::Instance().ShowMsg(copied ? SaveCode::Msg_Copied : SaveCode::Msg_CopyFailed);
+        });
     });
     Rebind(importBtn, [this] {
         if (importInput) Import(importInput->Text());

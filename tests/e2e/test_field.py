@@ -244,6 +244,40 @@ class NotByColourTest(GameCase):
         g.ok("step", frames=3)
         self.assertIn(("免疫", None), floating_numbers(g, 300))
 
+    def test_the_follow_ups_and_the_basic_hit_carry_their_elements_mark(self):
+        """The burn's flames (Sun), the thrust's spikes (Fog), the chain's sparks (Rain) and the
+        basic attack's spark on the struck troop each carry their element's mark."""
+        effects = {"zhuoshao": "mark_huo", "tuci": "mark_tu", "chudian": "mark_lei", "hit": "mark_pugong"}
+        g = self.game()
+        start_long_battle(g)
+        self.assertTrue(g.ok("click", path=BATTLE + "/autoBtn")["reached"])  # a shot only where tapped
+        seen = {}
+
+        def look(frames):
+            for _ in range(frames):
+                g.ok("step", frames=3)
+                for n in nodes(g.ok("tree", path="Canvas/GameLogic")["tree"]):
+                    key = next((k for k in effects if n["name"].startswith(k)), None)
+                    if key:
+                        mark = next((c for c in n["children"] if c["name"] == "Mark"), None)
+                        seen.setdefault(key, set()).add(component(mark, "Image")["sprite"] if mark else None)
+        x = -250
+        for weather, element in (("Sun", "Huo"), ("Fog", "Tu"), ("Rain", "Lei")):
+            g.debug("weather " + weather)
+            for dx in (0, 60):  # a neighbour for the chain to reach
+                g.debug("spawn Infantry 1 %d 1100" % (x + dx))
+            g.ok("step", frames=1)
+            index = next(e["index"] for e in g.state("enemies") if abs(e["localPosition"][0] - x) < 0.5)
+            g.debug("hit %s %d 10" % (element, index))
+            look(20)
+            x += 200
+        g.debug("spawn Infantry 1 0 900")
+        g.ok("step", frames=2)
+        g.ok("tap", x=0, y=950)
+        look(20)
+        for key, mark in effects.items():
+            self.assertEqual(seen.get(key), {mark}, key)
+
     def test_each_elements_effects_carry_its_mark(self):
         g = self.game()
         start_long_battle(g)

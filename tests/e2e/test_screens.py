@@ -5,6 +5,7 @@ the round buttons over the field take taps only inside their circles.
 
     test_screens.py --game build/shoucheng [unittest arguments, e.g. LayoutTest]
 """
+import math
 import os
 import struct
 import sys
@@ -14,7 +15,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_automation as base  # noqa: E402
 from test_automation import GameCase, component, find  # noqa: E402
-from test_field import nodes as shown, take_card  # noqa: E402
+from test_field import nodes as shown, take_card, until_cards  # noqa: E402
 
 BATTLE = "panelRoot/BattlePanel"
 MAIN = "panelRoot/MainPanel"
@@ -330,7 +331,7 @@ class TextSizeTest(GameCase):
     """The player's text size: every label grows with it and stays whole in its box, a control's
     text in its control, and no two texts cross, on every screen of the layout table."""
 
-    def check_labels(self, tree, name, scale):
+    def check_labels(self, tree, name, scale, grow=True):
         labels = []
         for node, ancestors in with_ancestors(tree):
             parent = ancestors[-1] if ancestors else None
@@ -343,7 +344,17 @@ class TextSizeTest(GameCase):
                             % (label["preferredSize"], node["size"]))
             if parent and parent["size"] and (component(parent, "Button") or component(parent, "Toggle")):
                 self.assertTrue(inside(box(node), box(parent)), where + " spills over its control")
-            if not label.get("wrap"):
+                image = component(parent, "Image")
+                if image and image.get("sprite") == "btn_round" and len(label["text"]) > 1:
+                    # A round button's word keeps inside the rim of its face (the face's radius is
+                    # 49 of the art's 55; within 47), not only within its square. (A lone sign such
+                    # as + is placed by eye.)
+                    (cx, cy), radius = parent["canvas"], min(parent["size"]) / 2 * 47 / 55
+                    # Its glyphs are about the drawn size tall, less than the line's height.
+                    corner = (max(abs(text[0] - cx), abs(text[2] - cx)),
+                              abs((text[1] + text[3]) / 2 - cy) + label["drawnFontSize"] / 2)
+                    self.assertLessEqual(math.hypot(*corner), radius + 1, where + " spills over its round button")
+            if grow and not label.get("wrap"):
                 self.assertGreaterEqual(label["drawnFontSize"], label["fontSize"] * min(scale, 1.2) - 0.01,
                                         where + " does not grow with the text size")
             # In a scrolling list only what the viewport shows is seen.
@@ -359,6 +370,26 @@ class TextSizeTest(GameCase):
                     continue
                 self.assertFalse(overlap(ta, tb), "%s: %s and %s cross" % (name, a["path"], b["path"]))
 
+    # The settings window's art (panel_small, stretched over the window): its paper begins 78/420 of
+    # the way down, below the red frame; text over the frame reads as cut.
+    PAPER_TOP = 78 / 420
+
+    def check_list_starts_on_the_paper(self, g, screen):
+        """Opened again at this size, the settings list starts on the window's paper, and its first
+        row's text lies whole in it."""
+        g.ok("click", path=SETTINGS + "/window/okBtn")
+        g.ok("step", frames=10)
+        g.ok("click", path=MAIN + "/hud/openSet")
+        g.ok("step", frames=10)
+        tree = g.ok("tree", path=SETTINGS + "/window")["tree"]
+        window = box(tree)
+        paper_top = window[3] - (window[3] - window[1]) * self.PAPER_TOP
+        view = box(find(tree, "Viewport"))
+        self.assertLessEqual(view[3], paper_top + 0.5, screen + ": the settings list begins over the window's frame")
+        music = find(tree, "musicLabel")
+        text = text_box(music, component(music, "Label"))
+        self.assertTrue(inside(text, view), screen + ": the first row (音乐) is cut at the list's top")
+
     def test_labels_at_the_largest_text_size_grow_and_stay_whole(self):
         for screen, width, height, insets in SCREENS:
             with self.subTest(screen=screen):
@@ -368,6 +399,7 @@ class TextSizeTest(GameCase):
                 g.ok("step", frames=10)
                 g.ok("toggle", path=SETTING + "textSize/size150", on=True)
                 g.ok("step", frames=2)
+                self.check_list_starts_on_the_paper(g, screen)
                 if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
                     g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-settings.png"))
                 # The whole list, scrolled through.
@@ -382,7 +414,51 @@ class TextSizeTest(GameCase):
                 if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
                     g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-battle.png"))
                 self.check_labels(g.ok("tree", path=BATTLE)["tree"], screen + " battle", 1.5)
+                self.check_other_panels(g, screen)
                 g.quit()
+
+    def check_panel(self, g, panel, screen, shot):
+        """The labels of an open panel at 150 %, whole and apart, with a screenshot of it on the narrow
+        phone. (These panels' boxes leave their titles and the map's numbers at 110-125 %.)"""
+        g.ok("step", frames=30)
+        self.assertTrue(g.state("panels").get(panel), "%s: %s open" % (screen, panel))
+        if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
+            g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-%s.png" % shot))
+        self.check_labels(g.ok("tree", path="panelRoot/" + panel)["tree"], "%s %s" % (screen, panel), 1.5, grow=False)
+
+    def check_other_panels(self, g, screen):
+        """The battle's pause, rally and card panels, the settlement, then the shop and the level
+        map from the main panel, all at 150 %."""
+        g.ok("click", path=BATTLE + "/hud/pauseBtn")
+        self.check_panel(g, "PausePanel", screen, "pause")
+        g.ok("click", path="panelRoot/PausePanel/window/resumeBtn")
+        g.ok("step", frames=10)
+        g.ok("click", path=BATTLE + "/guBtn")
+        self.check_panel(g, "HeartenPanel", screen, "rally")
+        g.ok("click", path="panelRoot/HeartenPanel/closeBtn")
+        g.ok("step", frames=10)
+        until_cards(g)
+        g.ok("advance", seconds=1.6)
+        self.check_panel(g, "SkillSelectPanel", screen, "cards")
+        take_card(g)
+
+        def won():
+            settle_cards(g)
+            g.debug("kill all")
+            return g.state("panels").get("SettlementPanel")
+        g.wait_until(won, frames=3000, what="the settlement")
+        self.check_panel(g, "SettlementPanel", screen, "settlement")
+        g.ok("click", path="panelRoot/SettlementPanel/back")
+        g.ok("step", frames=30)
+        if g.state("panels").get("TipPanel"):
+            g.ok("click", path="panelRoot/TipPanel/window/okBtn")
+            g.ok("step", frames=30)
+        g.ok("click", path=MAIN + "/openShop")
+        self.check_panel(g, "ShopPanel", screen, "shop")
+        g.ok("click", path="panelRoot/ShopPanel/back")
+        g.ok("step", frames=30)
+        g.ok("click", path=MAIN + "/levelBar/levelText")
+        self.check_panel(g, "LevelMapPanel", screen, "level-map")
 
 
 class LeftHandTest(GameCase):

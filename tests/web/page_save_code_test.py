@@ -89,6 +89,27 @@ def main():
         if driver.execute_script("return document.body.dataset.clipboard || ''") != page_code:
             raise Failure("the page's clipboard was not given the code")
 
+        # The browser may refuse the copy (no gesture, no permission): the toast says so, and
+        # says 已复制 only when the browser took the text.
+        for refused, want in ((True, "无法复制，请手动抄下存档码"), (False, "存档码已复制")):
+            driver.execute_script(
+                "var refused = arguments[0];"
+                "navigator.clipboard.writeText = function() {"
+                "  return refused ? Promise.reject(new Error('refused')) : Promise.resolve(); };",
+                refused)
+            page.ok("toasts")
+            page.ok("click", path=SETTING + "copyBtn")
+            toasts = []
+            for _ in range(20):
+                page.step(1)
+                toasts += page.ok("toasts")["toasts"]
+                if toasts:
+                    break
+            if toasts != [want]:
+                raise Failure(f"a copy the browser {'refused' if refused else 'took'} showed {toasts}, "
+                              f"not [{want!r}]")
+        say("the copy's toast says whether the browser took the code")
+
         fresh = test_automation.Game()
         fresh.wait_for_main_panel()
         import_code(fresh, page_code, lambda n: fresh.ok("step", frames=n))

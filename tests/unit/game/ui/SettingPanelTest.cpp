@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/input/Clipboard.h"
 #include "engine/input/RecordingHaptics.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Label.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/data/PlayerSettings.h"
+#include "game/data/SaveCode.h"
 #include "game/framework/AudioMgr.h"
 #include "support/MenuFixture.h"
 
@@ -131,4 +133,29 @@ TEST_F(SettingPanelTest, ChoicesDefaultWhereNothingUsableIsStored) {
     EXPECT_EQ(PlayerSettings::TextSize(), 100);
     EXPECT_FALSE(PlayerSettings::SoftFlashes());
     EXPECT_FALSE(PlayerSettings::SetTextSize(110));
+}
+
+// The clipboard may answer later (a page's browser refuses a copy made outside the player's
+// gesture): the toast waits for its answer and says what it was; the code stays shown as text.
+TEST_F(SettingPanelTest, TheCopysToastSaysWhatTheClipboardAnswered) {
+    const std::string content = "window/list/Viewport/Content/";
+    eng::Clipboard::Done answer;
+    struct WriterReset {
+        ~WriterReset() { eng::Clipboard::SetWriter(nullptr); }
+    } reset;
+    eng::Clipboard::SetWriter(
+        [&answer](const std::string&, eng::Clipboard::Done done) { answer = std::move(done); });
+    BuildScene();
+    Open();
+    Toasts();
+    for (bool copied : {false, true}) {
+        answer = nullptr;
+        ASSERT_TRUE(Tap(kSetting, content + "copyBtn"));
+        ASSERT_TRUE(answer) << "the code went to the clipboard";
+        EXPECT_TRUE(Toasts().empty()) << "nothing is said before the clipboard has answered";
+        answer(copied);
+        EXPECT_EQ(Toasts(),
+                  std::vector<std::string>{copied ? SaveCode::Msg_Copied : SaveCode::Msg_CopyFailed});
+        EXPECT_EQ(Get<eng::Label>(kSetting, content + "saveCodeText")->Text(), eng::Clipboard::LastText());
+    }
 }

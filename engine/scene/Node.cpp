@@ -98,9 +98,14 @@ void Node::SetActive(bool active) {
 }
 
 void Node::SyncSubtree() {
-    // Hooks may change the tree, so collect first and check each handle before use.
-    std::vector<NodeRef> nodes;
-    std::vector<Node*> stack{this};
+    // Hooks may change the tree, so collect first and check each handle before use. The lists are
+    // the scene's; a hook's own sync appends after this one's entries and removes its own.
+    Scene& scene = *m_scene;
+    std::vector<NodeRef>& nodes = scene.m_syncNodes;
+    std::vector<Ref<Component>>& comps = scene.m_syncComponents;
+    const size_t nodesFrom = nodes.size();
+    std::vector<Node*>& stack = scene.m_syncStack;  // empty: no hook runs while it is in use
+    stack.push_back(this);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
@@ -108,16 +113,19 @@ void Node::SyncSubtree() {
         for (auto it = n->m_children.rbegin(); it != n->m_children.rend(); ++it)
             stack.push_back(it->get());
     }
-    std::vector<Ref<Component>> comps;
-    for (const NodeRef& ref : nodes) {
-        Node* n = ref.get();
+    const size_t nodesTo = nodes.size();
+    for (size_t i = nodesFrom; i < nodesTo; ++i) {
+        Node* n = nodes[i].get();
         if (!n) continue;
-        comps.clear();
+        const size_t compsFrom = comps.size();
         for (const auto& c : n->m_components)
             comps.emplace_back(c.get());
-        for (const auto& c : comps)
-            if (Component* comp = c.get()) comp->Sync();
+        const size_t compsTo = comps.size();
+        for (size_t k = compsFrom; k < compsTo; ++k)
+            if (Component* comp = comps[k].get()) comp->Sync();
+        comps.erase(comps.begin() + static_cast<std::ptrdiff_t>(compsFrom), comps.end());
     }
+    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(nodesFrom), nodes.end());
 }
 
 Affine Node::WorldMatrix() const {

@@ -55,6 +55,11 @@ private:
     TaskScheduler m_tasks;
     std::vector<NodeRef> m_destroyQueue;
     std::vector<Ref<Component>> m_updateList;
+    // Node::SyncSubtree's working lists, kept so that their room is reused. A sync started by a
+    // hook during another works on the lists' tails and gives them back as it ends.
+    std::vector<Node*> m_syncStack;
+    std::vector<NodeRef> m_syncNodes;
+    std::vector<Ref<Component>> m_syncComponents;
     int m_batch = 0;
     Scene* m_previous = nullptr;
 };

@@ -147,12 +147,14 @@ void Agent::OnUpdate() {
     EnemyMgr& mgr = EnemyMgr::Instance();
     // An enemy may leave the list during its own step (a bomber dies as it strikes): walk a copy
     // and pass over whoever has left it meanwhile.
-    EnemyMgr::EnemyList walk = mgr.GetList();
-    for (const std::shared_ptr<BaseEnemy>& enemy : walk)
+    m_walk.assign(mgr.GetList().begin(), mgr.GetList().end());
+    for (const std::shared_ptr<BaseEnemy>& enemy : m_walk)
         if (mgr.Contains(enemy)) enemy->OnUpdate();
-    EnemyMgr::EnemyList held = mgr.GetHoldDeletList();
-    for (const std::shared_ptr<BaseEnemy>& enemy : held)
+    m_walk.clear();
+    m_held.assign(mgr.GetHoldDeletList().begin(), mgr.GetHoldDeletList().end());
+    for (const std::shared_ptr<BaseEnemy>& enemy : m_held)
         mgr.Remove(enemy);
+    m_held.clear();
     SkillMgr::Instance().OnUpdate();
 }
 

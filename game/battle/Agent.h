@@ -175,6 +175,9 @@ private:
     int WaveKills() const;
 
     eng::Ref<GameLogic> taskHost;
+    // The frame's snapshots of the enemy lists, kept so that their room is reused frame to frame.
+    EnemyMgr::EnemyList m_walk;
+    EnemyMgr::EnemyList m_held;
     bool m_listening = false;
     unsigned m_battle = 0;
     bool m_victoryPending = false;

@@ -30,6 +30,26 @@ def simulate(*extra):
         shutil.rmtree(out, ignore_errors=True)
 
 
+def fixture_runs(player, first_wins):
+    """30 seeds of `player`, each playing levels 1.. once; `first_wins[i]` of them win level i + 1."""
+    runs = []
+    for seed in range(30):
+        battles = [{"level": lv + 1, "won": seed < wins, "time": 60, "wall": 1.0, "coins": 100, "cards": 5}
+                   for lv, wins in enumerate(first_wins)]
+        runs.append({"player": player, "seed": seed, "battles": battles, "purchases": [], "stuck": None})
+    return runs
+
+
+class TargetCheckTest(unittest.TestCase):
+    def test_a_fall_of_exactly_twenty_points_between_levels_holds(self):
+        sys.path.insert(0, os.path.dirname(SIMULATOR))
+        import balance
+        for wins, holds in (((30, 27, 21), True), ((30, 27, 20), False)):
+            with self.subTest(wins=wins):
+                checks = {name: ok for name, ok, _ in balance.target_checks(fixture_runs("never", wins), 1, 3)}
+                self.assertEqual(checks["never: no fall above 20 points between neighbouring levels"], holds)
+
+
 class ShortRunTest(unittest.TestCase):
     def test_the_shopping_player_clears_the_first_levels(self):
         done, runs = simulate("--levels", "1-3")

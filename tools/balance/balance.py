@@ -547,7 +547,9 @@ def target_checks(results, first, last):
                        rates(name, 1, 5)))
         falls = [(lv, r[lv - 1]["firstTry"] - r[lv]["firstTry"]) for lv in levels(first + 1, last)]
         worst = max(falls, key=lambda f: f[1]) if falls else (None, 0)
-        checks.append(("%s: no fall above 20 points between neighbouring levels" % name, worst[1] <= 0.20,
+        # A fall of exactly 20 points (6 of 30 seeds) holds: compare points, not the quotients' last bits.
+        checks.append(("%s: no fall above 20 points between neighbouring levels" % name,
+                       round(100 * worst[1], 6) <= 20,
                        "largest fall %.0f points, to level %s" % (100 * worst[1], worst[0])))
         runs = [x for x in results if x["player"] == name]
         stuck = sorted(x["stuck"] for x in runs if x["stuck"] is not None)

@@ -17,6 +17,7 @@
 #include "game/ui/ShopItem.h"
 #include "support/BattleScreenFixture.h"
 #include "support/FaultyVfs.h"
+#include "support/StoreFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -26,27 +27,6 @@ const std::string kMain = "MainPanel";
 const std::string kShop = "ShopPanel";
 const std::string kSettlement = "SettlementPanel";
 const std::string kTip = "TipPanel";
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void RawSql(const fs::path& p, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
 
 // What the player has been shown of their progress.
 struct Progress {

@@ -17,33 +17,12 @@
 #include "engine/store/DataDir.h"
 #include "engine/store/SettingsStore.h"
 #include "support/FaultyVfs.h"
+#include "support/StoreFiles.h"
 
 namespace fs = std::filesystem;
 using eng::SettingsStore;
 
 namespace {
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteBytes(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Runs SQL on a file with plain SQLite, to make databases the store did not write.
-void RawSql(const fs::path& p, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
 
 std::vector<fs::path> DamagedCopies(const fs::path& folder) {
     std::vector<fs::path> found;

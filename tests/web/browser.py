@@ -75,6 +75,15 @@ def serve_site(site):
     return server, f"http://127.0.0.1:{server.server_address[1]}/"
 
 
+def close_session(driver, server, work):
+    """Ends a browser test: the browser, the page's server and the test's own folder, whichever were made."""
+    if driver is not None:
+        driver.quit()
+    if server is not None:
+        server.shutdown()
+    shutil.rmtree(work, ignore_errors=True)
+
+
 def check_phone_screen(driver):
     size = driver.execute_script("return [innerWidth, innerHeight, devicePixelRatio, 'ontouchstart' in window]")
     if size[:2] != [PHONE["width"], PHONE["height"]] or not size[3]:

@@ -10,13 +10,12 @@ for bit: the page's battle logic is the web build's.
 import argparse
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from browser import Failure, open_browser, serve_site
+from browser import Failure, close_session, open_browser, serve_site
 from page_loop_test import open_game
 
 BEGAN = time.monotonic()
@@ -164,11 +163,7 @@ def main():
         print(f"web daily test: FAILED: {e}", file=sys.stderr)
         return 1
     finally:
-        if driver:
-            driver.quit()
-        if server:
-            server.shutdown()
-        shutil.rmtree(work, ignore_errors=True)
+        close_session(driver, server, work)
 
 
 if __name__ == "__main__":

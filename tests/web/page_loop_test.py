@@ -13,12 +13,11 @@ the purchase kept; a screenshot at the end."""
 import argparse
 import json
 import os
-import shutil
 import sys
 import tempfile
 import time
 
-from browser import Failure, browser_log, check_phone_screen, open_browser, serve_site
+from browser import Failure, browser_log, check_phone_screen, close_session, open_browser, serve_site
 
 BEGAN = time.monotonic()
 CANVAS_WIDTH, CANVAS_HEIGHT = 750, 1334
@@ -354,11 +353,7 @@ def main():
             driver.save_screenshot(os.path.join(args.shots, "web-loop-failed.png"))
         sys.exit(1)
     finally:
-        if driver is not None:
-            driver.quit()
-        if server is not None:
-            server.shutdown()
-        shutil.rmtree(work, ignore_errors=True)
+        close_session(driver, server, work)
 
 
 if __name__ == "__main__":

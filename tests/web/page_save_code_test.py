@@ -7,11 +7,10 @@ which then holds the page's progress.
 Needs Debian's chromium, chromium-driver and python3-selenium (scripts/install-deps)."""
 import argparse
 import os
-import shutil
 import sys
 import tempfile
 
-from browser import Failure, open_browser, serve_site
+from browser import Failure, close_session, open_browser, serve_site
 from page_screen_test import open_page
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -123,11 +122,7 @@ def main():
         say(f"FAILED: {failure}")
         sys.exit(1)
     finally:
-        if driver is not None:
-            driver.quit()
-        if server is not None:
-            server.shutdown()
-        shutil.rmtree(work, ignore_errors=True)
+        close_session(driver, server, work)
 
 
 if __name__ == "__main__":

@@ -9,13 +9,12 @@ Needs Debian's chromium, chromium-driver and python3-selenium (scripts/install-d
 import argparse
 import io
 import os
-import shutil
 import sys
 import tempfile
 import time
 
 import browser
-from browser import Failure, browser_log, open_browser, serve_site
+from browser import Failure, browser_log, close_session, open_browser, serve_site
 from page_loop_test import START_GAME, Page
 
 BATTLE = "panelRoot/BattlePanel"
@@ -127,11 +126,7 @@ def main():
         say(f"FAILED: {failure}")
         sys.exit(1)
     finally:
-        if driver is not None:
-            driver.quit()
-        if server is not None:
-            server.shutdown()
-        shutil.rmtree(work, ignore_errors=True)
+        close_session(driver, server, work)
 
 
 if __name__ == "__main__":

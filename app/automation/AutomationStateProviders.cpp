@@ -419,12 +419,17 @@ void Screen(json& out) {
 }
 
 // The player's settings, the device's motor (with the pulses asked of it where it only records
-// them) and the clipboard, and the save code as the settings panel would show it now.
+// them), the clipboard with the copy offered to a tap (and where a tap reaches it, in canvas
+// units), and the save code as the settings panel would show it now.
 void Settings(json& out) {
     const eng::Haptics& motor = eng::Haptics::Current();
     json pulses = nullptr;
     if (const auto* recording = dynamic_cast<const eng::RecordingHaptics*>(&motor))
         pulses = recording->Pulses();
+    json offer = nullptr;
+    eng::Scene* scene = eng::Scene::Current();
+    if (std::optional<eng::CanvasBox> box = scene ? eng::Clipboard::OfferedBox(*scene) : std::nullopt)
+        offer = {{"text", eng::Clipboard::OfferedText()}, {"box", Box(*box)}};
     out = {{"textSize", PlayerSettings::TextSize()},
            {"textScale", Num(eng::Label::TextScale())},
            {"leftHand", PlayerSettings::LeftHand()},
@@ -432,6 +437,7 @@ void Settings(json& out) {
            {"softFlashes", PlayerSettings::SoftFlashes()},
            {"haptics", {{"available", motor.Available()}, {"pulses", pulses}}},
            {"clipboard", eng::Clipboard::LastText()},
+           {"copyOffer", offer},
            {"saveCode", DataSave::IsLoaded() ? json(SaveCode::Make()) : json(nullptr)}};
 }
 

@@ -1,12 +1,23 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "engine/base/Object.h"
+#include "engine/input/ScreenLayout.h"
+
 namespace eng {
+
+class Scene;
 
 // The system's clipboard. A host that has one gives its writer (SDL_SetClipboardText, the page's
 // clipboard API); the last text copied is kept either way, so a run without a clipboard (headless,
 // tests) can still say what was copied.
+//
+// A browser may refuse a copy made outside the player's own gesture, and the game handles a tap in
+// the frame after it. So a button that copies offers its text and itself beforehand: the host hands
+// both to the page, whose own handler of the finger's release copies the text at once when the tap
+// lands on the button, and the SetText that the tap then leads to takes that copy's answer.
 class Clipboard {
 public:
     // Told once whether the host's clipboard took the text: at once in a window, when the
@@ -23,6 +34,18 @@ public:
     static const std::string& LastText();
     // The host's writer (null: none).
     static void SetWriter(Writer writer);
+
+    // A tap on `area` (a node with a RectTransform) copies `text`; one offer at a time, a new one
+    // replacing the last. Withdraw ends the offer of `area` (null: whichever there is).
+    static void Offer(const std::string& text, Node* area);
+    static void Withdraw(const Node* area = nullptr);
+    // The text offered ("" when none).
+    static const std::string& OfferedText();
+    // Where a tap would reach the offered area now, in canvas units: its rectangle, cut to the
+    // viewports of the scroll views it lies in, when the topmost target at the middle of that is
+    // the area or a node under it. Nothing when there is no offer, the area is gone, inactive,
+    // scrolled out of sight or covered (a panel over it).
+    static std::optional<CanvasBox> OfferedBox(Scene& scene);
 };
 
 }  // namespace eng

@@ -39,8 +39,9 @@ void SettingPanel::Rigister() {
     Rebind(softFlashToggle, [](bool on) { PlayerSettings::SetSoftFlashes(on); });
     Rebind(copyBtn, [this] {
         std::string code = SaveCode::Make();
-        if (saveCodeText) saveCodeText->SetText(code);
-        // The toast waits for the clipboard's answer: a page's browser may refuse the copy.
+        ShowCode(code);
+        // The toast waits for the clipboard's answer: a page's browser may refuse the copy. In a
+        // page the tap's own copy was made already, in the browser's handler of the tap.
         eng::Clipboard::SetText(code, [](bool copied) {
             MsgMgr::Instance().ShowMsg(copied ? SaveCode::Msg_Copied : SaveCode::Msg_CopyFailed);
         });
@@ -58,7 +59,17 @@ void SettingPanel::ShowSettings() {
     if (leftHandToggle) leftHandToggle->SetIsOnWithoutNotify(PlayerSettings::LeftHand());
     if (vibrationToggle) vibrationToggle->SetIsOnWithoutNotify(PlayerSettings::Vibration());
     if (softFlashToggle) softFlashToggle->SetIsOnWithoutNotify(PlayerSettings::SoftFlashes());
-    if (saveCodeText) saveCodeText->SetText(SaveCode::Make());
+    ShowCode(SaveCode::Make());
+}
+
+// The code shown is the one a tap on 复制 copies, so it is offered to the tap beforehand.
+void SettingPanel::ShowCode(const std::string& code) {
+    if (saveCodeText) saveCodeText->SetText(code);
+    if (copyBtn) eng::Clipboard::Offer(code, copyBtn->GetNode());
+}
+
+void SettingPanel::UnRigister() {
+    if (copyBtn) eng::Clipboard::Withdraw(copyBtn->GetNode());
 }
 
 void SettingPanel::Import(const std::string& code) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/store/StoreKeeping.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -28,6 +30,8 @@ public:
 
     // Shows the current settings and the save code, and binds every control.
     void Rigister() override;
+    // Ends the offer of the code to a tap on 复制.
+    void UnRigister() override;
     // While the browser has not answered the request to keep the progress, the text waits for it.
     void OnUpdate() override;
     // The back key closes the panel, as its button does.
@@ -42,6 +46,7 @@ public:
 private:
     void ShowStoreKeeping();
     void ShowSettings();
+    void ShowCode(const std::string& code);
 
     eng::StoreKeeping m_keeping = eng::StoreKeeping::OwnFile;
 };

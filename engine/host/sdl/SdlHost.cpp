@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -549,10 +550,29 @@ void SdlHost::SyncTextInput() {
     m_textInputOn = want;
 }
 
+// The page copies in its own handler of the finger's release, so it is told where the offered copy
+// can be tapped whenever that changes (a scroll, a new screen shape, a panel over it).
+void SdlHost::SyncCopyOffer() {
+    CopyArea area;
+    if (std::optional<CanvasBox> box = Clipboard::OfferedBox(m_scene)) {
+        Vec2 a = CanvasToPixel({box->minX, box->maxY}), b = CanvasToPixel({box->maxX, box->minY});
+        area.text = Clipboard::OfferedText();
+        area.x = static_cast<int>(std::ceil(a.x));
+        area.y = static_cast<int>(std::ceil(a.y));
+        area.width = std::max(0, static_cast<int>(std::floor(b.x)) - area.x);
+        area.height = std::max(0, static_cast<int>(std::floor(b.y)) - area.y);
+        if (area.width == 0 || area.height == 0) area = {};
+    }
+    if (area == m_copyArea) return;
+    m_copyArea = area;
+    SdlClipboard::Offer(area.text, area.x, area.y, area.width, area.height);
+}
+
 void SdlHost::Draw(bool present) {
     if (!m_renderer) return;
     UpdateViewport();
     SyncTextInput();
+    SyncCopyOffer();
     m_drawList.Build(m_scene);
     m_renderer->Draw(m_drawList);
     if (present) SDL_RenderPresent(m_sdlRenderer);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "engine/input/Clipboard.h"
@@ -12,6 +14,7 @@
 #include "game/data/PlayerSettings.h"
 #include "game/data/SaveCode.h"
 #include "game/framework/AudioMgr.h"
+#include "game/ui/SettingPanel.h"
 #include "support/MenuFixture.h"
 
 namespace {
@@ -158,4 +161,55 @@ TEST_F(SettingPanelTest, TheCopysToastSaysWhatTheClipboardAnswered) {
                   std::vector<std::string>{copied ? SaveCode::Msg_Copied : SaveCode::Msg_CopyFailed});
         EXPECT_EQ(Get<eng::Label>(kSetting, content + "saveCodeText")->Text(), eng::Clipboard::LastText());
     }
+}
+
+// A page copies inside the player's own tap, so the code shown is offered to a tap on 复制 while
+// the panel is shown: where the button can be tapped (cut to the list's viewport, nothing when it
+// is scrolled away or a panel covers it), and no more once the panel is closed.
+TEST_F(SettingPanelTest, TheCodeIsOfferedToATapOnCopyWhereItCanBeTapped) {
+    const std::string content = "window/list/Viewport/Content/";
+    BuildScene();
+    Open();
+    auto* list = Get<eng::ScrollView>(kSetting, "window/list");
+    auto* button = Get<eng::RectTransform>(kSetting, content + "copyBtn");
+    ASSERT_TRUE(list && button);
+    auto box = [&](const eng::RectTransform& rect) {
+        std::array<float, 4> b = CanvasBox(rect.GetNode());
+        return eng::CanvasBox{b[0], b[1], b[2], b[3]};
+    };
+    EXPECT_EQ(eng::Clipboard::OfferedText(), Get<eng::Label>(kSetting, content + "saveCodeText")->Text());
+    EXPECT_EQ(eng::Clipboard::OfferedText(), SaveCode::Make());
+
+    // Scrolled to its end the list shows the whole button.
+    list->SetContentPosition({0, list->VerticalRange().y});
+    std::optional<eng::CanvasBox> offered = eng::Clipboard::OfferedBox(*scene);
+    ASSERT_TRUE(offered);
+    eng::CanvasBox whole = box(*button);
+    EXPECT_NEAR(offered->minX, whole.minX, 0.01f);
+    EXPECT_NEAR(offered->maxX, whole.maxX, 0.01f);
+    EXPECT_NEAR(offered->minY, whole.minY, 0.01f);
+    EXPECT_NEAR(offered->maxY, whole.maxY, 0.01f);
+
+    // Half below the viewport's lower edge: only the half shown.
+    eng::CanvasBox viewport = box(*list->Viewport());
+    list->ScrollBy({0, -(whole.minY - viewport.minY) - whole.Height() / 2});
+    offered = eng::Clipboard::OfferedBox(*scene);
+    ASSERT_TRUE(offered);
+    EXPECT_NEAR(offered->minY, viewport.minY, 0.01f);
+    EXPECT_NEAR(offered->Height(), whole.Height() / 2, 0.5f);
+    // Scrolled out of sight: nothing to tap.
+    list->SetContentPosition({0, 0});
+    EXPECT_FALSE(eng::Clipboard::OfferedBox(*scene)) << "the button lies below the viewport at the list's top";
+
+    // The question of an import covers it.
+    list->SetContentPosition({0, list->VerticalRange().y});
+    Panel(kSetting)->GetComponent<SettingPanel>()->Import(SaveCode::Make());
+    ASSERT_TRUE(Shown("ConfirmPanel"));
+    EXPECT_FALSE(eng::Clipboard::OfferedBox(*scene));
+    ASSERT_TRUE(Tap("ConfirmPanel", "window/cancelBtn"));
+    EXPECT_TRUE(eng::Clipboard::OfferedBox(*scene));
+
+    ASSERT_TRUE(Tap(kSetting, "window/okBtn"));
+    EXPECT_FALSE(eng::Clipboard::OfferedBox(*scene));
+    EXPECT_EQ(eng::Clipboard::OfferedText(), "");
 }

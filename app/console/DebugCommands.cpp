@@ -12,6 +12,7 @@
 #include "engine/time/Time.h"
 #include "game/battle/Agent.h"
 #include "game/battle/BattleMode.h"
+#include "game/battle/DailyChallenge.h"
 #include "game/battle/EnemyMgr.h"
 #include "game/battle/GameLogic.h"
 #include "game/battle/SetUpFactory.h"
@@ -20,6 +21,8 @@
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
 #include "game/data/GameTypes.h"
+#include "game/data/PlayerRecords.h"
+#include "game/data/SaveRanges.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/framework/ResMgr.h"
@@ -285,6 +288,19 @@ void DebugCommands::AddGameCommands() {
             return Fail("no endless run to move on");
         logic->agent->JumpToWave(n);
         return Result{true, "endless wave " + a[0]};
+    });
+
+    // The modes' records: the endless defence's best run, and today's daily challenge as a scored
+    // run of that score (spent), which is also the day's best.
+    Add("records", "records <best waves> <best kills> <daily score>", [](const Args& a) {
+        int n[3] = {};
+        if (a.size() != 3) return Fail("");
+        for (size_t i = 0; i < 3; ++i)
+            if (!ToInt(a[i], n[i]) || !SaveRanges::Record(n[i])) return Fail("");
+        std::string today = DailyChallenge::Today();
+        PlayerRecords{n[0], n[1], today, n[2], today, n[2]}.Store();
+        return Result{true,
+                      "best endless run " + a[0] + " waves, " + a[1] + " kills; today's daily score " + a[2]};
     });
 
     Add("speed", "speed <factor>", [](const Args& a) {

@@ -32,7 +32,8 @@ CanvasBox BoxOf(Scene& scene, const RectTransform& rect) {
     CanvasBox box{1e30f, 1e30f, -1e30f, -1e30f};
     for (Vec3 corner : rect.WorldCorners()) {
         Vec2 p = Camera::WorldToCanvasIn(scene, corner);
-        box = {std::min(box.minX, p.x), std::min(box.minY, p.y), std::max(box.maxX, p.x), std::max(box.maxY, p.y)};
+        box = {std::min(box.minX, p.x), std::min(box.minY, p.y), std::max(box.maxX, p.x),
+               std::max(box.maxY, p.y)};
     }
     return box;
 }

@@ -6,6 +6,7 @@
 #include "engine/base/DateText.h"
 #include "engine/store/SettingsStore.h"
 #include "game/data/DataSave.h"
+#include "game/data/SaveRanges.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ void DailyChallenge::SetDay(std::optional<std::string> day) {
 }
 
 bool DailyChallenge::IsDayText(const std::string& text) {
-    eng::DateTime when;
-    return text.size() == 10 && eng::ParseDateText(text, when);
+    return !text.empty() && SaveRanges::RecordDay(text);
 }
 
 DailyChallenge::Plan DailyChallenge::MakePlan(const DataMgr& data, const std::string& date) {

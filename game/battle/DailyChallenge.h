@@ -5,6 +5,7 @@
 
 #include "game/data/DataMgr.h"
 #include "game/data/GameTypes.h"
+#include "game/data/PlayerRecords.h"
 #include "game/data/UpgradeTableText.h"
 
 // The daily challenge: one battle a day, the same in every copy of the game. Its level, weather,
@@ -15,11 +16,11 @@ class DailyChallenge {
 public:
     DailyChallenge() = delete;
 
-    // Store keys: the day of the last scored run, its score, the best run of that day.
-    static constexpr const char* kScoredDayKey = "daily.scoredDay";
-    static constexpr const char* kScoreKey = "daily.score";
-    static constexpr const char* kBestDayKey = "daily.bestDay";
-    static constexpr const char* kBestKey = "daily.best";
+    // Store keys (PlayerRecords): the day of the last scored run, its score, the best run of that day.
+    static constexpr const char* kScoredDayKey = PlayerRecords::kScoredDayKey;
+    static constexpr const char* kScoreKey = PlayerRecords::kScoreKey;
+    static constexpr const char* kBestDayKey = PlayerRecords::kBestDayKey;
+    static constexpr const char* kBestKey = PlayerRecords::kBestKey;
 
     struct Plan {
         std::string date;  // "YYYY-MM-DD"

@@ -4,6 +4,7 @@
 #include "game/data/DataMgr.h"
 #include "game/data/EnemyData.h"
 #include "game/data/EnemyWaveData.h"
+#include "game/data/PlayerRecords.h"
 
 // The endless defence's waves, made from the tables beyond their last rows by the rules the levels
 // grow by. Wave n (from 1) stands for the enemy row n past the table's last:
@@ -41,9 +42,9 @@ public:
     static DataMgr::WaveQueue Queue(DataMgr& data, int n);
     // The weather changes at the start of wave `n`.
     static bool ChangesWeather(int n) { return n > 1 && (n - 1) % kWeatherEvery == 0; }
-    // The best run in the store: the most waves held, and that run's kills.
-    static constexpr const char* kBestWavesKey = "endless.bestWaves";
-    static constexpr const char* kBestKillsKey = "endless.bestKills";
+    // The best run in the store (PlayerRecords): the most waves held, and that run's kills.
+    static constexpr const char* kBestWavesKey = PlayerRecords::kBestWavesKey;
+    static constexpr const char* kBestKillsKey = PlayerRecords::kBestKillsKey;
     // Keeps the run when it beats the best (more waves, or as many with more kills); answers that.
     static bool KeepBest(int waves, int kills);
     static int BestWaves();

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "engine/base/DateText.h"
 #include "engine/base/Format.h"
@@ -10,6 +11,7 @@
 #include "game/data/Define.h"
 #include "game/data/GiftCodeFile.h"
 #include "game/data/LevelStars.h"
+#include "game/data/PlayerRecords.h"
 #include "game/data/PlayerSettings.h"
 #include "game/data/SaveNotice.h"
 #include "game/framework/MsgEventSystem.h"
@@ -131,6 +133,7 @@ void DataSave::Load() {
         advCount = Define::rewardAdvCount;
     }
     CheckSpentFlags();
+    CheckModeRecords();
     PlayerSettings::Apply();
     CurrenWave = wave;
     RewardAdvCount = advCount;
@@ -270,6 +273,33 @@ void DataSave::CheckSpentFlags() {
                           "\"; kept under \"" + KeepAside(e.key.c_str(), e.ValueText()) +
                           "\", the code counts as redeemed");
         store.SetInt(e.key, 1);
+    }
+}
+
+// The modes' records are read by the modes from the store when wanted; one out of its range is
+// damaged data like any other value: kept aside, and the record starts again from none.
+void DataSave::CheckModeRecords() {
+    using Kind = eng::SettingsStore::Kind;
+    eng::SettingsStore& store = eng::SettingsStore::Current();
+    for (const char* key : {PlayerRecords::kBestWavesKey, PlayerRecords::kBestKillsKey,
+                            PlayerRecords::kScoreKey, PlayerRecords::kBestKey}) {
+        std::optional<Kind> kind = store.KindOf(key);
+        if (!kind || (*kind != Kind::String && SaveRanges::Record(store.GetInt(key, 0)))) continue;
+        std::string text =
+            *kind == Kind::String ? store.GetString(key, "") : eng::FormatGeneral(store.GetFloat(key, 0));
+        eng::Log::Warning(std::string("saved record \"") + key + "\" " + eng::ShortText(text, 20) +
+                          " is out of bounds; kept under \"" + KeepAside(key, text) +
+                          "\", starting from none");
+        store.SetInt(key, 0);
+    }
+    for (const char* key : {PlayerRecords::kScoredDayKey, PlayerRecords::kBestDayKey}) {
+        std::optional<Kind> kind = store.KindOf(key);
+        std::string day = store.GetString(key, "");
+        if (!kind || (*kind == Kind::String && SaveRanges::RecordDay(day))) continue;
+        if (*kind != Kind::String) day = eng::FormatGeneral(store.GetFloat(key, 0));
+        eng::Log::Warning(std::string("saved day \"") + key + "\" \"" + eng::ShortText(day, 20) +
+                          "\" is not a day; kept under \"" + KeepAside(key, day) + "\", starting from none");
+        store.SetString(key, "");
     }
 }
 

@@ -65,7 +65,8 @@ public:
     // new day. Meant to run once: default upgrade records are added, not replaced. A stored value
     // outside its range (SaveRanges) is damaged data: replaced by its default with a warning, its text
     // kept in the store under "<key>.damaged" (numbered from the second one on: "<key>.damaged.2",
-    // ...), and the player told. A redeemed code's flag that is not an int counts as spent. The
+    // ...), and the player told; so are the modes' records (PlayerRecords), which start again from
+    // none. A redeemed code's flag that is not an int counts as spent. The
     // player's text size (PlayerSettings) is put in force with the rest.
     static void Load();
     // Writes the persistent state in one transaction. Before the state has been loaded there is
@@ -117,6 +118,7 @@ private:
     static void LoadLevelStars();
     static std::string KeepAside(const char* key, const std::string& text);
     static void CheckSpentFlags();
+    static void CheckModeRecords();
     static Written Current();
 
     static inline float coin = 0;

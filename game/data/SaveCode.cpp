@@ -92,15 +92,18 @@ bool ValidTable(const UpgradeTable& table) {
     return true;
 }
 
-// A float as the double of its shortest text, so that the JSON shows "9.95", not 9.949999809265137,
-// and reads back as the same float.
-double Shortest(float value) {
+// A float as the number of its shortest text: a whole one as an integer ("4321", not "4321.0"),
+// others as the double that the JSON shows as "9.95", not 9.949999809265137; either reads back as
+// the same float.
+Json Shortest(float value) {
+    if (!std::isfinite(value)) return value;
+    if (std::fabs(value) < (1 << 24) && std::trunc(value) == value) return static_cast<int64_t>(value);
     char buf[32];
     auto [end, ec] = eng::ToChars(buf, buf + sizeof buf, value);
-    if (ec != std::errc() || !std::isfinite(value)) return value;
+    if (ec != std::errc()) return value;
     // Read back by the JSON reader, which the web build's library can do for doubles.
     Json read = Json::parse(std::string_view(buf, static_cast<size_t>(end - buf)), nullptr, false);
-    return read.is_number() ? read.get<double>() : static_cast<double>(value);
+    return read.is_number() ? read : Json(static_cast<double>(value));
 }
 
 // An upgrade table as {"Att": [level, value], ...}: the record's kind is its key and its table.
@@ -132,6 +135,34 @@ bool Spent(const eng::SettingsStore& store, const std::string& code) {
     return store.KindOf(code) != eng::SettingsStore::Kind::Int || store.GetInt(code, 0) != 0;
 }
 
+// One whole number of the records into `to`; false when it is not one. A number outside the
+// records' range is kept as -1, so that the range check refuses it with the rest.
+bool ReadRecordNumber(const Json& value, int& to) {
+    if (!value.is_number_integer()) return false;
+    bool huge = value.is_number_unsigned() &&
+                value.get<unsigned long long>() > static_cast<unsigned long long>(SaveRanges::kMaxRecord);
+    long long n = huge ? -1 : value.get<long long>();
+    to = SaveRanges::Record(n) ? static_cast<int>(n) : -1;
+    return true;
+}
+
+// The records member "r": [best waves, best kills, scored day, score, best day, best]; none means
+// no run of either mode. False for a member of another shape.
+bool ReadRecords(const Json& j, std::optional<PlayerRecords>& out) {
+    PlayerRecords r;
+    if (auto found = j.find("r"); found != j.end()) {
+        const Json& a = *found;
+        if (!a.is_array() || a.size() != 6 || !a[2].is_string() || !a[4].is_string()) return false;
+        if (!ReadRecordNumber(a[0], r.bestWaves) || !ReadRecordNumber(a[1], r.bestKills) ||
+            !ReadRecordNumber(a[3], r.score) || !ReadRecordNumber(a[5], r.best))
+            return false;
+        r.scoredDay = a[2].get<std::string>();
+        r.bestDay = a[4].get<std::string>();
+    }
+    out = r;
+    return true;
+}
+
 }  // namespace
 
 SaveCode::Progress SaveCode::Current() {
@@ -145,6 +176,7 @@ SaveCode::Progress SaveCode::Current() {
     const eng::SettingsStore& store = eng::SettingsStore::Current();
     for (const std::string& code : Define::GiftCode())
         if (Spent(store, code)) p.gifts.push_back(code);
+    p.records = PlayerRecords::Stored();
     return p;
 }
 
@@ -157,6 +189,11 @@ std::string SaveCode::Write(const Progress& p) {
     j["h"] = CompactTable(p.heroAtt);
     j["s"] = p.stars;
     j["k"] = p.gifts;
+    // Left out when there is none, as for most players, to keep the code short.
+    if (p.records && !p.records->Empty()) {
+        const PlayerRecords& r = *p.records;
+        j["r"] = Json::array({r.bestWaves, r.bestKills, r.scoredDay, r.score, r.bestDay, r.best});
+    }
     return Seal(kVersion, j.dump());
 }
 
@@ -193,7 +230,7 @@ bool SaveCode::Read(std::string_view code, Progress& out, std::string& message) 
     const char* first = text.data() + kPrefix.size();
     const char* last = text.data() + firstDash;
     auto [end, ec] = std::from_chars(first, last, version);
-    if (ec != std::errc() || end != last || version != kVersion) {
+    if (ec != std::errc() || end != last || version < 1 || version > kVersion) {
         message = Msg_Version;
         return false;
     }
@@ -217,6 +254,7 @@ bool SaveCode::Read(std::string_view code, Progress& out, std::string& message) 
         }
         p.stars = j.at("s").get<std::string>();
         p.gifts = j.at("k").get<std::vector<std::string>>();
+        if (version >= kRecordsVersion && !ReadRecords(j, p.records)) return false;
         message = Msg_OutOfRange;
         if (!(c >= 0 && c <= std::numeric_limits<float>::max()) ||
             !(g >= 0 && g <= std::numeric_limits<float>::max()))
@@ -231,7 +269,8 @@ bool SaveCode::Read(std::string_view code, Progress& out, std::string& message) 
     }
     message = Msg_OutOfRange;
     if (!SaveRanges::Amount(p.coin) || !SaveRanges::Amount(p.gemstone) || !SaveRanges::Wave(p.wave) ||
-        !ValidTable(p.baseAtt) || !ValidTable(p.heroAtt) || !ValidStars(p.stars))
+        !ValidTable(p.baseAtt) || !ValidTable(p.heroAtt) || !ValidStars(p.stars) ||
+        (p.records && !p.records->InRange()))
         return false;
     for (const std::string& gift : p.gifts)
         if (!GiftCodeFile::IsValidCode(gift)) return false;
@@ -254,5 +293,6 @@ void SaveCode::Apply(const Progress& p) {
     // A code spent on either device stays spent: only known codes are written, each as redeemed.
     for (const std::string& gift : p.gifts)
         if (Define::GiftMap().Find(gift) && !Spent(store, gift)) store.SetInt(gift, 1);
+    if (p.records) PlayerRecords::Stored().TakenOver(*p.records).Store();
     DataSave::Commit();
 }

@@ -1,21 +1,26 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/data/PlayerRecords.h"
 #include "game/data/UpgradeTableText.h"
 
 // The save code (存档码): the player's progress as one line of text that moves it to another device
 // or keeps a copy of it. "SC<version>-<progress>-<checksum>": the progress is JSON in URL-safe
 // base64 (coins, gemstones, the highest level reached, both upgrade tables, each level's best
-// stars, the spent gift codes), the checksum a CRC-32 of everything before it in eight hex digits,
-// so a code cut short or with a character changed is caught. The daily video allowance stays with
-// the device.
+// stars, the spent gift codes, and from version 2 on the records of the two modes), the checksum a
+// CRC-32 of everything before it in eight hex digits, so a code cut short or with a character
+// changed is caught. The daily video allowance stays with the device. Codes of every earlier
+// version are still read.
 class SaveCode {
 public:
     SaveCode() = delete;
 
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
+    // The first version that carries the records.
+    static constexpr int kRecordsVersion = 2;
     // Longer texts are refused before anything is read.
     static constexpr size_t kMaxLength = 16384;
 
@@ -27,6 +32,9 @@ public:
         UpgradeTable heroAtt;
         std::string stars;               // LevelStars' text
         std::vector<std::string> gifts;  // spent gift codes
+        // The records of the modes; none from a code of a version before them, which leaves the
+        // device's records as they are.
+        std::optional<PlayerRecords> records;
     };
 
     // The code of the progress as it stands now.
@@ -40,7 +48,8 @@ public:
     // text to show the player in `message`, and `out` is left alone.
     static bool Read(std::string_view code, Progress& out, std::string& message);
     // Replaces the progress with `progress`, except that the spent gift codes become those of
-    // both; written at once.
+    // both and a day's daily records stay where this device's are of a later day
+    // (PlayerRecords::TakenOver); written at once.
     static void Apply(const Progress& progress);
 
     // The player's messages.

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "game/data/BaseAttData.h"
 #include "game/data/Define.h"
 
@@ -24,4 +26,10 @@ public:
     // An upgrade record: its level from 1 to the last the shop can sell (BaseAttData::MaxLevel), so
     // every level bought loads again, and a finite value.
     static bool Upgrade(const BaseAttData& record);
+    // A record of the endless defence or the daily challenge (waves held, kills, a score): from 0
+    // to kMaxRecord, far beyond any run and far from the end of an int.
+    static constexpr long long kMaxRecord = 1000000000;
+    static bool Record(long long value);
+    // The day of a daily record: "" (none) or "YYYY-MM-DD" naming a day of the calendar.
+    static bool RecordDay(const std::string& text);
 };

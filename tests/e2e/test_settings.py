@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """End-to-end tests of the settings panel: every setting kept across a restart, the motor's pulses,
-and the save code: copied, refused when bad, imported after the question.
+and the save code: copied, refused when bad, imported after the question with the modes' records.
 
     test_settings.py --game build/shoucheng [unittest arguments, e.g. SaveCodeTest]
 """
@@ -76,6 +76,7 @@ class SaveCodeTest(GameCase):
         source.debug("coins 4321")
         source.debug("gems 12")
         source.debug("level 5")
+        source.debug("records 14 230 420")
         open_settings(source)
         self.assertTrue(source.ok("click", path=SETTING + "copyBtn")["reached"])
         source.ok("step", frames=2)
@@ -112,6 +113,9 @@ class SaveCodeTest(GameCase):
         self.assertIn("存档已导入", g.ok("toasts")["toasts"])
         saved = g.state("DataSave")
         self.assertEqual((saved["Coin"], saved["Gemstone"], saved["wave"]), (4321, 12, 5))
+        modes = g.state("modes")
+        self.assertEqual((modes["endless"]["bestWaves"], modes["endless"]["bestKills"], modes["daily"]["score"],
+                          modes["daily"]["best"], modes["daily"]["scoredRunSpent"]), (14, 230, 420, 420, True))
         self.assertEqual(g.state("settings")["saveCode"], code)
 
 

@@ -13,6 +13,8 @@
 #include "game/data/Define.h"
 #include "game/data/GiftMgr.h"
 #include "game/data/LevelStars.h"
+#include "game/data/PlayerRecords.h"
+#include "game/data/SaveRanges.h"
 #include "game/framework/MsgEventSystem.h"
 #include "support/DataFixture.h"
 
@@ -250,6 +252,30 @@ TEST_F(DataSaveTest, StoredValuesOutOfBoundsAreReplacedByTheirDefaultsAndKeptAsi
                          R"({"Att": {"id": 0, "skillType": 1, "type": 0, "_value": 250}})");
          },
          "heroAtt.damaged", [] { EXPECT_EQ(DataSave::GetHeroSkillData(UpgradeType::Att)->_value, 200); }},
+        // The modes' records.
+        {"a best endless run of -3 waves", [](auto& s) { s.SetInt(PlayerRecords::kBestWavesKey, -3); },
+         "endless.bestWaves.damaged", [] { EXPECT_EQ(PlayerRecords::Stored().bestWaves, 0); }},
+        {"a daily score beyond the records' bound",
+         [](auto& s) { s.SetInt(PlayerRecords::kScoreKey, static_cast<int>(SaveRanges::kMaxRecord) + 1); },
+         "daily.score.damaged", [] { EXPECT_EQ(PlayerRecords::Stored().score, 0); }},
+        {"best kills stored as a text", [](auto& s) { s.SetString(PlayerRecords::kBestKillsKey, "12"); },
+         "endless.bestKills.damaged", [] { EXPECT_EQ(PlayerRecords::Stored().bestKills, 0); }},
+        {"a scored day that is no day",
+         [](auto& s) { s.SetString(PlayerRecords::kScoredDayKey, "2027-02-30"); }, "daily.scoredDay.damaged",
+         [] { EXPECT_EQ(PlayerRecords::Stored().scoredDay, ""); }},
+        {"a best day stored as a number", [](auto& s) { s.SetInt(PlayerRecords::kBestDayKey, 20270103); },
+         "daily.bestDay.damaged", [] { EXPECT_EQ(PlayerRecords::Stored().bestDay, ""); }},
+        {"sound records",
+         [](auto& s) {
+             s.SetInt(PlayerRecords::kBestWavesKey, 14);
+             s.SetString(PlayerRecords::kScoredDayKey, "2027-01-03");
+             s.SetInt(PlayerRecords::kScoreKey, static_cast<int>(SaveRanges::kMaxRecord));
+         },
+         nullptr,
+         [] {
+             EXPECT_EQ(PlayerRecords::Stored(),
+                       (PlayerRecords{14, 0, "2027-01-03", SaveRanges::kMaxRecord, "", 0}));
+         }},
     };
     for (const Case& c : cases) {
         DataSave::Reset();

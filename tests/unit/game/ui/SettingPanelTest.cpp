@@ -199,7 +199,8 @@ TEST_F(SettingPanelTest, TheCodeIsOfferedToATapOnCopyWhereItCanBeTapped) {
     EXPECT_NEAR(offered->Height(), whole.Height() / 2, 0.5f);
     // Scrolled out of sight: nothing to tap.
     list->SetContentPosition({0, 0});
-    EXPECT_FALSE(eng::Clipboard::OfferedBox(*scene)) << "the button lies below the viewport at the list's top";
+    EXPECT_FALSE(eng::Clipboard::OfferedBox(*scene))
+        << "the button lies below the viewport at the list's top";
 
     // The question of an import covers it.
     list->SetContentPosition({0, list->VerticalRange().y});

@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TapArea.h"
 #include "game/battle/Agent.h"
 #include "game/battle/BattleMode.h"
 #include "game/battle/DailyChallenge.h"
@@ -428,7 +429,8 @@ void Settings(json& out) {
         pulses = recording->Pulses();
     json offer = nullptr;
     eng::Scene* scene = eng::Scene::Current();
-    if (std::optional<eng::CanvasBox> box = scene ? eng::Clipboard::OfferedBox(*scene) : std::nullopt)
+    if (std::optional<eng::CanvasBox> box =
+            scene ? eng::TapArea::Of(*scene, eng::Clipboard::OfferedArea()) : std::nullopt)
         offer = {{"text", eng::Clipboard::OfferedText()}, {"box", Box(*box)}};
     out = {{"textSize", PlayerSettings::TextSize()},
            {"textScale", Num(eng::Label::TextScale())},

@@ -1,14 +1,10 @@
 #pragma once
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "engine/base/Object.h"
-#include "engine/input/ScreenLayout.h"
 
 namespace eng {
-
-class Scene;
 
 // The system's clipboard. A host that has one gives its writer (SDL_SetClipboardText, the page's
 // clipboard API); the last text copied is kept either way, so a run without a clipboard (headless,
@@ -41,11 +37,8 @@ public:
     static void Withdraw(const Node* area = nullptr);
     // The text offered ("" when none).
     static const std::string& OfferedText();
-    // Where a tap would reach the offered area now, in canvas units: its rectangle, cut to the
-    // viewports of the scroll views it lies in, when the topmost target at the middle of that is
-    // the area or a node under it. Nothing when there is no offer, the area is gone, inactive,
-    // scrolled out of sight or covered (a panel over it).
-    static std::optional<CanvasBox> OfferedBox(Scene& scene);
+    // The node offered (null when none, or gone); TapArea says where a tap reaches it now.
+    static Node* OfferedArea();
 };
 
 }  // namespace eng

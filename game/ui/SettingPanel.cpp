@@ -6,6 +6,7 @@
 #include "engine/input/Clipboard.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
+#include "game/data/Define.h"
 #include "game/data/PlayerSettings.h"
 #include "game/data/SaveCode.h"
 #include "game/framework/MsgMgr.h"
@@ -83,6 +84,11 @@ void SettingPanel::Import(const std::string& code) {
     ConfirmPanel::Ask(SaveCode::Question_Import,
                       [self, progress] {
                           SaveCode::Apply(progress);
+                          // The main panel under this one reads the totals and the level when shown:
+                          // shown again, it shows the imported ones.
+                          if (UIManager* ui = UIManager::Instance();
+                              ui && ui->GetPanelActive(Define::Panel_Main))
+                              ui->ShowPanel(Define::Panel_Main);
                           MsgMgr::Instance().ShowMsg(SaveCode::Msg_Imported);
                           if (SettingPanel* panel = self.get()) {
                               if (panel->importInput) panel->importInput->SetTextWithoutNotify("");

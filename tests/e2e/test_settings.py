@@ -113,6 +113,9 @@ class SaveCodeTest(GameCase):
         self.assertIn("存档已导入", g.ok("toasts")["toasts"])
         saved = g.state("DataSave")
         self.assertEqual((saved["Coin"], saved["Gemstone"], saved["wave"]), (4321, 12, 5))
+        hud = g.ok("tree", path=MAIN + "/hud")["tree"]
+        self.assertEqual([component(find(hud, name), "Label")["text"] for name in ("coinText", "gemstoneText")],
+                         ["4321", "12"], "the main panel under the settings shows the imported totals")
         modes = g.state("modes")
         self.assertEqual((modes["endless"]["bestWaves"], modes["endless"]["bestKills"], modes["daily"]["score"],
                           modes["daily"]["best"], modes["daily"]["scoredRunSpent"]), (14, 230, 420, 420, True))

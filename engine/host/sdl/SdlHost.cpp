@@ -32,6 +32,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenAnchor.h"
+#include "engine/ui/TapArea.h"
 #include "engine/ui/TextMeasurer.h"
 
 namespace eng {
@@ -554,7 +555,7 @@ void SdlHost::SyncTextInput() {
 // can be tapped whenever that changes (a scroll, a new screen shape, a panel over it).
 void SdlHost::SyncCopyOffer() {
     CopyArea area;
-    if (std::optional<CanvasBox> box = Clipboard::OfferedBox(m_scene)) {
+    if (std::optional<CanvasBox> box = TapArea::Of(m_scene, Clipboard::OfferedArea())) {
         Vec2 a = CanvasToPixel({box->minX, box->maxY}), b = CanvasToPixel({box->maxX, box->minY});
         area.text = Clipboard::OfferedText();
         area.x = static_cast<int>(std::ceil(a.x));

@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TapArea.h"
 #include "engine/ui/Toggle.h"
 #include "game/data/PlayerSettings.h"
 #include "game/data/SaveCode.h"
@@ -29,6 +30,10 @@ protected:
     }
     eng::Slider* Music() const {
         return Get<eng::Slider>(kSetting, "window/list/Viewport/Content/musicSlider");
+    }
+    // Where a tap reaches the copy offered now.
+    std::optional<eng::CanvasBox> Offered() const {
+        return eng::TapArea::Of(*scene, eng::Clipboard::OfferedArea());
     }
     eng::Slider* Sfx() const { return Get<eng::Slider>(kSetting, "window/list/Viewport/Content/sfxSlider"); }
     // A tap at a point along a slider: 0 its left end, 1 its right end.
@@ -182,7 +187,7 @@ TEST_F(SettingPanelTest, TheCodeIsOfferedToATapOnCopyWhereItCanBeTapped) {
 
     // Scrolled to its end the list shows the whole button.
     list->SetContentPosition({0, list->VerticalRange().y});
-    std::optional<eng::CanvasBox> offered = eng::Clipboard::OfferedBox(*scene);
+    std::optional<eng::CanvasBox> offered = Offered();
     ASSERT_TRUE(offered);
     eng::CanvasBox whole = box(*button);
     EXPECT_NEAR(offered->minX, whole.minX, 0.01f);
@@ -193,24 +198,23 @@ TEST_F(SettingPanelTest, TheCodeIsOfferedToATapOnCopyWhereItCanBeTapped) {
     // Half below the viewport's lower edge: only the half shown.
     eng::CanvasBox viewport = box(*list->Viewport());
     list->ScrollBy({0, -(whole.minY - viewport.minY) - whole.Height() / 2});
-    offered = eng::Clipboard::OfferedBox(*scene);
+    offered = Offered();
     ASSERT_TRUE(offered);
     EXPECT_NEAR(offered->minY, viewport.minY, 0.01f);
     EXPECT_NEAR(offered->Height(), whole.Height() / 2, 0.5f);
     // Scrolled out of sight: nothing to tap.
     list->SetContentPosition({0, 0});
-    EXPECT_FALSE(eng::Clipboard::OfferedBox(*scene))
-        << "the button lies below the viewport at the list's top";
+    EXPECT_FALSE(Offered()) << "the button lies below the viewport at the list's top";
 
     // The question of an import covers it.
     list->SetContentPosition({0, list->VerticalRange().y});
     Panel(kSetting)->GetComponent<SettingPanel>()->Import(SaveCode::Make());
     ASSERT_TRUE(Shown("ConfirmPanel"));
-    EXPECT_FALSE(eng::Clipboard::OfferedBox(*scene));
+    EXPECT_FALSE(Offered());
     ASSERT_TRUE(Tap("ConfirmPanel", "window/cancelBtn"));
-    EXPECT_TRUE(eng::Clipboard::OfferedBox(*scene));
+    EXPECT_TRUE(Offered());
 
     ASSERT_TRUE(Tap(kSetting, "window/okBtn"));
-    EXPECT_FALSE(eng::Clipboard::OfferedBox(*scene));
+    EXPECT_FALSE(Offered());
     EXPECT_EQ(eng::Clipboard::OfferedText(), "");
 }

@@ -11,6 +11,14 @@ class SdlClipboard {
 public:
     SdlClipboard() = delete;
 
+    // Whether the clipboard takes a copy only inside the player's gesture (a page's browser), so
+    // that the copy offered to a tap is handed over beforehand.
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kCopiesInGesture = true;
+#else
+    static constexpr bool kCopiesInGesture = false;
+#endif
+
     static void Write(const std::string& text, const Clipboard::Done& done);
     // In a page, the copy offered to a tap: `text` and where a finger's release copies it (the
     // page's CSS pixels from the canvas's top left corner; a width of 0 ends the offer). The page

@@ -554,6 +554,7 @@ void SdlHost::SyncTextInput() {
 // The page copies in its own handler of the finger's release, so it is told where the offered copy
 // can be tapped whenever that changes (a scroll, a new screen shape, a panel over it).
 void SdlHost::SyncCopyOffer() {
+    if (!SdlClipboard::kCopiesInGesture) return;
     CopyArea area;
     if (std::optional<CanvasBox> box = TapArea::Of(m_scene, Clipboard::OfferedArea())) {
         Vec2 a = CanvasToPixel({box->minX, box->maxY}), b = CanvasToPixel({box->maxX, box->minY});

@@ -93,18 +93,6 @@ public:
     // player's mouse would; the next frame's input step routes them like any other tap.
     void QueueTap(Vec2 canvas) const;
 
-    // The copy offered to a tap (Clipboard::Offer) as the page is handed it: the text and where a
-    // tap would reach the offered area, in window pixels (in a page its CSS pixels); a width of 0
-    // when there is none. Kept up to date at every frame drawn.
-    struct CopyArea {
-        std::string text;
-        int x = 0, y = 0, width = 0, height = 0;
-        bool operator==(const CopyArea&) const = default;
-    };
-    const CopyArea& OfferedCopy() const {
-        return m_copyArea;
-    }
-
     // The router the host feeds pointer and text events into; automation may feed it too.
     PointerInput& Input() {
         return *m_input;
@@ -192,6 +180,14 @@ private:
     bool m_measurerInstalled = false;
     bool m_clipboardInstalled = false;
     bool m_hapticsInstalled = false;
+    // The copy offered to a tap (Clipboard::Offer) as the page was last handed it: the text and
+    // where a tap reaches the offered node, in window pixels (a page's CSS pixels); a width of 0
+    // when there is none.
+    struct CopyArea {
+        std::string text;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const CopyArea&) const = default;
+    };
     CopyArea m_copyArea;
     int64_t m_finger = -1;             // the touch that drives the pointer, -1 when none
     int m_outputW = 0, m_outputH = 0;  // drawable pixels

@@ -111,23 +111,21 @@ TEST_F(SaveCodeTest, ADaysDailyRecordsStayWhereTheDevicesAreOfALaterDay) {
         std::string name;
         PlayerRecords device, code, after;
     };
+    const PlayerRecords played{3, 40, "2027-01-03", 200, "2027-01-03", 350};  // this device's
     const std::vector<Case> cases = {
         {"a code of the day before",
-         {3, 40, "2027-01-03", 200, "2027-01-03", 350},
+         played,
          {9, 90, "2027-01-02", 700, "2027-01-02", 800},
          {9, 90, "2027-01-03", 200, "2027-01-03", 350}},
         {"a code of the same day",
-         {3, 40, "2027-01-03", 200, "2027-01-03", 350},
+         played,
          {9, 90, "2027-01-03", 100, "2027-01-03", 300},
          {9, 90, "2027-01-03", 100, "2027-01-03", 300}},
         {"a code of a later day",
-         {3, 40, "2027-01-03", 200, "2027-01-03", 350},
+         played,
          {0, 0, "2027-01-04", 0, "2027-01-02", 800},
          {0, 0, "2027-01-04", 0, "2027-01-03", 350}},
-        {"a code without records",
-         {3, 40, "2027-01-03", 200, "2027-01-03", 350},
-         {},
-         {0, 0, "2027-01-03", 200, "2027-01-03", 350}},
+        {"a code without records", played, {}, {0, 0, "2027-01-03", 200, "2027-01-03", 350}},
         {"a device without records",
          {},
          {9, 90, "2027-01-02", 700, "2027-01-02", 800},

@@ -1,5 +1,8 @@
 #include "engine/ui/InputField.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/PropertyWriter.h"
@@ -92,8 +95,35 @@ void InputField::OnPointerClick(const PointerEvent&) {
     Focus();
 }
 
+namespace {
+
+// A one-line label shows as much of the text's end as its rectangle's width holds: the end is where
+// typing goes on and the caret stands, as a field scrolled to its caret shows it (a pasted save
+// code runs far past the field). The shortest cut that fits is found by halving.
+void ShowEnd(Label& label, std::string text) {
+    label.SetText(text);
+    const auto* rect = label.GetNode() ? label.GetNode()->GetComponent<RectTransform>() : nullptr;
+    float room = rect ? rect->Width() : 0;
+    if (room <= 0 || label.Wrap() || label.PreferredWidth() <= room) return;
+    std::vector<size_t> starts;  // where each character begins
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    size_t low = 0, high = starts.size();  // the first character shown: the least whose end fits
+    while (low < high) {
+        size_t middle = (low + high) / 2;
+        label.SetText(text.substr(starts[middle]));
+        if (label.PreferredWidth() <= room)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    label.SetText(low < starts.size() ? text.substr(starts[low]) : std::string());
+}
+
+}  // namespace
+
 void InputField::UpdateLabels() {
-    if (Label* label = m_textLabel.get()) label->SetText(m_text + m_composition);
+    if (Label* label = m_textLabel.get()) ShowEnd(*label, m_text + m_composition);
     if (Label* placeholder = m_placeholder.get())
         if (Node* n = placeholder->GetNode()) n->SetActive(m_text.empty() && m_composition.empty());
     UpdateFocusMarks();

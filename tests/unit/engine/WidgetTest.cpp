@@ -264,6 +264,38 @@ TEST_F(WidgetTest, InputFieldShowsItsCaretAndOutlineOnlyWhileFocused) {
     EXPECT_FALSE(outline->ActiveSelf());
 }
 
+// A text longer than the field (a pasted save code) shows its end, as much as the label's width
+// holds, with the caret after it; the field keeps the whole text.
+TEST_F(WidgetTest, InputFieldShowsTheEndOfATextTooLongForIt) {
+    eng::Node* n = Instantiate(R"({
+      "components": [{"type": "InputField"}],
+      "children": [
+        {"name": "Text", "rect": {"size": [120, 40]}, "components": [{"type": "Label", "fontSize": 20, "align": "left"}]},
+        {"name": "Caret", "active": false}]})");
+    auto* field = n->GetComponent<eng::InputField>();
+    auto* shown = n->Find("Text")->GetComponent<eng::Label>();
+    ASSERT_TRUE(field && shown);
+    field->SetText("short");
+    EXPECT_EQ(shown->Text(), "short");
+
+    const std::string code = "SC2-eyJjIjo0MzIxLCJnIjoxMiwidyI6NSwiYiI6eyJBdHQiOlsxLDc1XSwi-1e8b6372";
+    field->SetText(code);
+    EXPECT_EQ(field->Text(), code);
+    ASSERT_LT(shown->Text().size(), code.size());
+    EXPECT_EQ(code.substr(code.size() - shown->Text().size()), shown->Text()) << "the end of the text";
+    EXPECT_LE(shown->PreferredWidth(), 120);
+    shown->SetText(code.substr(code.size() - shown->Text().size() - 1));
+    EXPECT_GT(shown->PreferredWidth(), 120) << "as much as fits: one character more does not";
+
+    // Chinese characters are cut whole, and the composition shows at the end.
+    field->SetText("");
+    field->Focus();
+    field->CommitText("一二三四五六七八九十");
+    field->SetComposition("礼");
+    EXPECT_EQ(shown->Text(), "六七八九十礼") << "six characters of 20 in 120";
+    EXPECT_FLOAT_EQ(n->Find("Caret")->LocalPosition().x, -60 + shown->PreferredWidth());
+}
+
 TEST_F(WidgetTest, HidingAFocusedFieldEndsTheEdit) {
     auto* field = scene->CreateNode("cdkeyInput")->AddComponent<eng::InputField>();
     int ends = 0;

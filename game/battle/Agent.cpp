@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Format.h"
@@ -52,8 +53,13 @@ const std::string kEndlessTitle = "第{0}波";
 const std::string kDailyLine = "每日挑战 {0}{1}  得分 {2}  今日最佳 {3}";
 const std::string kPracticeMark = "（练习）";
 const std::string kEndlessLine = "守住 {0} 波  击杀 {1}  最佳 {2} 波";
+const std::string kWideGap = "  ";  // between the parts of a mode's line
 const std::string kModeLineNode = "modeResult";
 const std::string kStarsNode = "stars";
+
+size_t Distance(size_t a, size_t b) {
+    return a > b ? a - b : b - a;
+}
 
 float UpgradeValue(BaseAttData* record, const char* what) {
     if (!record) {
@@ -756,5 +762,19 @@ void Agent::ShowModeLine(const std::string& text) {
     eng::Node* line = panel ? panel->FindChild(kModeLineNode) : nullptr;
     if (!line) return;
     line->SetActive(!text.empty());
-    if (auto* label = line->GetComponent<eng::Label>()) label->SetText(text);
+    auto* label = line->GetComponent<eng::Label>();
+    if (!label) return;
+    label->SetText(text);
+    // Too long for one line at the size drawn, it breaks at the wide gap nearest its middle, not
+    // inside a word.
+    if (label->Lines().size() < 2) return;
+    size_t best = std::string::npos;
+    for (size_t gap = text.find(kWideGap); gap != std::string::npos; gap = text.find(kWideGap, gap + 1))
+        if (best == std::string::npos || Distance(gap, text.size() / 2) < Distance(best, text.size() / 2))
+            best = gap;
+    if (best == std::string::npos) return;
+    std::string broken = text.substr(0, best);
+    broken += '\n';
+    broken += text.substr(best + kWideGap.size());
+    label->SetText(std::move(broken));
 }

@@ -296,10 +296,12 @@ def with_ancestors(node, ancestors=(), out=None):
     return out
 
 
-def control_of(ancestors):
-    """The path of the nearest button, switch or field a label belongs to (None when none)."""
+def faces_of(ancestors):
+    """The path of the nearest switch or field a label belongs to, whose faces take turns (a
+    switch's on and off, a field's text and placeholder); None when none. A button's labels all
+    show at once."""
     for node in reversed(ancestors):
-        if any(component(node, kind) for kind in ("Button", "Toggle", "InputField")):
+        if any(component(node, kind) for kind in ("Toggle", "InputField")):
             return node["path"]
     return None
 
@@ -310,12 +312,13 @@ def box(node):
 
 
 def text_box(node, label):
-    """Where the label's text is drawn: its extent placed in its rectangle by the alignment."""
+    """Where the label's text is drawn: its extent placed in its rectangle by the alignments."""
     left, bottom, right, top = box(node)
     w, h = label["preferredSize"]
-    align = label.get("align", "center")
+    align, valign = label.get("align", "center"), label.get("valign", "middle")
     x0 = left if align == "left" else right - w if align == "right" else (left + right - w) / 2
-    return x0, (bottom + top - h) / 2, x0 + w, (bottom + top + h) / 2
+    y0 = top - h if valign == "top" else bottom if valign == "bottom" else (bottom + top - h) / 2
+    return x0, y0, x0 + w, y0 + h
 
 
 def inside(inner, outer, slack=1):
@@ -362,10 +365,9 @@ class TextSizeTest(GameCase):
                 v = box(view)
                 text = (max(text[0], v[0]), max(text[1], v[1]), min(text[2], v[2]), min(text[3], v[3]))
             if text[0] < text[2] and text[1] < text[3]:
-                labels.append((node, control_of(ancestors), text))
+                labels.append((node, faces_of(ancestors), text))
         for i, (a, ca, ta) in enumerate(labels):
             for b, cb, tb in labels[i + 1:]:
-                # A control's faces take turns (a switch's on and off, a field's text and placeholder).
                 if ca and ca == cb:
                     continue
                 self.assertFalse(overlap(ta, tb), "%s: %s and %s cross" % (name, a["path"], b["path"]))

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/base/Format.h"
@@ -53,13 +52,6 @@ const std::string kEndlessTitle = "第{0}波";
 const std::string kDailyLine = "每日挑战 {0}{1}  得分 {2}  今日最佳 {3}";
 const std::string kPracticeMark = "（练习）";
 const std::string kEndlessLine = "守住 {0} 波  击杀 {1}  最佳 {2} 波";
-const std::string kWideGap = "  ";  // between the parts of a mode's line
-const std::string kModeLineNode = "modeResult";
-const std::string kStarsNode = "stars";
-
-size_t Distance(size_t a, size_t b) {
-    return a > b ? a - b : b - a;
-}
 
 float UpgradeValue(BaseAttData* record, const char* what) {
     if (!record) {
@@ -755,26 +747,6 @@ std::string Agent::ModeLineText(const ModeRunResult& result) {
 
 void Agent::ShowModeLine(const std::string& text) {
     UIManager* ui = Panels();
-    eng::Node* panel = ui ? ui->GetPanel(Define::Panel_Settlement) : nullptr;
-    // The line stands where a level's stars would: a daily or endless run earns none.
-    eng::Node* starRow = panel && !text.empty() ? panel->FindChild(kStarsNode) : nullptr;
-    if (starRow) starRow->SetActive(false);
-    eng::Node* line = panel ? panel->FindChild(kModeLineNode) : nullptr;
-    if (!line) return;
-    line->SetActive(!text.empty());
-    auto* label = line->GetComponent<eng::Label>();
-    if (!label) return;
-    label->SetText(text);
-    // Too long for one line at the size drawn, it breaks at the wide gap nearest its middle, not
-    // inside a word.
-    if (label->Lines().size() < 2) return;
-    size_t best = std::string::npos;
-    for (size_t gap = text.find(kWideGap); gap != std::string::npos; gap = text.find(kWideGap, gap + 1))
-        if (best == std::string::npos || Distance(gap, text.size() / 2) < Distance(best, text.size() / 2))
-            best = gap;
-    if (best == std::string::npos) return;
-    std::string broken = text.substr(0, best);
-    broken += '\n';
-    broken += text.substr(best + kWideGap.size());
-    label->SetText(std::move(broken));
+    if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr)
+        panel->ShowModeLine(text);
 }

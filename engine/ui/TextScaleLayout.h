@@ -11,8 +11,9 @@ namespace eng {
 // proportion to the scale between 1 and that; at scale 1 the node stands as the template puts it.
 // A row thus grows and its neighbours step aside at a larger text size while the usual layout stays
 // as drawn; a label drawn larger still keeps to the room made (see Label::DrawnFontSize). The
-// change is added to wherever the node stands, so the game's code may place the node as well. A
-// node takes the scale when it is shown, and at once while it is shown.
+// change is added to wherever the node stands, so the game's code may place the node as well (a
+// ScreenAnchor, which places its node from the template's place, belongs on another node). A node
+// takes the scale when it is shown, and at once while it is shown.
 class TextScaleLayout : public Component {
 public:
     ENG_COMPONENT(TextScaleLayout)

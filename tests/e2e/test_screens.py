@@ -402,13 +402,13 @@ class TextSizeTest(GameCase):
     PROMPT = "panelRoot/PromptPanel/"
     MENUS = [
         ("video offer", [MAIN + "/hud/plusCoinBtn"], MAIN + "/tip", [MAIN + "/tip/window/cancelBtn"]),
-        ("gift-code toast", [MAIN + "/cdkeyOk"], "GameLogic/messgeRoot", []),
         ("quit question", [("key", "Escape")], "panelRoot/ConfirmPanel", [CONFIRM + "cancelBtn"]),
         ("enemy notes", [MAIN + "/promptBtn"], "panelRoot/PromptPanel", []),
         ("enemy details", [PROMPT + "carRoot/CardItem(Clone)"], PROMPT + "secondWind",
          [PROMPT + "secondWind/window/subCloseBtn", PROMPT + "closeBtn"]),
         ("shop", [MAIN + "/openShop"], "panelRoot/ShopPanel", ["panelRoot/ShopPanel/back"]),
         ("level map", [MAIN + "/levelBar/levelText"], "panelRoot/LevelMapPanel", ["panelRoot/LevelMapPanel/closeBtn"]),
+        ("gift-code toast", [MAIN + "/cdkeyOk"], "GameLogic/messgeRoot", []),
     ]
     BATTLE_PANELS = [
         ("pause", [BATTLE + "/hud/pauseBtn"], "panelRoot/PausePanel", []),

@@ -396,12 +396,15 @@ class TextSizeTest(GameCase):
         self.assertTrue(inside(text, view), screen + ": the first row (音乐) is cut at the list's top")
 
     # The menus over the main panel and the battle's panels, each as (what it is, the steps that
-    # open it, the subtree of its labels, the steps that close it); a step is a click on a path or
-    # a key. Each is checked on its own, over what it covers.
+    # open it, the subtree of its labels, the steps that close it); a step is a click on a path, a
+    # key or a number of frames to wait. Each is checked on its own, over what it covers.
     CONFIRM = "panelRoot/ConfirmPanel/window/"
     PROMPT = "panelRoot/PromptPanel/"
     MENUS = [
         ("video offer", [MAIN + "/hud/plusCoinBtn"], MAIN + "/tip", [MAIN + "/tip/window/cancelBtn"]),
+        # The house's own video, once loaded; in automation it ends at once, its reward paid.
+        ("house video", [120, MAIN + "/hud/plusCoinBtn", MAIN + "/tip/window/advBtn"], "HouseAdHost",
+         ["HouseAdHost/HouseAd(Clone)/panel/closeBtn"]),
         ("quit question", [("key", "Escape")], "panelRoot/ConfirmPanel", [CONFIRM + "cancelBtn"]),
         ("enemy notes", [MAIN + "/promptBtn"], "panelRoot/PromptPanel", []),
         ("enemy details", [PROMPT + "carRoot/CardItem(Clone)"], PROMPT + "secondWind",
@@ -419,7 +422,9 @@ class TextSizeTest(GameCase):
 
     def steps(self, g, steps):
         for step in steps:
-            if isinstance(step, tuple):
+            if isinstance(step, int):  # frames to wait
+                g.ok("step", frames=step)
+            elif isinstance(step, tuple):
                 g.ok(*step[:1], key=step[1])
             else:
                 self.assertTrue(g.ok("click", path=step)["reached"], step)

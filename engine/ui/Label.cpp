@@ -1,12 +1,14 @@
 #include "engine/ui/Label.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/PropertyWriter.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeasurer.h"
+#include "engine/ui/TextScaleLayout.h"
 
 namespace eng {
 
@@ -30,7 +32,10 @@ constexpr float kFitStep = 1;
 }  // namespace
 
 void Label::SetTextScale(float scale) {
-    g_textScale = scale > 0 ? scale : 1;
+    scale = scale > 0 ? scale : 1;
+    if (scale == g_textScale) return;
+    g_textScale = scale;
+    TextScaleLayout::ApplyShown();
 }
 
 float Label::TextScale() {
@@ -53,8 +58,9 @@ float Label::DrawnFontSize() const {
             Vec2 extent = measurer.Measure(m_text, size, m_bold, wrapWidth);
             return extent.x <= box.x + 0.5f && extent.y <= box.y + 0.5f;
         };
+        // Down through the whole sizes below the wanted one (1.25 x 30 tries 37.5, then 37, 36...).
         while (drawn > m_fontSize && !fits(drawn))
-            drawn = std::max(m_fontSize, drawn - kFitStep);
+            drawn = std::max(m_fontSize, std::ceil(drawn) - kFitStep);
     }
     m_fit = Fit{m_text, m_fontSize, g_textScale, box, m_bold, drawn};
     return drawn;
@@ -102,6 +108,7 @@ void Label::Describe(PropertyWriter& w) const {
     if (m_bold) w.Set("bold", true);
     if (m_outlineWidth > 0) w.Set("outline", m_outlineWidth);
     if (m_align != TextAlign::Center) w.Set("align", kAlignNames[static_cast<int>(m_align)]);
+    if (m_valign != TextVerticalAlign::Middle) w.Set("valign", kVAlignNames[static_cast<int>(m_valign)]);
     if (m_wrap) w.Set("wrap", true);
     // The text's extent as drawn: wrapped text is as wide as its widest line.
     w.Set("preferredSize", TextMeasurer::Current().Measure(m_text, DrawnFontSize(), m_bold, WrapWidth()));

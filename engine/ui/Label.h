@@ -29,7 +29,8 @@ public:
     // The size drawn: the font size times the text scale, as large as that where the label's
     // rectangle has the room, else the largest size between the font size and that which fits it.
     float DrawnFontSize() const;
-    // Every label's text grows by this factor (1 unless the player chose larger text).
+    // Every label's text grows by this factor (1 unless the player chose larger text); the layouts
+    // shown now that make room for it (TextScaleLayout) follow at once.
     static void SetTextScale(float scale);
     static float TextScale();
     void SetFontSize(float size) { m_fontSize = size; }

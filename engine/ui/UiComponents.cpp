@@ -10,6 +10,7 @@
 #include "engine/ui/ScreenAnchor.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextScaleLayout.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 
@@ -28,6 +29,7 @@ void RegisterUiComponents() {
     r.Register<ScrollView>("ScrollView");
     r.Register<CanvasGroup>("CanvasGroup");
     r.Register<ScreenAnchor>("ScreenAnchor");
+    r.Register<TextScaleLayout>("TextScaleLayout");
 }
 
 }  // namespace eng

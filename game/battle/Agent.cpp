@@ -52,8 +52,6 @@ const std::string kEndlessTitle = "第{0}波";
 const std::string kDailyLine = "每日挑战 {0}{1}  得分 {2}  今日最佳 {3}";
 const std::string kPracticeMark = "（练习）";
 const std::string kEndlessLine = "守住 {0} 波  击杀 {1}  最佳 {2} 波";
-const std::string kModeLineNode = "modeResult";
-const std::string kStarsNode = "stars";
 
 float UpgradeValue(BaseAttData* record, const char* what) {
     if (!record) {
@@ -749,12 +747,6 @@ std::string Agent::ModeLineText(const ModeRunResult& result) {
 
 void Agent::ShowModeLine(const std::string& text) {
     UIManager* ui = Panels();
-    eng::Node* panel = ui ? ui->GetPanel(Define::Panel_Settlement) : nullptr;
-    // The line stands where a level's stars would: a daily or endless run earns none.
-    eng::Node* starRow = panel && !text.empty() ? panel->FindChild(kStarsNode) : nullptr;
-    if (starRow) starRow->SetActive(false);
-    eng::Node* line = panel ? panel->FindChild(kModeLineNode) : nullptr;
-    if (!line) return;
-    line->SetActive(!text.empty());
-    if (auto* label = line->GetComponent<eng::Label>()) label->SetText(text);
+    if (auto* panel = ui ? ui->GetPanelComponent<SettlementPanel>(Define::Panel_Settlement) : nullptr)
+        panel->ShowModeLine(text);
 }

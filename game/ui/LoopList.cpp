@@ -44,6 +44,10 @@ void LoopList::OnTemplateArrived(const std::shared_ptr<eng::Template>& templ, si
     if (static_cast<int>(recordCount) < num) num = static_cast<int>(recordCount);
     contentRect->SetAnchoredPosition({0, 0});
     SpwanItem(num, templ, contentRect);
+    // An entry as made may stand taller than its template: grown for a larger text size.
+    if (!Items.empty() && Items[0].holder.alive())
+        if (auto* rect = Items[0].holder->GetNode()->GetComponent<eng::RectTransform>())
+            _itemHeight = rect->Height();
     SetContentSize();
     eng::Node* scrollNode = scrollRect->GetNode();
     if (eng::ScrollView* scroll = scrollNode ? scrollNode->GetComponent<eng::ScrollView>() : nullptr) {

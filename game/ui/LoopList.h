@@ -30,7 +30,7 @@ public:
         ILoopListItem* get() const { return holder.alive() ? item : nullptr; }
     };
 
-    float _itemHeight = 0;                    // height of one entry, from the entry template
+    float _itemHeight = 0;                    // height of one entry as made
     eng::Ref<eng::RectTransform> scrollRect;  // the scroll view's rectangle
     eng::Ref<eng::RectTransform> content;     // the scroll view's "Viewport/Content"
     float offsetY = 0;                        // spacing between entries

@@ -1,5 +1,8 @@
 #include "game/ui/SettlementPanel.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
 #include "engine/store/SettingsStore.h"
@@ -30,6 +33,8 @@ const std::string kNextLevelText = "下一关";
 const std::string kReplayText = "再玩一次";
 const std::string kRetryText = "再战一次";
 const std::string kButtonText = "Text";
+const std::string kModeLineNode = "modeResult";
+const std::string kWideGap = "  ";  // between the parts of a mode's line
 
 // What the main panel's start button does, for the level now selected.
 void StartSelectedLevel() {
@@ -42,6 +47,10 @@ void StartSelectedLevel() {
     UIManager* ui = UIManager::Instance();
     if (MainPanel* main = ui ? ui->GetPanelComponent<MainPanel>(Define::Panel_Main) : nullptr)
         main->OnStartGame();
+}
+
+size_t Distance(size_t a, size_t b) {
+    return a > b ? a - b : b - a;
 }
 
 // A figure shown whole: the fraction is dropped, not rounded.
@@ -75,6 +84,27 @@ void SettlementPanel::UpdateText(const SettlementData& data, bool win, bool isPe
     }
     eng::Node* textNode = nextOragine ? nextOragine->GetNode()->FindChild(kButtonText) : nullptr;
     if (auto* label = textNode ? textNode->GetComponent<eng::Label>() : nullptr) label->SetText(NextText());
+}
+
+void SettlementPanel::ShowModeLine(const std::string& text) {
+    // The line stands where a level's stars would: a daily or endless run earns none.
+    if (eng::Node* row = stars.get(); row && !text.empty()) row->SetActive(false);
+    eng::Node* line = GetNode()->FindChild(kModeLineNode);
+    if (!line) return;
+    line->SetActive(!text.empty());
+    auto* label = line->GetComponent<eng::Label>();
+    if (!label) return;
+    label->SetText(text);
+    if (label->Lines().size() < 2) return;
+    size_t best = std::string::npos;
+    for (size_t gap = text.find(kWideGap); gap != std::string::npos; gap = text.find(kWideGap, gap + 1))
+        if (best == std::string::npos || Distance(gap, text.size() / 2) < Distance(best, text.size() / 2))
+            best = gap;
+    if (best == std::string::npos) return;
+    std::string broken = text.substr(0, best);
+    broken += '\n';
+    broken += text.substr(best + kWideGap.size());
+    label->SetText(std::move(broken));
 }
 
 std::string SettlementPanel::NextText() const {

@@ -40,6 +40,10 @@ public:
     // After UpdateText: a victory's `count` stars fill one by one, each with its sound; a defeat
     // shows no stars.
     void ShowStars(int count);
+    // After a daily or endless run: its line where the stars would stand (none for an empty text).
+    // Too long for one line at the size drawn, it breaks at the wide gap nearest its middle, not
+    // inside a word.
+    void ShowModeLine(const std::string& text);
     void Rigister() override;
     void UnRigister() override {}
     // The back key presses 返回.

@@ -15,7 +15,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import test_automation as base  # noqa: E402
 from test_automation import GameCase, component, find  # noqa: E402
-from test_field import nodes as shown, take_card, until_cards  # noqa: E402
+from test_field import HINT_GUARD_FRAMES, nodes as shown, take_card, until_cards  # noqa: E402
 
 BATTLE = "panelRoot/BattlePanel"
 MAIN = "panelRoot/MainPanel"
@@ -296,10 +296,12 @@ def with_ancestors(node, ancestors=(), out=None):
     return out
 
 
-def control_of(ancestors):
-    """The path of the nearest button, switch or field a label belongs to (None when none)."""
+def faces_of(ancestors):
+    """The path of the nearest switch or field a label belongs to, whose faces take turns (a
+    switch's on and off, a field's text and placeholder); None when none. A button's labels all
+    show at once."""
     for node in reversed(ancestors):
-        if any(component(node, kind) for kind in ("Button", "Toggle", "InputField")):
+        if any(component(node, kind) for kind in ("Toggle", "InputField")):
             return node["path"]
     return None
 
@@ -310,12 +312,13 @@ def box(node):
 
 
 def text_box(node, label):
-    """Where the label's text is drawn: its extent placed in its rectangle by the alignment."""
+    """Where the label's text is drawn: its extent placed in its rectangle by the alignments."""
     left, bottom, right, top = box(node)
     w, h = label["preferredSize"]
-    align = label.get("align", "center")
+    align, valign = label.get("align", "center"), label.get("valign", "middle")
     x0 = left if align == "left" else right - w if align == "right" else (left + right - w) / 2
-    return x0, (bottom + top - h) / 2, x0 + w, (bottom + top + h) / 2
+    y0 = top - h if valign == "top" else bottom if valign == "bottom" else (bottom + top - h) / 2
+    return x0, y0, x0 + w, y0 + h
 
 
 def inside(inner, outer, slack=1):
@@ -329,9 +332,14 @@ def overlap(a, b, slack=1):
 
 class TextSizeTest(GameCase):
     """The player's text size: every label grows with it and stays whole in its box, a control's
-    text in its control, and no two texts cross, on every screen of the layout table."""
+    text in its control, and no two texts cross, on every screen of the layout table at the largest
+    size, and on the narrow phone at the others too."""
 
-    def check_labels(self, tree, name, scale, grow=True):
+    SIZES = [(screen, 150) for screen in SCREENS] + [(SCREENS[2], 125), (SCREENS[2], 100)]
+
+    def check_labels(self, tree, name, scale, wrapped=True):
+        """`wrapped`: wrapped text must grow too (the settings' save code, 250 characters in a block
+        of its own size, does not)."""
         labels = []
         for node, ancestors in with_ancestors(tree):
             parent = ancestors[-1] if ancestors else None
@@ -354,7 +362,7 @@ class TextSizeTest(GameCase):
                     corner = (max(abs(text[0] - cx), abs(text[2] - cx)),
                               abs((text[1] + text[3]) / 2 - cy) + label["drawnFontSize"] / 2)
                     self.assertLessEqual(math.hypot(*corner), radius + 1, where + " spills over its round button")
-            if grow and not label.get("wrap"):
+            if wrapped or not label.get("wrap"):
                 self.assertGreaterEqual(label["drawnFontSize"], label["fontSize"] * min(scale, 1.2) - 0.01,
                                         where + " does not grow with the text size")
             # In a scrolling list only what the viewport shows is seen.
@@ -362,10 +370,9 @@ class TextSizeTest(GameCase):
                 v = box(view)
                 text = (max(text[0], v[0]), max(text[1], v[1]), min(text[2], v[2]), min(text[3], v[3]))
             if text[0] < text[2] and text[1] < text[3]:
-                labels.append((node, control_of(ancestors), text))
+                labels.append((node, faces_of(ancestors), text))
         for i, (a, ca, ta) in enumerate(labels):
             for b, cb, tb in labels[i + 1:]:
-                # A control's faces take turns (a switch's on and off, a field's text and placeholder).
                 if ca and ca == cb:
                     continue
                 self.assertFalse(overlap(ta, tb), "%s: %s and %s cross" % (name, a["path"], b["path"]))
@@ -390,75 +397,123 @@ class TextSizeTest(GameCase):
         text = text_box(music, component(music, "Label"))
         self.assertTrue(inside(text, view), screen + ": the first row (音乐) is cut at the list's top")
 
-    def test_labels_at_the_largest_text_size_grow_and_stay_whole(self):
-        for screen, width, height, insets in SCREENS:
-            with self.subTest(screen=screen):
+    # The menus over the main panel and the battle's panels, each as (what it is, the steps that
+    # open it, the subtree of its labels, the steps that close it); a step is a click on a path, a
+    # key or a number of frames to wait. Each is checked on its own, over what it covers.
+    CONFIRM = "panelRoot/ConfirmPanel/window/"
+    PROMPT = "panelRoot/PromptPanel/"
+    MENUS = [
+        ("video offer", [MAIN + "/hud/plusCoinBtn"], MAIN + "/tip", [MAIN + "/tip/window/cancelBtn"]),
+        # The house's own video, once loaded; in automation it ends at once, its reward paid.
+        ("house video", [120, MAIN + "/hud/plusCoinBtn", MAIN + "/tip/window/advBtn"], "HouseAdHost",
+         ["HouseAdHost/HouseAd(Clone)/panel/closeBtn"]),
+        ("quit question", [("key", "Escape")], "panelRoot/ConfirmPanel", [CONFIRM + "cancelBtn"]),
+        ("enemy notes", [MAIN + "/promptBtn"], "panelRoot/PromptPanel", []),
+        ("enemy details", [PROMPT + "carRoot/CardItem(Clone)"], PROMPT + "secondWind",
+         [PROMPT + "secondWind/window/subCloseBtn", PROMPT + "closeBtn"]),
+        ("shop", [MAIN + "/openShop"], "panelRoot/ShopPanel", ["panelRoot/ShopPanel/back"]),
+        ("level map", [MAIN + "/levelBar/levelText"], "panelRoot/LevelMapPanel", ["panelRoot/LevelMapPanel/closeBtn"]),
+        ("gift-code toast", [MAIN + "/cdkeyOk"], "GameLogic/messgeRoot", []),
+    ]
+    BATTLE_PANELS = [
+        ("pause", [BATTLE + "/hud/pauseBtn"], "panelRoot/PausePanel", []),
+        ("leave question", ["panelRoot/PausePanel/window/exitBtn"], "panelRoot/ConfirmPanel",
+         [CONFIRM + "cancelBtn", "panelRoot/PausePanel/window/resumeBtn"]),
+        ("rally", [BATTLE + "/guBtn"], "panelRoot/HeartenPanel", ["panelRoot/HeartenPanel/closeBtn"]),
+    ]
+
+    def steps(self, g, steps):
+        for step in steps:
+            if isinstance(step, int):  # frames to wait
+                g.ok("step", frames=step)
+            elif isinstance(step, tuple):
+                g.ok(*step[:1], key=step[1])
+            else:
+                self.assertTrue(g.ok("click", path=step)["reached"], step)
+            g.ok("step", frames=30)
+
+    def check_shown(self, g, path, name, scale, shot=None, wrapped=True):
+        """The labels under `path` now, with a screenshot of them on the narrow phone."""
+        if shot and name.startswith("narrow phone") and os.environ.get("SC_SCREEN_SHOTS"):
+            g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-%d-%s.png" % (scale * 100, shot)))
+        self.check_labels(g.ok("tree", path=path)["tree"], name, scale, wrapped)
+
+    def check_table(self, g, table, screen, scale):
+        for what, opening, path, closing in table:
+            self.steps(g, opening)
+            self.check_shown(g, path, "%s %s" % (screen, what), scale, what.replace(" ", "-"))
+            self.steps(g, closing)
+
+    def check_cards(self, g, name, scale, shot):
+        until_cards(g)
+        g.ok("advance", seconds=1.6)
+        self.check_shown(g, "panelRoot/SkillSelectPanel", name, scale, shot)
+        take_card(g)
+
+    def test_labels_at_every_text_size_grow_and_stay_whole(self):
+        for (screen, width, height, insets), percent in self.SIZES:
+            with self.subTest(screen=screen, size=percent):
+                scale, name = percent / 100, "%s %d %%" % (screen, percent)
                 g = self.game("--size", "%dx%d" % (width, height), "--safe-area", ",".join(str(i) for i in insets))
                 g.wait_for_main_panel()
                 self.assertTrue(g.ok("click", path=MAIN + "/hud/openSet")["reached"])
                 g.ok("step", frames=10)
-                g.ok("toggle", path=SETTING + "textSize/size150", on=True)
+                g.ok("toggle", path=SETTING + "textSize/size%d" % percent, on=True)
                 g.ok("step", frames=2)
-                self.check_list_starts_on_the_paper(g, screen)
-                if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
-                    g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-settings.png"))
+                self.check_list_starts_on_the_paper(g, name)
+                self.check_shown(g, SETTINGS, name + " settings", scale, "settings", wrapped=False)
                 # The whole list, scrolled through.
                 for _ in range(4):
-                    self.check_labels(g.ok("tree", path=SETTINGS)["tree"], screen + " settings", 1.5)
                     g.ok("scroll", path=SETTINGS_LIST, dy=300)
+                    self.check_labels(g.ok("tree", path=SETTINGS)["tree"], name + " settings", scale, wrapped=False)
                 g.ok("click", path=SETTINGS + "/window/okBtn")
                 g.ok("step", frames=10)
-                self.check_labels(g.ok("tree", path=MAIN)["tree"], screen + " main", 1.5)
-                g.start_battle()
-                g.ok("advance", seconds=5)
-                if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
-                    g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-battle.png"))
-                self.check_labels(g.ok("tree", path=BATTLE)["tree"], screen + " battle", 1.5)
-                self.check_other_panels(g, screen)
+                self.check_shown(g, MAIN, name + " main", scale)
+                self.check_table(g, self.MENUS, name, scale)
+                self.check_battle(g, name, scale)
                 g.quit()
 
-    def check_panel(self, g, panel, screen, shot):
-        """The labels of an open panel at 150 %, whole and apart, with a screenshot of it on the narrow
-        phone. (These panels' boxes leave their titles and the map's numbers at 110-125 %.)"""
+    def check_battle(self, g, name, scale):
+        """Level 1's first hint, its unlocking cards (a name and its effect over one line), the
+        battle's bars and panels and the settlement; then upgrading cards (one line over several)
+        in a longer battle with every skill held, and the main panel once the endless defence is
+        open."""
+        g.debug("hints reset")
+        g.start_battle()
+        g.wait_until(lambda: g.state("hint") is not None, frames=1200, what="the first hint")
         g.ok("step", frames=30)
-        self.assertTrue(g.state("panels").get(panel), "%s: %s open" % (screen, panel))
-        if screen == "narrow phone" and os.environ.get("SC_SCREEN_SHOTS"):
-            g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-150-%s.png" % shot))
-        self.check_labels(g.ok("tree", path="panelRoot/" + panel)["tree"], "%s %s" % (screen, panel), 1.5, grow=False)
-
-    def check_other_panels(self, g, screen):
-        """The battle's pause, rally and card panels, the settlement, then the shop and the level
-        map from the main panel, all at 150 %."""
-        g.ok("click", path=BATTLE + "/hud/pauseBtn")
-        self.check_panel(g, "PausePanel", screen, "pause")
-        g.ok("click", path="panelRoot/PausePanel/window/resumeBtn")
-        g.ok("step", frames=10)
-        g.ok("click", path=BATTLE + "/guBtn")
-        self.check_panel(g, "HeartenPanel", screen, "rally")
-        g.ok("click", path="panelRoot/HeartenPanel/closeBtn")
-        g.ok("step", frames=10)
-        until_cards(g)
-        g.ok("advance", seconds=1.6)
-        self.check_panel(g, "SkillSelectPanel", screen, "cards")
-        take_card(g)
+        self.check_shown(g, "panelRoot/HintPanel", name + " hint", scale, "hint")
+        g.ok("step", frames=HINT_GUARD_FRAMES)
+        g.ok("tap", x=0, y=700)
+        g.debug("hints seen")
+        self.check_cards(g, name + " unlocking cards", scale, "unlocking-cards")
+        g.ok("advance", seconds=1)  # the weather's text has gone
+        self.check_shown(g, BATTLE, name + " battle", scale, "battle")
+        self.check_table(g, self.BATTLE_PANELS, name, scale)
 
         def won():
             settle_cards(g)
             g.debug("kill all")
             return g.state("panels").get("SettlementPanel")
         g.wait_until(won, frames=3000, what="the settlement")
-        self.check_panel(g, "SettlementPanel", screen, "settlement")
+        g.ok("step", frames=30)
+        self.check_shown(g, "panelRoot/SettlementPanel", name + " settlement", scale, "settlement")
         g.ok("click", path="panelRoot/SettlementPanel/back")
         g.ok("step", frames=30)
-        if g.state("panels").get("TipPanel"):
+        if g.state("panels").get("TipPanel"):  # the first perfect clear's word
+            self.check_shown(g, "panelRoot/TipPanel", name + " tip", scale, "tip")
             g.ok("click", path="panelRoot/TipPanel/window/okBtn")
             g.ok("step", frames=30)
-        g.ok("click", path=MAIN + "/openShop")
-        self.check_panel(g, "ShopPanel", screen, "shop")
-        g.ok("click", path="panelRoot/ShopPanel/back")
-        g.ok("step", frames=30)
-        g.ok("click", path=MAIN + "/levelBar/levelText")
-        self.check_panel(g, "LevelMapPanel", screen, "level-map")
+
+        g.debug("level 20")
+        g.start_battle()
+        for skill in ("Lei", "Feng", "Tu", "Bing", "Huo"):
+            g.debug("grant " + skill)
+        self.check_cards(g, name + " upgrading cards", scale, "upgrading-cards")
+        g.debug("level 31")  # the campaign won: the main panel offers the endless defence beside the daily
+        self.steps(g, [BATTLE + "/hud/pauseBtn", "panelRoot/PausePanel/window/exitBtn", self.CONFIRM + "okBtn"])
+        self.assertTrue(g.ok("tree", path=MAIN + "/modes/endlessBtn")["tree"]["activeInHierarchy"], name)
+        self.check_shown(g, MAIN, name + " main with both modes", scale, "main-modes")
 
 
 class LeftHandTest(GameCase):

@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextMeasurer.h"
+#include "engine/ui/TextScaleLayout.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/Utf8.h"
@@ -362,6 +363,62 @@ TEST_F(WidgetTest, LabelWrapsAtItsRectangleAndUsesTheInstalledMeasurer) {
     EXPECT_EQ(label->PreferredHeight(), 15);
     eng::TextMeasurer::SetCurrent(nullptr);
     EXPECT_EQ(label->PreferredWidth(), 100);
+}
+
+// The headless measurer: a wide character is as wide as the font size, a line 1.2 times as tall.
+TEST_F(WidgetTest, ALabelGrowsWithTheTextScaleAsFarAsItsBoxHolds) {
+    struct Case {
+        float scale;
+        eng::Vec2 box;
+        float drawn;
+    };
+    const Case cases[] = {
+        {1, {40, 20}, 30},       // the template's size, whatever the box
+        {1.5f, {200, 60}, 45},   // room for the whole scale
+        {1.5f, {200, 48}, 40},   // as tall as the box holds (48 / 1.2)
+        {1.5f, {82, 60}, 41},    // as wide as it holds
+        {1.25f, {200, 40}, 33},  // whole sizes below the wanted 37.5
+        {1.5f, {40, 20}, 30},    // never below the template's size
+    };
+    for (const Case& c : cases) {
+        eng::Label::SetTextScale(c.scale);
+        eng::Node* n = Instantiate(R"({"rect": {"size": [10, 10]},
+            "components": [{"type": "Label", "text": "一二", "fontSize": 30}]})");
+        n->GetComponent<eng::RectTransform>()->SetSize(c.box);
+        EXPECT_FLOAT_EQ(n->GetComponent<eng::Label>()->DrawnFontSize(), c.drawn)
+            << c.scale << " in " << c.box.x << " x " << c.box.y;
+    }
+}
+
+TEST_F(WidgetTest, ATextScaleLayoutMakesRoomAtALargerTextScaleAndGivesItBack) {
+    eng::Node* n = Instantiate(R"({"pos": [10, 100], "rect": {"size": [200, 40]},
+        "components": [{"type": "TextScaleLayout", "move": [0, -10], "grow": [20, 16]}]})");
+    auto* rect = n->GetComponent<eng::RectTransform>();
+    auto placed = [&](float y, float w, float h) {
+        EXPECT_FLOAT_EQ(n->LocalPosition().x, 10);
+        EXPECT_FLOAT_EQ(n->LocalPosition().y, y);
+        EXPECT_FLOAT_EQ(rect->Size().x, w);
+        EXPECT_FLOAT_EQ(rect->Size().y, h);
+    };
+    placed(100, 200, 40);  // at scale 1, as the template puts it
+    // Shown, the node follows at once: half the room half-way to the full scale, then all of it
+    // from there on.
+    eng::Label::SetTextScale(1.125f);
+    placed(95, 210, 48);
+    eng::Label::SetTextScale(1.5f);
+    placed(90, 220, 56);
+    // Placed by the game's code meanwhile, it keeps that place and gives only its own room back.
+    n->SetLocalPosition({10, 300, 0});
+    eng::Label::SetTextScale(1);
+    placed(310, 200, 40);
+    // Hidden, it takes a change of scale when shown again.
+    n->SetActive(false);
+    eng::Label::SetTextScale(1.25f);
+    placed(310, 200, 40);
+    n->SetActive(true);
+    placed(300, 220, 56);
+    // The scene is freed with the layout still shown; the fixture then sets the scale back to 1,
+    // which must not reach it.
 }
 
 TEST_F(WidgetTest, ImageFillGivesTheVisiblePart) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/ui/Label.h"
 #include "game/data/BattleKeys.h"
 #include "game/framework/MsgEventSystem.h"
 #include "game/ui/SettlementPanel.h"
@@ -52,6 +54,33 @@ TEST_F(SettlementPanelTest, FiguresAreShownWithoutTheirFractions) {
     EXPECT_EQ(Text(kSettlement, "board/hpCoin"), "80");
     EXPECT_EQ(Text(kSettlement, "board/killCoin"), "0");
     EXPECT_EQ(Text(kSettlement, "board/allCoin"), "93");
+}
+
+// A daily run's line stays one line while it fits; longer (a practice run's, or at a larger text
+// size) it breaks at the gap between its parts, never inside a word.
+TEST_F(SettlementPanelTest, AModeLineTooLongForOneLineBreaksBetweenItsParts) {
+    using Lines = std::vector<std::string>;
+    const std::string scored = "每日挑战 2027-01-03  得分 70  今日最佳 70";
+    const std::string practice = "每日挑战 2027-01-03（练习）  得分 70  今日最佳 90";
+    struct Case {
+        float textScale;
+        const std::string& text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {1, scored, {scored}},
+        {1, practice, {"每日挑战 2027-01-03（练习）", "得分 70  今日最佳 90"}},
+        {1.5f, scored, {"每日挑战 2027-01-03", "得分 70  今日最佳 70"}},
+    };
+    Ui().ShowPanel(kSettlement);
+    for (const Case& c : cases) {
+        eng::Label::SetTextScale(c.textScale);
+        Settlement()->ShowModeLine(c.text);
+        EXPECT_EQ(Get<eng::Label>(kSettlement, "modeResult")->Lines(), c.lines)
+            << c.text << " at " << c.textScale;
+        EXPECT_FALSE(Panel(kSettlement)->FindChild("stars")->ActiveSelf())
+            << "the line stands in the stars' place";
+    }
 }
 
 TEST_F(SettlementPanelTest, VictoryAndDefeatShowTheirWordAndPicture) {

@@ -8,6 +8,7 @@
 
 #include "engine/scene/Template.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "game/data/Define.h"
@@ -24,9 +25,11 @@ constexpr float kEntryHeight = 150;  // the shipped entry template
 
 class ShopTest : public MenuFixture {
 protected:
-    // Shows the shop with a list view `viewHeight` tall (the layout's own when 0).
-    void ShowShop(float viewHeight = 0) {
+    // Shows the shop with a list view `viewHeight` tall (the layout's own when 0), its text drawn
+    // at `textScale`.
+    void ShowShop(float viewHeight = 0, float textScale = 1) {
         BuildScene();
+        eng::Label::SetTextScale(textScale);
         if (viewHeight > 0) SetViewHeight(viewHeight);
         Ui().ShowPanel(kShop);
         Frames(2);
@@ -99,6 +102,18 @@ INSTANTIATE_TEST_SUITE_P(Views, ShopViewTest,
                          ::testing::Values(ViewCase{2.3f, 4}, ViewCase{7, 5}, ViewCase{4.27f, 5}));
 
 // Entries move only once the view has moved more than 3 units, up or down.
+// At a larger text size the entries stand taller, and the list is laid out by their height.
+TEST_F(ShopTest, TallerEntriesAtALargerTextSizeStackAndFillTheContent) {
+    ShowShop(2.3f * kEntryHeight, 1.5f);
+    std::vector<ShopItem*> entries = Entries();
+    ASSERT_FALSE(entries.empty());
+    float height = entries[0]->self()->Height();
+    EXPECT_GT(height, kEntryHeight);
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i]->self()->AnchoredPosition().y, -height * static_cast<float>(i));
+    EXPECT_EQ(Content()->Height(), 5 * height) << "the content is as tall as all the records";
+}
+
 TEST_F(ShopTest, AScrollOfThreeOrLessMovesNothing) {
     ShowShop(2.3f * kEntryHeight);
     LoopList* list = Shop()->List();

@@ -1,11 +1,14 @@
 #include "game/ui/SettingPanel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "engine/input/Clipboard.h"
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/RectTransform.h"
 #include "game/data/Define.h"
 #include "game/data/PlayerSettings.h"
 #include "game/data/SaveCode.h"
@@ -32,8 +35,8 @@ void SettingPanel::Rigister() {
     const std::pair<eng::Ref<eng::Toggle>*, int> sizes[] = {
         {&textSize100, 100}, {&textSize125, 125}, {&textSize150, 150}};
     for (const auto& size : sizes)
-        Rebind(*size.first, [percent = size.second](bool on) {
-            if (on) PlayerSettings::SetTextSize(percent);
+        Rebind(*size.first, [this, percent = size.second](bool on) {
+            if (on && PlayerSettings::SetTextSize(percent)) LayOutCode();
         });
     Rebind(leftHandToggle, [](bool on) { PlayerSettings::SetLeftHand(on); });
     Rebind(vibrationToggle, [](bool on) { PlayerSettings::SetVibration(on); });
@@ -67,6 +70,38 @@ void SettingPanel::ShowSettings() {
 void SettingPanel::ShowCode(const std::string& code) {
     if (saveCodeText) saveCodeText->SetText(code);
     if (copyBtn) eng::Clipboard::Offer(code, copyBtn->GetNode());
+    LayOutCode();
+}
+
+// A full save's code runs to some 600 characters, and at the largest text size even a short one
+// needs more lines than the template's block holds: the block grows to its lines instead of the
+// text being drawn smaller or running over the import row.
+void SettingPanel::LayOutCode() {
+    eng::Node* code = saveCodeText ? saveCodeText->GetNode() : nullptr;
+    eng::RectTransform* box = code ? code->GetComponent<eng::RectTransform>() : nullptr;
+    eng::RectTransform* content = scroll ? scroll->Content() : nullptr;
+    if (!box || !content) return;
+    eng::Node* importRow[] = {importInput ? importInput->GetNode() : nullptr,
+                              importBtn ? importBtn->GetNode() : nullptr};
+    CodeLayout& base = m_codeLayout;
+    if (!base.read) {
+        base = {true, box->Size().y, code->LocalPosition().y,
+                importRow[0] ? importRow[0]->LocalPosition().y : 0, content->Size().y};
+    }
+    // Measured in a block tall enough for any code, so that the text is at its full drawn size.
+    box->SetHeight(1e6f);
+    float height = std::max(base.codeHeight, std::ceil(saveCodeText->PreferredHeight()));
+    box->SetHeight(height);
+    float grown = height - base.codeHeight;
+    // The block keeps its top where the template puts it.
+    eng::Vec3 at = code->LocalPosition();
+    code->SetLocalPosition({at.x, base.codeY - grown / 2, at.z});
+    for (eng::Node* node : importRow)
+        if (node) {
+            eng::Vec3 p = node->LocalPosition();
+            node->SetLocalPosition({p.x, base.importY - grown, p.z});
+        }
+    content->SetHeight(base.contentHeight + grown);
 }
 
 void SettingPanel::UnRigister() {

@@ -47,6 +47,16 @@ private:
     void ShowStoreKeeping();
     void ShowSettings();
     void ShowCode(const std::string& code);
+    // The code's block as tall as its lines at the text size now (never less than the template
+    // gives it), the import row and the list's end moved down by what it grew.
+    void LayOutCode();
+
+    // The template's heights and places the code's layout starts from, read the first time.
+    struct CodeLayout {
+        bool read = false;
+        float codeHeight = 0, codeY = 0, importY = 0, contentHeight = 0;
+    };
+    CodeLayout m_codeLayout;
 
     eng::StoreKeeping m_keeping = eng::StoreKeeping::OwnFile;
 };

@@ -337,9 +337,7 @@ class TextSizeTest(GameCase):
 
     SIZES = [(screen, 150) for screen in SCREENS] + [(SCREENS[2], 125), (SCREENS[2], 100)]
 
-    def check_labels(self, tree, name, scale, wrapped=True):
-        """`wrapped`: wrapped text must grow too (the settings' save code, 250 characters in a block
-        of its own size, does not)."""
+    def check_labels(self, tree, name, scale):
         labels = []
         for node, ancestors in with_ancestors(tree):
             parent = ancestors[-1] if ancestors else None
@@ -362,9 +360,8 @@ class TextSizeTest(GameCase):
                     corner = (max(abs(text[0] - cx), abs(text[2] - cx)),
                               abs((text[1] + text[3]) / 2 - cy) + label["drawnFontSize"] / 2)
                     self.assertLessEqual(math.hypot(*corner), radius + 1, where + " spills over its round button")
-            if wrapped or not label.get("wrap"):
-                self.assertGreaterEqual(label["drawnFontSize"], label["fontSize"] * min(scale, 1.2) - 0.01,
-                                        where + " does not grow with the text size")
+            self.assertGreaterEqual(label["drawnFontSize"], label["fontSize"] * min(scale, 1.2) - 0.01,
+                                    where + " does not grow with the text size")
             # In a scrolling list only what the viewport shows is seen.
             for view in (n for n in ancestors if component(n, "ScrollView")):
                 v = box(view)
@@ -432,11 +429,11 @@ class TextSizeTest(GameCase):
                 self.assertTrue(g.ok("click", path=step)["reached"], step)
             g.ok("step", frames=30)
 
-    def check_shown(self, g, path, name, scale, shot=None, wrapped=True):
+    def check_shown(self, g, path, name, scale, shot=None):
         """The labels under `path` now, with a screenshot of them on the narrow phone."""
         if shot and name.startswith("narrow phone") and os.environ.get("SC_SCREEN_SHOTS"):
             g.ok("screenshot", file=os.path.join(os.environ["SC_SCREEN_SHOTS"], "text-%d-%s.png" % (scale * 100, shot)))
-        self.check_labels(g.ok("tree", path=path)["tree"], name, scale, wrapped)
+        self.check_labels(g.ok("tree", path=path)["tree"], name, scale)
 
     def check_table(self, g, table, screen, scale):
         for what, opening, path, closing in table:
@@ -461,11 +458,11 @@ class TextSizeTest(GameCase):
                 g.ok("toggle", path=SETTING + "textSize/size%d" % percent, on=True)
                 g.ok("step", frames=2)
                 self.check_list_starts_on_the_paper(g, name)
-                self.check_shown(g, SETTINGS, name + " settings", scale, "settings", wrapped=False)
+                self.check_shown(g, SETTINGS, name + " settings", scale, "settings")
                 # The whole list, scrolled through.
                 for _ in range(4):
                     g.ok("scroll", path=SETTINGS_LIST, dy=300)
-                    self.check_labels(g.ok("tree", path=SETTINGS)["tree"], name + " settings", scale, wrapped=False)
+                    self.check_labels(g.ok("tree", path=SETTINGS)["tree"], name + " settings", scale)
                 g.ok("click", path=SETTINGS + "/window/okBtn")
                 g.ok("step", frames=10)
                 self.check_shown(g, MAIN, name + " main", scale)

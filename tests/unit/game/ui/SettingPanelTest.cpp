@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TapArea.h"
 #include "engine/ui/Toggle.h"
+#include "game/data/PlayerRecords.h"
 #include "game/data/PlayerSettings.h"
 #include "game/data/SaveCode.h"
 #include "game/framework/AudioMgr.h"
@@ -217,4 +219,40 @@ TEST_F(SettingPanelTest, TheCodeIsOfferedToATapOnCopyWhereItCanBeTapped) {
     ASSERT_TRUE(Tap(kSetting, "window/okBtn"));
     EXPECT_FALSE(Offered());
     EXPECT_EQ(eng::Clipboard::OfferedText(), "");
+}
+
+// A well-played save's code runs to hundreds of characters (some 600 with every gift code spent):
+// at every text size its block holds all its lines at the size drawn, above the import row, and
+// the list still scrolls to that row.
+TEST_F(SettingPanelTest, TheCodesBlockHoldsALongCodeAboveTheImportRow) {
+    const std::string content = "window/list/Viewport/Content/";
+    BuildScene();
+    SaveCode::Progress full = SaveCode::Current();
+    full.coin = 987654321;
+    full.gemstone = 123456789;
+    full.stars = std::string(30, '3');
+    for (int i = 0; i < 12; ++i)
+        full.gifts.push_back("GIFT" + std::to_string(1000 + i));
+    full.records = PlayerRecords{412, 98765, "2027-01-02", 54321, "2027-01-01", 65432};
+    SaveCode::Apply(full);
+    ASSERT_GE(SaveCode::Make().size(), 350u);
+    Open();
+    auto* list = Get<eng::ScrollView>(kSetting, "window/list");
+    auto* code = Get<eng::Label>(kSetting, content + "saveCodeText");
+    ASSERT_TRUE(list && code);
+    for (const char* size : {"textSize/size100", "textSize/size150", "textSize/size125"}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(Tap(kSetting, content + size));
+        EXPECT_GE(code->DrawnFontSize(), code->FontSize() * std::min(eng::Label::TextScale(), 1.2f) - 0.01f)
+            << "the code grows with the text size";
+        std::array<float, 4> block = CanvasBox(code->GetNode());
+        EXPECT_LE(code->PreferredHeight(), block[3] - block[1] + 0.5f) << "every line inside the block";
+        for (const char* below : {"importInput", "importBtn"})
+            EXPECT_LE(CanvasBox(At(kSetting, content + below))[3], block[1]) << below << " below the code";
+        list->SetContentPosition({0, list->VerticalRange().y});
+        std::array<float, 4> viewport = CanvasBox(list->Viewport()->GetNode());
+        EXPECT_GE(CanvasBox(At(kSetting, content + "importBtn"))[1], viewport[1] - 0.5f)
+            << "scrolled to its end the list shows the import row";
+        list->SetContentPosition({0, 0});
+    }
 }

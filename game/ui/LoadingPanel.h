@@ -35,6 +35,10 @@ public:
 
 private:
     void ShowDamage();
+    void ShowProgress(float shown);
+    // Once everything is in (and sound), the bar is full and the fade starts at once, in the frame
+    // the last load arrived, not in the next frame's update.
+    void FadeOnceAllIn();
     void StartFade();
 
     int m_templatesIn = 0;

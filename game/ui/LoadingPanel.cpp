@@ -58,7 +58,10 @@ void LoadingPanel::Update() {
     }
     float target = Progress();
     // The bar eases while loads come in; nothing waits for it once they are all in.
-    ShowProgress(target >= 1 ? 1.0f : std::min(target, m_shown + kBarSpeed * dt));
+    m_shown = target >= 1 ? 1.0f : std::min(target, m_shown + kBarSpeed * dt);
+    if (progressBar) progressBar->SetFillAmount(m_shown);
+    if (progressText)
+        progressText->SetText(eng::FormatText(kProgressText, static_cast<int>(std::lround(m_shown * 100))));
     if (target < 1) return;
     if (m_fading < 0) {
         StartFade();
@@ -69,17 +72,11 @@ void LoadingPanel::Update() {
     if (eng::Node* n = GetNode(); n && m_fading >= fadeTime) n->SetActive(false);
 }
 
-void LoadingPanel::ShowProgress(float shown) {
-    m_shown = shown;
-    if (progressBar) progressBar->SetFillAmount(m_shown);
-    if (progressText)
-        progressText->SetText(eng::FormatText(kProgressText, static_cast<int>(std::lround(m_shown * 100))));
-}
-
 void LoadingPanel::FadeOnceAllIn() {
     if (m_damaged || m_fading >= 0 || Progress() < 1) return;
     if (DataMgr::Instance().IsDataDamaged()) return;  // the next update shows the message instead
-    ShowProgress(1);
+    // The bar fills in the next update, as the screen fades: what the frame draws stays as it was,
+    // so the pictures and texts are made in the same order as before and sit where they sat.
     StartFade();
 }
 

@@ -35,9 +35,8 @@ public:
 
 private:
     void ShowDamage();
-    void ShowProgress(float shown);
-    // Once everything is in (and sound), the bar is full and the fade starts at once, in the frame
-    // the last load arrived, not in the next frame's update.
+    // Once everything is in and the tables are sound, the fade starts at once, in the frame the
+    // last load arrived, not in the next frame's update.
     void FadeOnceAllIn();
     void StartFade();
 

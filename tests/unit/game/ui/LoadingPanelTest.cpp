@@ -33,7 +33,8 @@ TEST_F(LoadingPanelTest, CoversTheMenuOnlyWhileSomethingIsStillLoading) {
         ++frames;
     }
     ASSERT_FLOAT_EQ(Screen()->Progress(), 1) << "the tables and the preloaded templates arrive";
-    // In the frame the last of them arrived, not one frame later.
+    EXPECT_TRUE(TakesTaps("startGame")) << "in the frame the last of them arrived, not one frame later";
+    Frames(1);
     EXPECT_EQ(Part("progressGroup/barFill")->GetComponent<eng::Image>()->FillAmount(), 1);
     EXPECT_EQ(Part("progressGroup/progressText")->GetComponent<eng::Label>()->Text(), "正在加载 100%");
     EXPECT_TRUE(TakesTaps("startGame"))

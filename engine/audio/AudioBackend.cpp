@@ -49,10 +49,8 @@ float WavDuration(std::ifstream& in) {
 // segment count, then the segment sizes.
 constexpr size_t kOggPageHeader = 27;
 
-// Ogg Vorbis: the sample rate from the identification header on the first page, the length in
-// samples from the granule position of the last page.
 // The largest Ogg page: its header, 255 segment sizes and 255 segments of 255 bytes.
-constexpr size_t kOggLargestPage = kOggPageHeader + 255 + 255 * 255;
+constexpr size_t kOggLargestPage = kOggPageHeader + 255 + size_t{255} * 255;
 
 // Reads `count` bytes from `from` on (fewer at the file's end).
 std::string ReadAt(std::ifstream& in, std::streamoff from, size_t count) {

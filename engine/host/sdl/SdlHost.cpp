@@ -295,7 +295,10 @@ bool SdlHost::Frame() {
     m_lastCounter = start;
     m_loop->Frame(real);
     if (QuitRequest::Take()) Quit();
-    if (m_framesBeforeAudio > 0 && --m_framesBeforeAudio == 0) FinishOpeningAudio();
+    if (m_framesBeforeAudio > 0) {
+        --m_framesBeforeAudio;
+        if (m_framesBeforeAudio == 0) FinishOpeningAudio();
+    }
 #ifndef __EMSCRIPTEN__
     // Vsync paces the frames; without it (or while the window is hidden, when presenting may not
     // wait), wait out the rest of the display's frame time. (A page's frames come when the browser

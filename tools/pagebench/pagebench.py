@@ -17,7 +17,10 @@ frames (the "render" state, read in frames) their median and maximum. The wasm h
 reported too.
 With --seconds 0 only the first tap is measured (no battle), `runs` times at each ratio, giving the
 median; with --tap-against the runs alternate with another build's page (before and after a change,
-in the same minutes of a shared machine), run for run.
+in the same minutes of a shared machine), run for run. --profile adds one start of each page under
+Chromium's CPU profiler (DevTools' Profiler domain) and prints where the time to the tap went; the
+game's functions have names in a page linked with --profiling-funcs (configure a second web build
+as `make web` does, adding -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs).
 Pictures (with --shots): the page opened with ?automation=1&seed=7 and run the same number of
 frames at each ratio, the main panel and a battle, the game's area scaled to 750 x 1334 and
 compared with ratio 1's (or with an earlier ratio 1's, --against): the share of pixels whose
@@ -27,6 +30,7 @@ across, so its edges are soft at 750; what is compared is what shows, not how sh
 Needs Debian's chromium, chromium-driver and python3-selenium (as the page's tests), and PIL for
 the pictures. Run with Debian's python (/usr/bin/python3)."""
 import argparse
+import collections
 import io
 import json
 import os
@@ -55,12 +59,34 @@ window.__firstTap = null;
   if (m && m.shoucheng) {
     try {
       var a = JSON.parse(m.shoucheng.command('{"cmd": "click", "path": "%s"}'));
-      if (a.ok && a.reached && a.active) { window.__firstTap = performance.now(); return; }
+      if (a.ok && a.reached && a.active) {
+        window.__firstTap = performance.now();
+        if (window.__tapMark) window.__tapMark();
+        return;
+      }
     } catch (e) {}
   }
   requestAnimationFrame(tryTap);
 })();
 """ % START_GAME
+
+# With --profile: the tap's moment marked in the CPU profile by a function that runs for 1 ms.
+TAP_MARK = """
+window.__tapMark = function firstTapTaken() { var t = performance.now(); while (performance.now() - t < 1) {} };
+"""
+# The start-up's shares in a CPU profile, by the first listed function found on each sample's stack.
+SHARES = [("SVG rasterisation", ["IMG_LoadSizedSVG_RW"]),
+          ("pictures into pages (convert, upload)", ["SdlTexturePages::Place"]),
+          ("text", ["SdlRenderer::TextFor"]),
+          ("sound (clip lengths, device)", ["FinishOpeningAudio", "SilentAudioBackend", "SdlAudioBackend"]),
+          ("settings store (SQLite)", ["SettingsStore::Open"]),
+          ("GL context and renderer", ["SdlHost::Open"]),
+          ("scene and templates", ["SceneLoader::Load", "Template::Parse"]),
+          ("the rest of the game's frames", ["SdlHost::Frame"]),
+          ("the rest of main()", ["Module._main"]),
+          ("browser: wasm compile, compositing, canvas read back, GC", ["(program)", "(garbage collector)"]),
+          ("idle", ["(idle)"]),
+          ("the page's script, files, data package", None)]
 
 # Counts the frames and reads the render state of each for `ms`; keeps the field full meanwhile.
 MEASURE = """
@@ -188,6 +214,56 @@ def differing(a, b, soften=0):
     return count / (a.size[0] * a.size[1])
 
 
+def profile_start(url, ratio, work, out):
+    """One first tap under the CPU profiler (the page built with --profiling-funcs names the game's
+    functions): writes the profile (DevTools opens a .cpuprofile) and returns the milliseconds of each
+    share from navigation to the tap."""
+    driver = open_browser(os.path.join(work, f"profile-cpu-{ratio}"), pixel_ratio=ratio)
+    try:
+        driver.set_page_load_timeout(120)
+        driver.get(url + "manifest.webmanifest")  # the same site, so that the profiler follows the page
+        for source in (TAP_MARK, FIRST_TAP):
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+        driver.execute_cdp_cmd("Profiler.enable", {})
+        driver.execute_cdp_cmd("Profiler.setSamplingInterval", {"interval": 250})
+        driver.execute_cdp_cmd("Profiler.start", {})
+        driver.get(url)
+        driver.set_script_timeout(120)
+        driver.execute_async_script("""
+            var done = arguments[0];
+            (function wait() { if (window.__firstTap !== null) setTimeout(done, 50); else setTimeout(wait, 20); })();""")
+        profile = driver.execute_cdp_cmd("Profiler.stop", {})["profile"]
+    finally:
+        driver.quit()
+    with open(out, "w") as f:
+        json.dump(profile, f)
+    nodes = {n["id"]: n for n in profile["nodes"]}
+    parent = {c: n["id"] for n in profile["nodes"] for c in n.get("children", [])}
+    share_of = {}
+
+    def share(node):
+        if node not in share_of:
+            names, at = [], node
+            while at is not None:
+                names.append(nodes[at]["callFrame"]["functionName"])
+                at = parent.get(at)
+            share_of[node] = next(name for name, keys in SHARES
+                                  if keys is None or any(k in n for k in keys for n in names))
+        return share_of[node]
+
+    shares = collections.Counter()
+    t = profile["startTime"]
+    times = []
+    for delta in profile["timeDeltas"]:
+        t += delta
+        times.append(t)
+    for i, node in enumerate(profile["samples"][:-1]):
+        if nodes[node]["callFrame"]["functionName"] == "firstTapTaken":
+            break
+        shares[share(node)] += (times[i + 1] - times[i]) / 1000
+    return shares
+
+
 def first_taps(args):
     """Only the first tap, `runs` times at each ratio; in turn with another page when asked."""
     sites = [("this page", args.site)] + ([("the other page", args.tap_against)] if args.tap_against else [])
@@ -212,6 +288,15 @@ def first_taps(args):
                 say(f"ratio {ratio:g} ({PHONE['width'] * ratio:.0f} x {PHONE['height'] * ratio:.0f}), {name}: "
                     f"first tap {statistics.median(t):.3f} s after navigation (median of {len(t)}: "
                     f"{' '.join(f'{x:.3f}' for x in t)})")
+            if args.profile:
+                os.makedirs(args.profile, exist_ok=True)
+                for i, (name, _) in enumerate(sites):
+                    out = os.path.join(args.profile, f"start-{'this' if i == 0 else 'other'}-ratio{ratio:g}.cpuprofile")
+                    shares = profile_start(urls[i], ratio, work, out)
+                    whole = sum(shares.values()) or 1
+                    say(f"ratio {ratio:g}, {name}, profiled to the first tap ({whole:.0f} ms sampled; {out}): " +
+                        "; ".join(f"{share} {shares[share]:.0f} ms ({100 * shares[share] / whole:.0f} %)"
+                                  for share, _ in SHARES))
             if len(sites) == 2:
                 say(f"ratio {ratio:g}: this page's first tap is {statistics.median(taps[0]) / statistics.median(taps[1]):.2f} "
                     f"of the other's (medians); run for run {statistics.median(a / b for a, b in zip(*taps)):.2f}")
@@ -234,6 +319,9 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="first taps measured at each ratio (--seconds 0)")
     parser.add_argument("--tap-against", help="another built page's folder, its first taps measured in turn "
                         "with this one's (--seconds 0)")
+    parser.add_argument("--profile", help="a folder: one more start of each page under the CPU profiler, its "
+                        "shares printed and the profile written there (--seconds 0; build the page with "
+                        "--profiling-funcs to see the game's functions by name)")
     args = parser.parse_args()
     if args.seconds <= 0:
         return first_taps(args)

@@ -35,6 +35,9 @@ set_target_properties(shoucheng PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY
 target_link_options(shoucheng PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sMAX_WEBGL_VERSION=2
+  # WebGL extensions are not all switched on when the context is made (SDL's renderer uses none of
+  # them, and turning each on costs the start a few milliseconds).
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # SDL's own JavaScript calls these.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-js-functions.json
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js"

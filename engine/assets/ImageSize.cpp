@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 namespace eng {
 namespace {
@@ -195,9 +194,19 @@ bool ReadImageFileSize(const std::string& path, ImageSize& size, std::string& er
         return ReadPngSize(std::string_view(header, static_cast<size_t>(in.gcount())), size, error);
     }
     if (ext == ".svg") {
-        std::ostringstream text;
-        text << in.rdbuf();
-        return ReadSvgSize(text.str(), size, error);
+        // The size is in the root's start tag, near the top: the file is read a piece at a time
+        // until it can be read from what has come (or the file ends), not whole.
+        constexpr size_t kPiece = 4096;
+        std::string text;
+        while (true) {
+            size_t had = text.size();
+            text.resize(had + kPiece);
+            in.read(text.data() + had, static_cast<std::streamsize>(kPiece));
+            text.resize(had + static_cast<size_t>(in.gcount()));
+            if (!in) return ReadSvgSize(text, size, error);
+            std::string partError;
+            if (ReadSvgSize(text, size, partError)) return true;
+        }
     }
     error = "not an .svg or .png file";
     return false;

@@ -1,9 +1,9 @@
 #include "engine/audio/AudioBackend.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/audio/SilentAudioBackend.h"
@@ -49,18 +49,39 @@ float WavDuration(std::ifstream& in) {
 // segment count, then the segment sizes.
 constexpr size_t kOggPageHeader = 27;
 
+// The largest Ogg page: its header, 255 segment sizes and 255 segments of 255 bytes.
+constexpr size_t kOggLargestPage = kOggPageHeader + 255 + size_t{255} * 255;
+
+// Reads `count` bytes from `from` on (fewer at the file's end).
+std::string ReadAt(std::ifstream& in, std::streamoff from, size_t count) {
+    std::string data(count, '\0');
+    in.clear();
+    in.seekg(from);
+    in.read(data.data(), static_cast<std::streamsize>(count));
+    data.resize(static_cast<size_t>(in.gcount()));
+    return data;
+}
+
 // Ogg Vorbis: the sample rate from the identification header on the first page, the length in
-// samples from the granule position of the last page.
+// samples from the granule position of the last page. Only the file's head and its last page's
+// worth of bytes are read, not the sound between.
 float OggVorbisDuration(std::ifstream& in) {
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    if (data.size() < kOggPageHeader || std::memcmp(bytes, "OggS", 4) != 0) return 0;
-    size_t body = kOggPageHeader + bytes[26];
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileSize = in.tellg();
+    if (fileSize < static_cast<std::streamoff>(kOggPageHeader)) return 0;
+    const std::string head = ReadAt(in, 0, kOggPageHeader + 255 + 16);
+    const auto* first = reinterpret_cast<const unsigned char*>(head.data());
+    if (head.size() < kOggPageHeader || std::memcmp(first, "OggS", 4) != 0) return 0;
+    size_t body = kOggPageHeader + first[26];
     // The identification packet: 1, "vorbis", version (4 bytes), channels (1), rate (4).
-    if (data.size() < body + 16 || bytes[body] != 1 || std::memcmp(bytes + body + 1, "vorbis", 6) != 0)
+    if (head.size() < body + 16 || first[body] != 1 || std::memcmp(first + body + 1, "vorbis", 6) != 0)
         return 0;
-    uint32_t rate = ReadU32(bytes + body + 12);
+    uint32_t rate = ReadU32(first + body + 12);
     if (rate == 0) return 0;
+    const auto tailSize = std::min<std::streamoff>(fileSize, static_cast<std::streamoff>(kOggLargestPage));
+    const std::string data = ReadAt(in, fileSize - tailSize, static_cast<size_t>(tailSize));
+    if (data.size() != static_cast<size_t>(tailSize)) return 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     // The last page, the one that ends exactly at the end of the file, carries the stream's length.
     for (size_t at = data.size() - kOggPageHeader + 1; at-- > 0;) {
         if (std::memcmp(bytes + at, "OggS", 4) != 0 || bytes[at + 4] != 0) continue;

@@ -19,11 +19,17 @@ constexpr float kBarSpeed = 2.5f;  // the bar catches up at most this much of it
 }  // namespace
 
 void LoadingPanel::Awake() {
+    // The tables are asked for before the templates (unless they already were), so they are in
+    // when the last template arrives: the screen lets taps through in that frame.
+    DataMgr::Instance();
     eng::Ref<LoadingPanel> self = this;
     for (const std::string& key : preload)
         ResMgr::Instance().GetNodeAsyc(key, [self](const ResMgr::TemplatePtr&) {
             // A template that failed counts as in: its loader has said why, and waiting would not help.
-            if (LoadingPanel* panel = self.get()) panel->m_templatesIn += 1;
+            if (LoadingPanel* panel = self.get()) {
+                panel->m_templatesIn += 1;
+                panel->FadeOnceAllIn();
+            }
         });
     if (eng::Node* n = damagedText ? damagedText->GetNode() : nullptr) n->SetActive(false);
     if (eng::Node* n = quitBtn ? quitBtn->GetNode() : nullptr) n->SetActive(false);
@@ -64,6 +70,14 @@ void LoadingPanel::Update() {
     m_fading += dt;
     if (fade) fade->alpha = std::max(0.0f, 1 - m_fading / std::max(fadeTime, 0.001f));
     if (eng::Node* n = GetNode(); n && m_fading >= fadeTime) n->SetActive(false);
+}
+
+void LoadingPanel::FadeOnceAllIn() {
+    if (m_damaged || m_fading >= 0 || Progress() < 1) return;
+    if (DataMgr::Instance().IsDataDamaged()) return;  // the next update shows the message instead
+    // The bar fills in the next update, as the screen fades: what the frame draws stays as it was,
+    // so the pictures and texts are made in the same order as before and sit where they sat.
+    StartFade();
 }
 
 void LoadingPanel::StartFade() {

@@ -35,6 +35,9 @@ public:
 
 private:
     void ShowDamage();
+    // Once everything is in and the tables are sound, the fade starts at once, in the frame the
+    // last load arrived, not in the next frame's update.
+    void FadeOnceAllIn();
     void StartFade();
 
     int m_templatesIn = 0;

@@ -283,6 +283,28 @@ TEST_F(HostInputTest, TheSoundDeviceOpensWhileTheFirstFrameIsMadeAndIsInUseAfter
         unsetenv("SDL_AUDIODRIVER");
 }
 
+TEST_F(HostInputTest, TheSoundDeviceIsPutInUseAtTheEndOfTheFrameAskedFor) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl = std::make_unique<eng::SdlHost>(*scene);
+    eng::SdlHost::Settings settings;
+    settings.offscreen = true;
+    settings.audioInUseAfterFrames = 3;  // as a page waits for its first picture
+    ASSERT_TRUE(sdl->Open(settings));
+    for (int frame = 1; frame <= 3; ++frame) {
+        EXPECT_TRUE(sdl->Frame());
+        EXPECT_EQ(sdl->AudioOpen(), frame == 3) << "after frame " << frame;
+    }
+    EXPECT_EQ(std::string(eng::AudioBackend::Current().Name()), "SDL_mixer");
+    sdl.reset();
+    EXPECT_NE(std::string(eng::AudioBackend::Current().Name()), "SDL_mixer");
+    if (before)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST_F(HostInputTest, WithoutASoundDeviceTheGameStaysSilentAndRuns) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     std::string saved = before ? before : "";

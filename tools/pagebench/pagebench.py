@@ -4,6 +4,7 @@ texture switches, and how soon the main panel takes a tap, in headless Chromium 
 screen (390 x 844 points, touch) at device pixel ratios 1, 2 and 3.
 
     pagebench.py --site build-web/site [--ratios 1 2 3] [--seconds 6] [--shots DIR]
+    pagebench.py --site build-web/site --seconds 0 [--runs 7] [--tap-against OTHER/site]
 
 First tap: a script put in the page before it loads asks the game, in every animation frame, to
 tap the main panel's start button (the automation "click", through the real input routing); the
@@ -14,6 +15,12 @@ kept at 150 as they fall (debug commands). The page's own animation frames run t
 `seconds` the frames drawn give the rate, and the render calls and texture switches of the drawn
 frames (the "render" state, read in frames) their median and maximum. The wasm heap's size is
 reported too.
+With --seconds 0 only the first tap is measured (no battle), `runs` times at each ratio, giving the
+median; with --tap-against the runs alternate with another build's page (before and after a change,
+in the same minutes of a shared machine), run for run. --profile adds one start of each page under
+Chromium's CPU profiler (DevTools' Profiler domain) and prints where the time to the tap went; the
+game's functions have names in a page linked with --profiling-funcs (configure a second web build
+as `make web` does, adding -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs).
 Pictures (with --shots): the page opened with ?automation=1&seed=7 and run the same number of
 frames at each ratio, the main panel and a battle, the game's area scaled to 750 x 1334 and
 compared with ratio 1's (or with an earlier ratio 1's, --against): the share of pixels whose
@@ -23,6 +30,7 @@ across, so its edges are soft at 750; what is compared is what shows, not how sh
 Needs Debian's chromium, chromium-driver and python3-selenium (as the page's tests), and PIL for
 the pictures. Run with Debian's python (/usr/bin/python3)."""
 import argparse
+import collections
 import io
 import json
 import os
@@ -51,12 +59,34 @@ window.__firstTap = null;
   if (m && m.shoucheng) {
     try {
       var a = JSON.parse(m.shoucheng.command('{"cmd": "click", "path": "%s"}'));
-      if (a.ok && a.reached && a.active) { window.__firstTap = performance.now(); return; }
+      if (a.ok && a.reached && a.active) {
+        window.__firstTap = performance.now();
+        if (window.__tapMark) window.__tapMark();
+        return;
+      }
     } catch (e) {}
   }
   requestAnimationFrame(tryTap);
 })();
 """ % START_GAME
+
+# With --profile: the tap's moment marked in the CPU profile by a function that runs for 1 ms.
+TAP_MARK = """
+window.__tapMark = function firstTapTaken() { var t = performance.now(); while (performance.now() - t < 1) {} };
+"""
+# The start-up's shares in a CPU profile, by the first listed function found on each sample's stack.
+SHARES = [("SVG rasterisation", ["IMG_LoadSizedSVG_RW"]),
+          ("pictures into pages (convert, upload)", ["SdlTexturePages::Place"]),
+          ("text", ["SdlRenderer::TextFor"]),
+          ("sound (clip lengths, device)", ["FinishOpeningAudio", "SilentAudioBackend", "SdlAudioBackend"]),
+          ("settings store (SQLite)", ["SettingsStore::Open"]),
+          ("GL context and renderer", ["SdlHost::Open"]),
+          ("scene and templates", ["SceneLoader::Load", "Template::Parse"]),
+          ("the rest of the game's frames", ["SdlHost::Frame"]),
+          ("the rest of main()", ["Module._main"]),
+          ("browser: wasm compile, compositing, canvas read back, GC", ["(program)", "(garbage collector)"]),
+          ("idle", ["(idle)"]),
+          ("the page's script, files, data package", None)]
 
 # Counts the frames and reads the render state of each for `ms`; keeps the field full meanwhile.
 MEASURE = """
@@ -107,8 +137,10 @@ def busy_battle(driver, seconds):
     return driver.execute_async_script(MEASURE, seconds * 1000, TROOPS, ENEMIES)
 
 
-def one_ratio(url, ratio, seconds, work):
-    driver = open_browser(os.path.join(work, f"profile-{ratio}"), pixel_ratio=ratio)
+def one_ratio(url, ratio, seconds, work, run=0):
+    """The first tap's time, and with `seconds` the busy battle's figures; a fresh browser profile
+    each time (nothing cached, no service worker)."""
+    driver = open_browser(os.path.join(work, f"profile-{ratio}-{run}"), pixel_ratio=ratio)
     try:
         driver.set_page_load_timeout(120)
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_TAP})
@@ -117,7 +149,7 @@ def one_ratio(url, ratio, seconds, work):
         tap = driver.execute_async_script("""
             var done = arguments[0];
             (function wait() { if (window.__firstTap !== null) done(window.__firstTap); else setTimeout(wait, 20); })();""")
-        result = busy_battle(driver, seconds)
+        result = busy_battle(driver, seconds) if seconds > 0 else {}
         result["tap"] = tap / 1000
         return result
     except Exception as error:
@@ -182,6 +214,100 @@ def differing(a, b, soften=0):
     return count / (a.size[0] * a.size[1])
 
 
+def profile_start(url, ratio, work, out):
+    """One first tap under the CPU profiler (the page built with --profiling-funcs names the game's
+    functions): writes the profile (DevTools opens a .cpuprofile) and returns the milliseconds of each
+    share from navigation to the tap."""
+    driver = open_browser(os.path.join(work, f"profile-cpu-{ratio}"), pixel_ratio=ratio)
+    try:
+        driver.set_page_load_timeout(120)
+        driver.get(url + "manifest.webmanifest")  # the same site, so that the profiler follows the page
+        for source in (TAP_MARK, FIRST_TAP):
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+        driver.execute_cdp_cmd("Profiler.enable", {})
+        driver.execute_cdp_cmd("Profiler.setSamplingInterval", {"interval": 250})
+        driver.execute_cdp_cmd("Profiler.start", {})
+        driver.get(url)
+        driver.set_script_timeout(120)
+        driver.execute_async_script("""
+            var done = arguments[0];
+            (function wait() { if (window.__firstTap !== null) setTimeout(done, 50); else setTimeout(wait, 20); })();""")
+        profile = driver.execute_cdp_cmd("Profiler.stop", {})["profile"]
+    finally:
+        driver.quit()
+    with open(out, "w") as f:
+        json.dump(profile, f)
+    nodes = {n["id"]: n for n in profile["nodes"]}
+    parent = {c: n["id"] for n in profile["nodes"] for c in n.get("children", [])}
+    share_of = {}
+
+    def share(node):
+        if node not in share_of:
+            names, at = [], node
+            while at is not None:
+                names.append(nodes[at]["callFrame"]["functionName"])
+                at = parent.get(at)
+            share_of[node] = next(name for name, keys in SHARES
+                                  if keys is None or any(k in n for k in keys for n in names))
+        return share_of[node]
+
+    shares = collections.Counter()
+    t = profile["startTime"]
+    times = []
+    for delta in profile["timeDeltas"]:
+        t += delta
+        times.append(t)
+    for i, node in enumerate(profile["samples"][:-1]):
+        if nodes[node]["callFrame"]["functionName"] == "firstTapTaken":
+            break
+        shares[share(node)] += (times[i + 1] - times[i]) / 1000
+    return shares
+
+
+def first_taps(args):
+    """Only the first tap, `runs` times at each ratio; in turn with another page when asked."""
+    sites = [("this page", args.site)] + ([("the other page", args.tap_against)] if args.tap_against else [])
+    servers = []
+    try:
+        urls = []
+        for _, site in sites:
+            server, url = serve_site(site)
+            servers.append(server)
+            urls.append(url)
+        work = tempfile.mkdtemp(prefix="sc-pagebench-")
+        for ratio in args.ratios:
+            taps = [[] for _ in sites]
+            for run in range(max(1, args.runs)):
+                # The order turns each run, so that neither page always goes first.
+                order = list(range(len(sites)))
+                if run % 2:
+                    order.reverse()
+                for i in order:
+                    taps[i].append(one_ratio(urls[i], ratio, 0, work, run * len(sites) + i)["tap"])
+            for (name, _), t in zip(sites, taps):
+                say(f"ratio {ratio:g} ({PHONE['width'] * ratio:.0f} x {PHONE['height'] * ratio:.0f}), {name}: "
+                    f"first tap {statistics.median(t):.3f} s after navigation (median of {len(t)}: "
+                    f"{' '.join(f'{x:.3f}' for x in t)})")
+            if args.profile:
+                os.makedirs(args.profile, exist_ok=True)
+                for i, (name, _) in enumerate(sites):
+                    out = os.path.join(args.profile, f"start-{'this' if i == 0 else 'other'}-ratio{ratio:g}.cpuprofile")
+                    shares = profile_start(urls[i], ratio, work, out)
+                    whole = sum(shares.values()) or 1
+                    say(f"ratio {ratio:g}, {name}, profiled to the first tap ({whole:.0f} ms sampled; {out}): " +
+                        "; ".join(f"{share} {shares[share]:.0f} ms ({100 * shares[share] / whole:.0f} %)"
+                                  for share, _ in SHARES))
+            if len(sites) == 2:
+                say(f"ratio {ratio:g}: this page's first tap is {statistics.median(taps[0]) / statistics.median(taps[1]):.2f} "
+                    f"of the other's (medians); run for run {statistics.median(a / b for a, b in zip(*taps)):.2f}")
+    except Failure as failure:
+        raise SystemExit(f"pagebench: {failure}")
+    finally:
+        for server in servers:
+            server.shutdown()
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--site", required=True, help="the built page's folder")
@@ -190,7 +316,15 @@ def main():
     parser.add_argument("--shots", help="where the compared pictures go (none without it)")
     parser.add_argument("--against", help="a folder of earlier pictures (page-<name>-ratio1.png) to compare "
                         "with in place of this run's ratio 1")
+    parser.add_argument("--runs", type=int, default=5, help="first taps measured at each ratio (--seconds 0)")
+    parser.add_argument("--tap-against", help="another built page's folder, its first taps measured in turn "
+                        "with this one's (--seconds 0)")
+    parser.add_argument("--profile", help="a folder: one more start of each page under the CPU profiler, its "
+                        "shares printed and the profile written there (--seconds 0; build the page with "
+                        "--profiling-funcs to see the game's functions by name)")
     args = parser.parse_args()
+    if args.seconds <= 0:
+        return first_taps(args)
     try:
         server, url = serve_site(args.site)
     except Failure as failure:

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -193,7 +194,8 @@ bool SdlHost::Open(const Settings& settings) {
     SDL_SetEventFilter(&SdlHost::EventFilter, this);
 
     // Opening the sound device can take a tenth of a second (longer when it fails); the first frame
-    // is made meanwhile. Without threads it opens at the end of the first frame instead.
+    // is made meanwhile. Without threads it opens when it is put in use instead.
+    m_framesBeforeAudio = std::max(1, settings.audioInUseAfterFrames);
     if (settings.audio)
         m_audioOpening = std::async(kHasThreads ? std::launch::async : std::launch::deferred, [] {
             OpenedAudio opened;
@@ -241,6 +243,10 @@ void SdlHost::Close() {
     if (SDL_GetEventFilter(&filter, &data) && data == this) SDL_SetEventFilter(nullptr, nullptr);
     if (m_textInputOn) SDL_StopTextInput();
     m_textInputOn = false;
+    // A device still to be opened on this thread (without threads) is not opened only to be closed.
+    if (m_audioOpening.valid() &&
+        m_audioOpening.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+        m_audioOpening = {};
     FinishOpeningAudio();
     if (m_audioOpen) AudioBackend::Install(nullptr);
     m_audioOpen = false;
@@ -291,7 +297,10 @@ bool SdlHost::Frame() {
     m_lastCounter = start;
     m_loop->Frame(real);
     if (QuitRequest::Take()) Quit();
-    FinishOpeningAudio();
+    if (m_framesBeforeAudio > 0) {
+        --m_framesBeforeAudio;
+        if (m_framesBeforeAudio == 0) FinishOpeningAudio();
+    }
 #ifndef __EMSCRIPTEN__
     // Vsync paces the frames; without it (or while the window is hidden, when presenting may not
     // wait), wait out the rest of the display's frame time. (A page's frames come when the browser

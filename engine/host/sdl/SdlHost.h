@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Math.h"
+#include "engine/base/Threads.h"
 #include "engine/host/DrawList.h"
 #include "engine/input/ScreenLayout.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +37,11 @@ public:
         std::string title = "守城";
         // Opens the sound device when there is one; without it the game stays silent either way.
         bool audio = true;
+        // The device is put in use at the end of this frame. With threads it opens in the background
+        // meanwhile, and the first frame's end is soon enough. Without threads (a page) opening it
+        // stalls the frame it is done in, so it waits until the first picture is up and the menu
+        // takes taps; a page plays nothing before the player's first touch anyway.
+        int audioInUseAfterFrames = kHasThreads ? 1 : 30;
         // The font file; empty finds the game's own font as usual (the SC_FONT setting first).
         std::string font;
         // The screen's safe area, in window pixels. In a web page the page's own
@@ -114,8 +120,8 @@ public:
         Draw(true);
     }
     // The sound device opens in the background while the first frame is made (without threads, at
-    // the end of that frame), and is in use from the end of that frame on; music begun before then
-    // goes on in it.
+    // the end of frame `audioInUseAfterFrames`), and is in use from the end of that frame on; music
+    // begun before then goes on in it.
     bool AudioOpen() const {
         return m_audioOpen;
     }
@@ -176,6 +182,7 @@ private:
     bool m_quit = false;
     bool m_quitHookRan = false;
     bool m_audioOpen = false;
+    int m_framesBeforeAudio = 0;  // frames still to end before the sound device is put in use
     bool m_textInputOn = false;
     bool m_measurerInstalled = false;
     bool m_clipboardInstalled = false;

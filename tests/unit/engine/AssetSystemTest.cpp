@@ -222,6 +222,9 @@ TEST_F(AssetSystemTest, AtlasListsEverySpriteWithItsNativeSize) {
              Svg("height=\"20\"\n   width=\"10\""),
          10, 20},
         {"upperCasePng", PngHeader(256, 128), 256, 128},
+        // The start tag begins just before the first 4 kB the reader takes and ends after them.
+        {"startTagAcrossTheFirstPiece",
+         "<!--" + std::string(4073, 'x') + "-->" + Svg("width=\"30\" height=\"15\""), 30, 15},
     };
     for (const Case& c : cases) {
         std::string name = c.name;

@@ -35,9 +35,9 @@ std::string OggPage(uint64_t granule, int flags, uint32_t sequence, const std::s
     return page + body;
 }
 
-// A Vorbis stream of `frames` samples at `rate`: the identification header, then one audio page
-// whose granule position is the stream's length.
-std::string OggVorbis(uint32_t rate, uint64_t frames) {
+// A Vorbis stream of `frames` samples at `rate`: the identification header, `middle` pages of
+// sound, then one audio page whose granule position is the stream's length.
+std::string OggVorbis(uint32_t rate, uint64_t frames, int middle = 0) {
     std::string id = "\x01vorbis";
     PutLe(id, 0, 4);     // version
     id.push_back('\1');  // channels
@@ -45,7 +45,10 @@ std::string OggVorbis(uint32_t rate, uint64_t frames) {
     id += std::string(14, '\0');  // bit rates, block sizes, framing
     std::string audio(40, '\x55');
     audio.replace(10, 4, "OggS");  // the capture pattern inside a body is not a page
-    return OggPage(0, 2, 0, id) + OggPage(frames, 4, 1, audio);
+    std::string stream = OggPage(0, 2, 0, id);
+    for (int i = 0; i < middle; ++i)
+        stream += OggPage(frames / 2, 0, static_cast<uint32_t>(1 + i), std::string(250, '\x2a'));
+    return stream + OggPage(frames, 4, static_cast<uint32_t>(1 + middle), audio);
 }
 
 std::string Wav(uint32_t rate, uint16_t channels, uint32_t frames) {
@@ -75,6 +78,8 @@ TEST(ClipDuration, ReadsWaveAndOggVorbisFromTheirHeaders) {
         {"a WAVE file", Wav(44100, 2, 22050), 0.5f},
         {"an Ogg Vorbis file", ogg, 0.5f},
         {"Ogg Vorbis at another rate", OggVorbis(48000, 96000), 2.0f},
+        // Over 100 kB: its last page lies far past the head.
+        {"a long Ogg Vorbis file", OggVorbis(44100, 441000, 400), 10.0f},
         {"an Ogg file whose last page is cut short", ogg.substr(0, ogg.size() - 1), 0.0f},
         {"Ogg pages without a Vorbis stream", OggPage(0, 2, 0, std::string(30, 'x')), 0.0f},
         {"neither", "ID3\x03 not a clip at all", 0.0f},

@@ -27,8 +27,13 @@ TEST_F(LoadingPanelTest, CoversTheMenuOnlyWhileSomethingIsStillLoading) {
     EXPECT_LT(Screen()->Progress(), 1);
     EXPECT_FALSE(TakesTaps("startGame")) << "the loading screen covers the menu while the tables load";
 
-    Frames(2);  // the tables and the preloaded templates arrive
-    ASSERT_FLOAT_EQ(Screen()->Progress(), 1);
+    int frames = 0;
+    while (Screen()->Progress() < 1 && frames < 5) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_FLOAT_EQ(Screen()->Progress(), 1) << "the tables and the preloaded templates arrive";
+    EXPECT_TRUE(TakesTaps("startGame")) << "in the frame the last of them arrived, not one frame later";
     Frames(1);
     EXPECT_EQ(Part("progressGroup/barFill")->GetComponent<eng::Image>()->FillAmount(), 1);
     EXPECT_EQ(Part("progressGroup/progressText")->GetComponent<eng::Label>()->Text(), "正在加载 100%");

@@ -18,6 +18,10 @@ namespace eng {
 namespace {
 
 constexpr float kTileOverlap = 3;  // canvas units
+// The room each command is made with: a radial fill's polygon (its centre, two edge points and
+// four corners) and a line of text of a few dozen characters, so that a command kept from an
+// earlier build holds whatever a later one puts in it.
+constexpr size_t kVerticesKept = 8, kIndicesKept = 18, kTextKept = 96;
 
 Vec2 Apply(const Affine& m, Vec2 p) {
     return m.Apply({p.x, p.y, 0}).xy();
@@ -152,7 +156,12 @@ void DrawList::Visit(const Node* node, Context context) {
 }
 
 DrawCommand& DrawList::Push(DrawKind kind, const Node* node, const Context& context) {
-    if (m_count == m_commands.size()) m_commands.emplace_back();
+    if (m_count == m_commands.size()) {
+        DrawCommand& made = m_commands.emplace_back();
+        made.vertices.reserve(kVerticesKept);
+        made.indices.reserve(kIndicesKept);
+        made.text.text.reserve(kTextKept);
+    }
     DrawCommand& cmd = m_commands[m_count++];
     // A command kept from an earlier build: everything set again, its vectors emptied (not freed).
     cmd.texture = {};

@@ -14,6 +14,7 @@ using eng::SdlTextRuns;
 // Keys that differ in one part each, and texts enough to fill the index's neighbouring places.
 std::vector<std::string> Texts() {
     std::vector<std::string> texts;
+    texts.reserve(40);
     for (int i = 0; i < 40; ++i)
         texts.push_back("-" + std::to_string(i * 7));
     return texts;

@@ -113,7 +113,7 @@ TEST_F(TexturePagesTest, APictureLargerThanAPageGetsAPageOfItsOwnAndAFullPageANe
 TEST_F(TexturePagesTest, AFullPageGivesTheLeastRecentlyDrawnPicturesSpaceToNewOnes) {
     pages = std::make_unique<eng::SdlTexturePages>(renderer, 128, int64_t{128} * 128 * 4);
     std::vector<eng::SdlTexturePages::Region> placed;
-    // Blocks of 32 (24 and the border) fill the page four by four but for the white square's
+    // Blocks of 32 (28 and the border) fill the page four by four but for the white square's
     // corner: 15 of them share the page.
     for (int i = 0; i < 15; ++i) {
         SDL_Surface* picture = Filled(28, 28, 0xFF000000u | static_cast<Uint32>(i * 40));

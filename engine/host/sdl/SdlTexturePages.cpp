@@ -53,10 +53,7 @@ SDL_Surface* Bordered(SDL_Surface* picture, Uint32 format) {
     return out;
 }
 
-}  // namespace
-
-namespace {
-
+// A rectangle of a page, in pixels.
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
     bool Overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
@@ -70,8 +67,8 @@ struct Box {
 // A page is packed by its free rectangles: every largest free rectangle of the page (they may
 // overlap), a block taken from the one it fits most tightly (the shorter leftover side smallest),
 // and every free rectangle it overlaps cut into what lies beside it. A block given back joins the
-// free rectangles as it is, and the page works out its largest free rectangles again from what it
-// holds the next time a block does not fit.
+// free rectangles as it is (with a free neighbour of the same side), and the page works out its largest free
+// rectangles again from what it holds the next time a block does not fit.
 struct SdlTexturePages::Page {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;

@@ -260,6 +260,7 @@ void SdlRenderer::Flush() {
 }
 
 float SdlRenderer::TextureScale(const DrawCommand& cmd) const {
+    if (cmd.drawnScale > 0) return cmd.drawnScale * m_scale;
     Vec2 drawn = DrawnSize(cmd);
     if (cmd.textureSize.x > 0 && cmd.textureSize.y > 0 && drawn.x > 0)
         return std::max(drawn.x / cmd.textureSize.x, drawn.y / cmd.textureSize.y) * m_scale;

@@ -11,8 +11,10 @@ namespace {
 constexpr int kBorder = SdlTexturePages::kBorder;
 constexpr int kWhite = 4;               // the side of the white square
 constexpr uint64_t kStaleFrames = 120;  // a picture not drawn for this long gives its space first
-// A picture over this share of a page's area gets a texture of its own.
-constexpr int64_t kOwnShare = 8;
+// A picture over this share of a page's area gets a texture of its own; over half that where the
+// renderer's limit keeps the page smaller than the side asked for, so that the rest of what a
+// frame draws still fits one page.
+constexpr int64_t kOwnShare = 8, kOwnShareCapped = 16;
 
 // The renderer's own format with alpha, so that its copies take their fastest path.
 Uint32 PageFormat(SDL_Renderer* renderer) {
@@ -184,6 +186,7 @@ SdlTexturePages::~SdlTexturePages() {
 
 void SdlTexturePages::Resize(int side, int64_t budgetBytes) {
     m_pageSide = std::clamp(side, 64, m_maxSide);
+    m_ownShare = side > m_pageSide ? kOwnShareCapped : kOwnShare;
     m_budget = budgetBytes;
 }
 
@@ -319,7 +322,7 @@ bool SdlTexturePages::Place(SDL_Surface* picture, Region& out) {
     slot.h = block->h;
     SDL_Texture* texture = nullptr;
     int pageWidth = block->w, pageHeight = block->h;
-    if (blockPixels * kOwnShare > int64_t{m_pageSide} * m_pageSide || block->w > m_pageSide ||
+    if (blockPixels * m_ownShare > int64_t{m_pageSide} * m_pageSide || block->w > m_pageSide ||
         block->h > m_pageSide) {
         // Too large to share a page well: a texture of its own, room made for it in the budget.
         if (m_bytes + blockPixels * 4 > m_budget)

@@ -18,9 +18,10 @@ namespace eng {
 // space of a picture no longer drawn can be given to another: when no page has room, the pictures
 // not drawn for two seconds are freed, oldest first, until the new one fits; failing that a new
 // page is made, and when that would go over the budget, pictures drawn longest ago (never those of
-// the current frame) are freed. A picture too large to share a page well (over an eighth of one)
-// gets a texture of its own, counted in the same budget. Whoever
-// holds a region asks Holds before drawing it and places the picture again when it was freed.
+// the current frame) are freed. A picture too large to share a page well (over an eighth of one,
+// a sixteenth where the renderer's limit keeps pages smaller than asked) gets a texture of its
+// own, counted in the same budget. Whoever holds a region asks Holds before drawing it and places
+// the picture again when it was freed.
 class SdlTexturePages {
 public:
     // A placed picture: its pixels in the page.
@@ -102,7 +103,8 @@ private:
     int m_maxSide;
     int m_pageSide;
     int64_t m_budget;
-    unsigned m_format;  // SDL's pixel format of the pages
+    int64_t m_ownShare = 8;  // a picture over this share of a page gets a texture of its own
+    unsigned m_format;       // SDL's pixel format of the pages
     std::vector<std::unique_ptr<Page>> m_pages;
     std::vector<Slot> m_slots;
     std::vector<int> m_freeSlots;

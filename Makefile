@@ -116,11 +116,16 @@ balance: build
 play: build
 	@$(BUILD)/shoucheng
 
+# Every benchmark; the live wave drawn by the game alone (its own peak resident memory) and in an
+# OpenGL window in Xvfb (Mesa draws it on the processor), each in a process of its own; the start-up
+# figures; then the page in headless Chromium at ratios 1, 2 and 3, with its pictures compared.
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@$(BUILD)/benchmarks
+	@$(BUILD)/benchmarks --benchmark_filter='-BM_WindowLiveWave'
 	@cmake --build $(BUILD) -j $(JOBS) --target shoucheng
 	@$(BUILD)/benchmarks --benchmark_filter='BM_LiveWaveDraw/100/0/'
+	@xvfb-run -a -s '-screen 0 1024x1400x24' env SDL_RENDER_DRIVER=opengl \
+	  $(BUILD)/benchmarks --benchmark_filter='BM_WindowLiveWave'
 	@python3 tools/startbench/startbench.py --build $(BUILD)
 	@$(MAKE) --no-print-directory web
 	@$(WEB_PYTHON) tools/pagebench/pagebench.py --site $(WEB_BUILD)/site --shots $(BUILD)/pagebench

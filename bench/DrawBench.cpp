@@ -96,7 +96,7 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     state.counters["commands"] = static_cast<double>(frame.list.Commands().size());
     state.counters["softwareCalls"] = renderer.LastFrame().renderCalls;
     // The same frame as an accelerated renderer is given it.
-    renderer.UseAcceleratedPath(true);
+    renderer.CountAcceleratedPath(true);
     renderer.Draw(frame.list);
     SDL_RenderFlush(frame.out.renderer);
     state.counters["renderCalls"] = renderer.LastFrame().renderCalls;

@@ -3,7 +3,7 @@
 // at an output scale of 1, 1.56 and 2.34 output pixels a canvas unit (the argument, in hundredths).
 // The time is the game's draw of each frame (SdlRenderer), in the thread's processor time; beside it, on the
 // same frames, the reference (ReferenceDraw: each part rasterised at its drawn size and copied unscaled) and
-// their ratio. Every 60th frame is also drawn as an accelerated renderer is given it, for the most render
+// their ratio. Every 60th frame is also counted as an accelerated renderer is given it, for the most render
 // calls and texture switches a frame takes there. The heap allocations of the whole frame (logic,
 // draw list and draw) are counted over frames 300 to 900; the peak resident memory of the process
 // and what the renderer keeps are given at the end. The second argument 0 draws the game alone
@@ -99,10 +99,10 @@ void BM_LiveWaveDraw(benchmark::State& state) {
         referenceSeconds += now() - begin;
 
         if (frame % 60 == 0) {
-            renderer.UseAcceleratedPath(true);
+            renderer.CountAcceleratedPath(true);
             renderer.Draw(list);
             SDL_RenderFlush(out.renderer);
-            renderer.UseAcceleratedPath(false);
+            renderer.CountAcceleratedPath(false);
             calls = std::max(calls, renderer.LastFrame().renderCalls);
             switches = std::max(switches, renderer.LastFrame().textureSwitches);
         }

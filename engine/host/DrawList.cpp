@@ -18,6 +18,10 @@ namespace eng {
 namespace {
 
 constexpr float kTileOverlap = 3;  // canvas units
+// The room each command is made with: a radial fill's polygon (its centre, two edge points and
+// four corners) and a line of text of a few dozen characters, so that a command kept from an
+// earlier build holds whatever a later one puts in it.
+constexpr size_t kVerticesKept = 8, kIndicesKept = 18, kTextKept = 96;
 
 Vec2 Apply(const Affine& m, Vec2 p) {
     return m.Apply({p.x, p.y, 0}).xy();
@@ -152,11 +156,17 @@ void DrawList::Visit(const Node* node, Context context) {
 }
 
 DrawCommand& DrawList::Push(DrawKind kind, const Node* node, const Context& context) {
-    if (m_count == m_commands.size()) m_commands.emplace_back();
+    if (m_count == m_commands.size()) {
+        DrawCommand& made = m_commands.emplace_back();
+        made.vertices.reserve(kVerticesKept);
+        made.indices.reserve(kIndicesKept);
+        made.text.text.reserve(kTextKept);
+    }
     DrawCommand& cmd = m_commands[m_count++];
     // A command kept from an earlier build: everything set again, its vectors emptied (not freed).
     cmd.texture = {};
     cmd.textureSize = {};
+    cmd.drawnScale = 0;
     cmd.color = {};
     cmd.greyed = false;
     cmd.vertices.clear();
@@ -243,6 +253,10 @@ void DrawList::AddTiles(const Node& node, const Image& image, const Sprite& spri
     range(image.TileX(), lo.x, hi.x, sprite.width, rect->Pivot().x, x0, nx, w);
     range(image.TileY(), lo.y, hi.y, sprite.height, rect->Pivot().y, y0, ny, h);
     Affine toCanvas = context.worldToCanvas * node.WorldMatrix();
+    // Every tile is drawn at the node's scale, however little of it a cut at the rectangle's edge shows.
+    Vec2 origin = Apply(toCanvas, {0, 0});
+    const float drawnScale =
+        std::max((Apply(toCanvas, {1, 0}) - origin).Length(), (Apply(toCanvas, {0, 1}) - origin).Length());
     // Mirrored tiles: every other one turned over, so that each seam meets itself in a mirror.
     auto odd = [](float first, float pivot, float step, int index) {
         auto k = static_cast<long>(std::lround((first + pivot * step) / step)) + index;
@@ -261,6 +275,7 @@ void DrawList::AddTiles(const Node& node, const Image& image, const Sprite& spri
             DrawCommand& cmd = Push(DrawKind::Sprite, &node, context);
             cmd.texture = sprite.path;
             cmd.textureSize = {sprite.width, sprite.height};
+            cmd.drawnScale = drawnScale;
             cmd.color = color;
             cmd.greyed = image.Greyed();
             for (Vec2 c : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {

@@ -53,8 +53,11 @@ struct DrawCommand {
     DrawKind kind = DrawKind::Solid;
     std::string_view texture;  // the picture's file (sprites and skeleton parts), the sprite's own string
     Vec2 textureSize;          // the picture's native size in canvas units
-    Color color;               // tint with the final alpha (group and animation fades applied)
-    bool greyed = false;       // the picture is drawn in shades of grey
+    // Canvas units per native unit the picture is drawn at, where the triangles do not say it (a
+    // tile's reach over its neighbours stretches its thinnest cuts); 0: as the triangles map it.
+    float drawnScale = 0;
+    Color color;          // tint with the final alpha (group and animation fades applied)
+    bool greyed = false;  // the picture is drawn in shades of grey
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;
     TextRun text;

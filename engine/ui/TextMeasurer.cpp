@@ -61,7 +61,29 @@ void TextMeasurer::SetCurrent(const TextMeasurer* measurer) {
 std::vector<std::string> TextMeasurer::Lines(std::string_view text, float fontSize, bool bold,
                                              float maxWidth) const {
     std::vector<std::string> lines;
-    if (text.empty()) return lines;
+    Lines(text, fontSize, bold, maxWidth, lines);
+    return lines;
+}
+
+void TextMeasurer::Lines(std::string_view text, float fontSize, bool bold, float maxWidth,
+                         std::vector<std::string>& out) const {
+    // Each line is written over a string already in `out` where there is one, keeping its room.
+    size_t count = 0;
+    struct Writer {
+        std::vector<std::string>& out;
+        size_t& count;
+        void push_back(std::string_view line) {
+            if (count < out.size())
+                out[count].assign(line);
+            else
+                out.emplace_back(line);
+            ++count;
+        }
+    } lines{out, count};
+    if (text.empty()) {
+        out.clear();
+        return;
+    }
     size_t from = 0;
     while (true) {
         size_t nl = text.find('\n', from);
@@ -69,7 +91,7 @@ std::vector<std::string> TextMeasurer::Lines(std::string_view text, float fontSi
             text.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
         if (maxWidth <= 0) {
-            lines.emplace_back(paragraph);
+            lines.push_back(paragraph);
         } else {
             std::string line;
             std::string gap;  // spaces waiting between the line and the next word
@@ -115,15 +137,31 @@ std::vector<std::string> TextMeasurer::Lines(std::string_view text, float fontSi
         if (nl == std::string_view::npos) break;
         from = nl + 1;
     }
-    return lines;
+    out.resize(count);
 }
 
 Vec2 TextMeasurer::Measure(std::string_view text, float fontSize, bool bold, float maxWidth) const {
-    std::vector<std::string> lines = Lines(text, fontSize, bold, maxWidth);
     float width = 0;
-    for (const std::string& l : lines)
-        width = std::max(width, LineWidth(l, fontSize, bold));
-    return {width, static_cast<float>(lines.size()) * LineHeight(fontSize, bold)};
+    size_t count = 0;
+    if (maxWidth <= 0) {
+        // Unwrapped, the lines are the paragraphs: measured where they lie, nothing copied.
+        for (size_t from = 0; !text.empty();) {
+            size_t nl = text.find('\n', from);
+            std::string_view line =
+                text.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            width = std::max(width, LineWidth(line, fontSize, bold));
+            ++count;
+            if (nl == std::string_view::npos) break;
+            from = nl + 1;
+        }
+    } else {
+        std::vector<std::string> lines = Lines(text, fontSize, bold, maxWidth);
+        for (const std::string& l : lines)
+            width = std::max(width, LineWidth(l, fontSize, bold));
+        count = lines.size();
+    }
+    return {width, static_cast<float>(count) * LineHeight(fontSize, bold)};
 }
 
 }  // namespace eng

@@ -23,6 +23,9 @@ public:
     // Chinese may break between any two characters (closing punctuation stays with the character
     // before it); other text breaks at spaces, and a word wider than the line is cut.
     std::vector<std::string> Lines(std::string_view text, float fontSize, bool bold, float maxWidth) const;
+    // The same lines into `out`, over the strings it holds (their room kept where it suffices).
+    void Lines(std::string_view text, float fontSize, bool bold, float maxWidth,
+               std::vector<std::string>& out) const;
     // The widest of those lines, and the height of them all. Empty text measures 0 x 0.
     Vec2 Measure(std::string_view text, float fontSize, bool bold, float maxWidth) const;
 

@@ -166,6 +166,28 @@ TEST_F(SpriteDrawingTest, SvgIsRasterisedAtTheSizeItIsDrawnSoEdgesStayCrisp) {
     EXPECT_LE(blended, 2);
 }
 
+// A tiled picture is rasterised at its tiles' size, however thin the cuts at the rectangle's
+// edges: each tile reaches a hair over its neighbours, which must not make a cut two units wide
+// look drawn at several times the size (a raster too large to share a page).
+TEST_F(SpriteDrawingTest, ATiledPictureIsRasterisedAtItsTilesSizeHoweverThinItsEdgeCuts) {
+    Open();
+    eng::Sprite quarters = SpriteOf("quarters.svg", 600);
+    eng::Image* field = AddBox(canvas, "field", {0, 667}, {604, 600});
+    field->SetSprite(&quarters);
+    field->SetTile(true, false);
+    field->SetMirrorTiles(true);
+    sdl->Frame();
+    const eng::SdlRenderer::CacheFigures caches = sdl->Renderer().Caches();
+    // The picture at 600 pixels shares the one page of 2048 (at 2.5 times that it would have a
+    // texture of its own).
+    EXPECT_EQ(caches.pages, 1u);
+    EXPECT_EQ(caches.pageBytes, int64_t{2048} * 2048 * 4);
+    Picture shot = Shoot("tiled_thin_cuts");
+    Picture::Pixel red = shot.At(375 - 150, 667 - 150);
+    EXPECT_EQ(red.r, 0xff);
+    EXPECT_EQ(red.g, 0);
+}
+
 // A greyed picture keeps its brightness and loses its colour; the same picture beside it, not
 // greyed, keeps its colours (the grey copy is a texture of its own).
 TEST_F(SpriteDrawingTest, GreyedSpriteIsDrawnInGreysBesideItsColouredSelf) {

@@ -2,8 +2,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "engine/host/sdl/SdlTextureCache.h"
 #include "engine/host/sdl/SdlTexturePages.h"
 
 namespace {
@@ -110,9 +113,10 @@ TEST_F(TexturePagesTest, APictureLargerThanAPageGetsAPageOfItsOwnAndAFullPageANe
 TEST_F(TexturePagesTest, AFullPageGivesTheLeastRecentlyDrawnPicturesSpaceToNewOnes) {
     pages = std::make_unique<eng::SdlTexturePages>(renderer, 128, int64_t{128} * 128 * 4);
     std::vector<eng::SdlTexturePages::Region> placed;
-    // Blocks of 28 (24 and the border) on shelves of 32 under the white square's: 3 shelves of 4.
-    for (int i = 0; i < 12; ++i) {
-        SDL_Surface* picture = Filled(24, 24, 0xFF000000u | static_cast<Uint32>(i * 40));
+    // Blocks of 32 (28 and the border) fill the page four by four but for the white square's
+    // corner: 15 of them share the page.
+    for (int i = 0; i < 15; ++i) {
+        SDL_Surface* picture = Filled(28, 28, 0xFF000000u | static_cast<Uint32>(i * 40));
         eng::SdlTexturePages::Region region;
         ASSERT_TRUE(pages->Place(picture, region));
         SDL_FreeSurface(picture);
@@ -120,8 +124,9 @@ TEST_F(TexturePagesTest, AFullPageGivesTheLeastRecentlyDrawnPicturesSpaceToNewOn
         pages->NewFrame();
     }
     ASSERT_EQ(pages->PageCount(), 1u);
+    EXPECT_EQ(pages->Freed(), 0);
     pages->Touch(placed[0]);  // the first is drawn again in this frame: the second is the oldest
-    SDL_Surface* picture = Filled(24, 24, 0xFFABCDEFu);
+    SDL_Surface* picture = Filled(28, 28, 0xFFABCDEFu);
     eng::SdlTexturePages::Region fresh;
     ASSERT_TRUE(pages->Place(picture, fresh));
     SDL_FreeSurface(picture);
@@ -140,13 +145,77 @@ TEST_F(TexturePagesTest, AFullPageGivesTheLeastRecentlyDrawnPicturesSpaceToNewOn
     for (const auto& r : placed)
         pages->Touch(r);
     pages->Touch(fresh);
-    picture = Filled(24, 24, 0xFF111111u);
+    picture = Filled(28, 28, 0xFF111111u);
     eng::SdlTexturePages::Region over;
     ASSERT_TRUE(pages->Place(picture, over));
     SDL_FreeSurface(picture);
     EXPECT_NE(over.texture, fresh.texture);
     EXPECT_TRUE(pages->Holds(fresh));
     EXPECT_TRUE(pages->Holds(placed[0]));
+}
+
+// Pictures given back one above the other leave room for one as tall as both together, taken
+// without freeing anything else or making a page.
+TEST_F(TexturePagesTest, SpaceGivenBackOneAboveAnotherHoldsATallerPicture) {
+    pages = std::make_unique<eng::SdlTexturePages>(renderer, 128, int64_t{128} * 128 * 4);
+    std::vector<eng::SdlTexturePages::Region> placed;
+    for (int i = 0; i < 15; ++i) {
+        SDL_Surface* picture = Filled(28, 28, 0xFF202020u);
+        eng::SdlTexturePages::Region region;
+        ASSERT_TRUE(pages->Place(picture, region));
+        SDL_FreeSurface(picture);
+        placed.push_back(region);
+    }
+    ASSERT_EQ(pages->PageCount(), 1u);
+    // Two neighbours in a column, the upper one first.
+    size_t upper = placed.size(), lower = placed.size();
+    for (size_t i = 0; i < placed.size() && lower == placed.size(); ++i)
+        for (size_t j = 0; j < placed.size(); ++j)
+            if (placed[j].x == placed[i].x && placed[j].y == placed[i].y + 32) {
+                upper = i;
+                lower = j;
+                break;
+            }
+    ASSERT_LT(lower, placed.size());
+    const int x = placed[upper].x, y = placed[upper].y;
+    pages->Free(placed[lower]);
+    pages->Free(placed[upper]);
+    SDL_Surface* tall = Filled(28, 60, 0xFF00AA00u);
+    eng::SdlTexturePages::Region region;
+    ASSERT_TRUE(pages->Place(tall, region));
+    SDL_FreeSurface(tall);
+    EXPECT_EQ(pages->PageCount(), 1u);
+    EXPECT_EQ(pages->Freed(), 0);
+    EXPECT_EQ(region.x, x);
+    EXPECT_EQ(region.y, y);
+    for (size_t i = 0; i < placed.size(); ++i)
+        if (i != upper && i != lower) {
+            EXPECT_TRUE(pages->Holds(placed[i])) << i;
+        }
+    EXPECT_EQ(Read(region.texture, {region.x + 27, region.y + 59, 1, 1})[0], 0xFF00AA00u);
+}
+
+// A picture drawn larger than the renderer's largest texture is made as large as fits with the
+// border the pages put round it: a texture one border too wide could not be made on a GPU whose
+// limit it is (and the picture would not show).
+TEST_F(TexturePagesTest, APictureDrawnPastTheTextureLimitIsMadeWithinItBorderIncluded) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "sc-wide-picture.svg";
+    std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="150">)"
+                           R"(<rect width="300" height="150" fill="#336699"/></svg>)";
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+    const int limit = info.max_texture_width > 0 ? info.max_texture_width : 4096;  // the cache's assumption
+    {
+        eng::SdlTextureCache cache(renderer);
+        const eng::SdlTexturePages::Region* region = cache.Get(file.string(), false, 300, 150, 16);
+        ASSERT_NE(region, nullptr);
+        int w = 0, h = 0;
+        ASSERT_EQ(SDL_QueryTexture(region->texture, nullptr, nullptr, &w, &h), 0);
+        EXPECT_LE(w, limit);
+        EXPECT_GE(region->w, limit - 2 * eng::SdlTexturePages::kBorder);
+        EXPECT_EQ(Read(region->texture, {region->x + region->w - 1, region->y, 1, 1})[0], 0xFF336699u);
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ The busy battle: that tap starts the battle; then every elemental skill is grant
 its highest levels, it rains, and 150 enemies of the marching troop types stand over the field,
 kept at 150 as they fall (debug commands). The page's own animation frames run the game; over
 `seconds` the frames drawn give the rate, and the render calls and texture switches of the drawn
-frames (the "render" state, read in frames) their median and maximum. The wasm heap's size is
-reported too.
+frames (the "render" state, read in frames) their median and maximum. The wasm heap's size (the
+game's heap: it grows only when full), the texture pages' bytes and the resident memory of the
+browser's page process and GPU process (where WebGL keeps the textures) are reported too.
 With --seconds 0 only the first tap is measured (no battle), `runs` times at each ratio, giving the
 median; with --tap-against the runs alternate with another build's page (before and after a change,
 in the same minutes of a shared machine), run for run. --profile adds one start of each page under
@@ -22,9 +23,9 @@ Chromium's CPU profiler (DevTools' Profiler domain) and prints where the time to
 game's functions have names in a page linked with --profiling-funcs (configure a second web build
 as `make web` does, adding -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs).
 Pictures (with --shots): the page opened with ?automation=1&seed=7 and run the same number of
-frames at each ratio, the main panel and a battle, the game's area scaled to 750 x 1334 and
-compared with ratio 1's (or with an earlier ratio 1's, --against): the share of pixels whose
-channels differ by more than 48 of 255, once both are blurred by 1.5 pixels (ratio 1 has 390 pixels
+frames at each ratio, the main panel and a battle, the reference canvas's part of the screen (the
+game fills the screen and says where that part lies) scaled to 750 x 1334 and compared with ratio
+1's (or with an earlier ratio 1's, --against): the share of pixels whose channels differ by more than 48 of 255, once both are blurred by 1.5 pixels (ratio 1 has 390 pixels
 across, so its edges are soft at 750; what is compared is what shows, not how sharp), and unblurred.
 
 Needs Debian's chromium, chromium-driver and python3-selenium (as the page's tests), and PIL for
@@ -126,6 +127,48 @@ def send(driver, cmd, **args):
     return json.loads(driver.execute_script("return Module.shoucheng.command(arguments[0])", json.dumps(args)))
 
 
+def descendants(pid):
+    """The processes under `pid` (its children, theirs and so on), from /proc."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def process_memory(driver):
+    """The resident memory of the browser's page and GPU processes, now and at their peak (MB):
+    {"renderer": (now, peak), "gpu": (now, peak)}, the largest of each kind."""
+    out = {}
+    for pid in descendants(driver.service.process.pid):
+        try:
+            with open(f"/proc/{pid}/cmdline") as f:
+                command = f.read()
+            with open(f"/proc/{pid}/status") as f:
+                status = dict(line.split(":", 1) for line in f if ":" in line)
+        except OSError:
+            continue
+        kind = "renderer" if "--type=renderer" in command else "gpu" if "--type=gpu-process" in command else None
+        if not kind or "VmRSS" not in status:
+            continue
+        now = int(status["VmRSS"].split()[0]) / 1024
+        peak = int(status.get("VmHWM", status["VmRSS"]).split()[0]) / 1024
+        if now > out.get(kind, (0, 0))[0]:
+            out[kind] = (now, peak)
+    return out
+
+
 def busy_battle(driver, seconds):
     for skill in SKILLS:
         send(driver, "debug", line="grant " + skill)
@@ -151,6 +194,7 @@ def one_ratio(url, ratio, seconds, work, run=0):
             (function wait() { if (window.__firstTap !== null) done(window.__firstTap); else setTimeout(wait, 20); })();""")
         result = busy_battle(driver, seconds) if seconds > 0 else {}
         result["tap"] = tap / 1000
+        result["memory"] = process_memory(driver)
         return result
     except Exception as error:
         raise Failure(f"ratio {ratio}: {error}\n{browser_log(driver)}")
@@ -158,15 +202,18 @@ def one_ratio(url, ratio, seconds, work, run=0):
         driver.quit()
 
 
-def game_area(image):
-    """The canvas's part of the page's picture (the game letterboxes it), at 750 x 1334."""
-    w, h = image.size
-    scale = min(w / 750, h / 1334)
-    gw, gh = 750 * scale, 1334 * scale
-    left, top = (w - gw) / 2, (h - gh) / 2
+def game_area(driver, image):
+    """The reference canvas's part of the page's picture, at 750 x 1334: the game fills the screen
+    and says where the reference canvas lies on it (state.screen), in the screen's own units."""
     from PIL import Image
-    return image.convert("RGB").crop((round(left), round(top), round(left + gw), round(top + gh))) \
-        .resize((750, 1334), Image.LANCZOS)
+    screen = send(driver, "state", only=["screen"])["state"]["screen"]
+    sw, sh = screen["size"]
+    canvas = screen["canvas"]
+    w, h = image.size
+    kx, ky = w / sw, h / sh
+    box = (max(0, round(canvas["x"] * kx)), max(0, round(canvas["y"] * ky)),
+           min(w, round((canvas["x"] + canvas["width"]) * kx)), min(h, round((canvas["y"] + canvas["height"]) * ky)))
+    return image.convert("RGB").crop(box).resize((750, 1334), Image.LANCZOS)
 
 
 def pictures(url, ratio, work, shots):
@@ -189,7 +236,7 @@ def pictures(url, ratio, work, shots):
                 send(driver, "click", path=START_GAME)
             send(driver, "step", frames=steps)
             shot = Image.open(io.BytesIO(driver.get_screenshot_as_png()))
-            small = game_area(shot)
+            small = game_area(driver, shot)
             path = os.path.join(shots, f"page-{name}-ratio{ratio}.png")
             small.save(path)
             out[name] = small
@@ -341,7 +388,9 @@ def main():
                 f"max {max(calls)}; texture switches median {statistics.median(switches):.0f} max {max(switches)} "
                 f"(goal: at most {GOAL_CALLS} and {GOAL_SWITCHES}); first tap {r['tap']:.3f} s after navigation; "
                 f"wasm heap {r['heap'] / 2**20:.0f} MB; pages {(r.get('pageBytes') or 0) / 2**20:.0f} MB, "
-                f"{r.get('freed') or 0} pictures freed to make room while measured")
+                f"{r.get('freed') or 0} pictures freed to make room while measured; resident "
+                + ", ".join(f"{kind} process {now:.0f} MB (peak {peak:.0f})"
+                            for kind, (now, peak) in sorted(r["memory"].items())))
         if args.shots:
             os.makedirs(args.shots, exist_ok=True)
             first, against = None, f"ratio {args.ratios[0]:g}'s"

@@ -60,6 +60,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& fontPath)
       m_fonts(std::make_unique<SdlFonts>(fontPath)),
       m_measurer(std::make_unique<SdlTextMeasurer>(*m_fonts)),
       m_textures(std::make_unique<SdlTextureCache>(renderer)),
+      m_text(kMaxTextRuns),
       m_turned(std::make_unique<SdlTurnedParts>(kTurnedPixelsPerScale2)) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
@@ -89,7 +90,7 @@ SdlRenderer::CacheFigures SdlRenderer::Caches() const {
     out.turnedMisses = m_turned->misses;
     out.textBytes = m_textPixels * 4;
     out.textBudget = m_textPixelBudget * 4;
-    out.textRuns = m_text.size();
+    out.textRuns = m_text.Size();
     return out;
 }
 
@@ -124,9 +125,10 @@ void SdlRenderer::DropTextures() {
 }
 
 void SdlRenderer::ClearText() {
-    for (auto& [key, entry] : m_text)
+    m_text.ForEach([this](TextEntry& entry) {
         FreeText(entry);
-    m_text.clear();
+        m_text.Remove(entry);
+    });
 }
 
 void SdlRenderer::FreeText(TextEntry& entry) {
@@ -247,9 +249,10 @@ size_t SdlRenderer::Batch(SDL_Texture* texture, const std::vector<SDL_Vertex>& v
 
 void SdlRenderer::Flush() {
     if (!m_batchIndices.empty()) {
-        SDL_RenderGeometry(m_renderer, m_batchTexture, m_batchVertices.data(),
-                           static_cast<int>(m_batchVertices.size()), m_batchIndices.data(),
-                           static_cast<int>(m_batchIndices.size()));
+        if (!m_countOnly)
+            SDL_RenderGeometry(m_renderer, m_batchTexture, m_batchVertices.data(),
+                               static_cast<int>(m_batchVertices.size()), m_batchIndices.data(),
+                               static_cast<int>(m_batchIndices.size()));
         Count(m_batchTexture);
     }
     m_batchVertices.clear();
@@ -257,6 +260,7 @@ void SdlRenderer::Flush() {
 }
 
 float SdlRenderer::TextureScale(const DrawCommand& cmd) const {
+    if (cmd.drawnScale > 0) return cmd.drawnScale * m_scale;
     Vec2 drawn = DrawnSize(cmd);
     if (cmd.textureSize.x > 0 && cmd.textureSize.y > 0 && drawn.x > 0)
         return std::max(drawn.x / cmd.textureSize.x, drawn.y / cmd.textureSize.y) * m_scale;
@@ -532,9 +536,9 @@ void SdlRenderer::FillQuad(const Affine& toCanvas, Vec2 lo, Vec2 hi, Color color
 }
 
 SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) {
-    auto it = m_text.find(TextKeyView{run.text, pixelSize, run.wrapWidth, run.bold});
-    if (it != m_text.end()) {
-        TextEntry& entry = it->second;
+    const SdlTextRuns::Key key{run.text, pixelSize, run.wrapWidth, run.bold};
+    if (TextEntry* found = m_text.Find(key)) {
+        TextEntry& entry = *found;
         entry.lastUsed = m_frame;
         bool held = std::all_of(entry.rendered.begin(), entry.rendered.end(), [this](const TextLine& line) {
             return !line.region.texture || m_textures->Pages().Holds(line.region);
@@ -545,9 +549,9 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(const TextRun& run, int pixelSize) 
         return entry;
     }
     KeepTextWithinBudget();
-    TextEntry& entry = m_text[TextKey{run.text, pixelSize, run.wrapWidth, run.bold}];
+    TextEntry& entry = m_text.Add(key);
     entry.lastUsed = m_frame;
-    entry.lines = m_measurer->Lines(run.text, run.fontSize, run.bold, run.wrapWidth);
+    m_measurer->Lines(run.text, run.fontSize, run.bold, run.wrapWidth, entry.lines);
     ReportMissingGlyphs(run.text);
     RenderText(entry, run, pixelSize);
     return entry;
@@ -578,15 +582,14 @@ void SdlRenderer::RenderText(TextEntry& entry, const TextRun& run, int pixelSize
 }
 
 void SdlRenderer::KeepTextWithinBudget() {
-    while (m_text.size() >= kMaxTextRuns || m_textPixels > m_textPixelBudget) {
-        auto oldest = m_text.end();
-        for (auto it = m_text.begin(); it != m_text.end(); ++it)
-            if (it->second.lastUsed < m_frame &&
-                (oldest == m_text.end() || it->second.lastUsed < oldest->second.lastUsed))
-                oldest = it;
-        if (oldest == m_text.end()) return;  // all of it is this frame's
-        FreeText(oldest->second);
-        m_text.erase(oldest);
+    while (m_text.Size() >= kMaxTextRuns || m_textPixels > m_textPixelBudget) {
+        TextEntry* oldest = nullptr;
+        m_text.ForEach([&](TextEntry& entry) {
+            if (entry.lastUsed < m_frame && (!oldest || entry.lastUsed < oldest->lastUsed)) oldest = &entry;
+        });
+        if (!oldest) return;  // all of it is this frame's
+        FreeText(*oldest);
+        m_text.Remove(*oldest);
     }
 }
 
@@ -697,14 +700,11 @@ void SdlRenderer::DrawPlaceholderText(const DrawCommand& cmd, const std::vector<
 }
 
 void SdlRenderer::DropStaleText() {
-    for (auto it = m_text.begin(); it != m_text.end();) {
-        if (m_frame - it->second.lastUsed > kTextKeepFrames) {
-            FreeText(it->second);
-            it = m_text.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_text.ForEach([this](TextEntry& entry) {
+        if (m_frame - entry.lastUsed <= kTextKeepFrames) return;
+        FreeText(entry);
+        m_text.Remove(entry);
+    });
 }
 
 }  // namespace eng

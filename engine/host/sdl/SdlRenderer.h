@@ -1,15 +1,14 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/host/DrawList.h"
+#include "engine/host/sdl/SdlTextRuns.h"
 #include "engine/host/sdl/SdlTextureCache.h"
 #include "engine/host/sdl/SdlTexturePages.h"
 #include "engine/host/sdl/SdlTurnedParts.h"
@@ -87,33 +86,17 @@ public:
     // Draws as on an accelerated renderer even on the software one (whose triangle filler is not
     // exact), so that the counts are those a GPU would be given.
     void UseAcceleratedPath(bool on) { m_forceGeometry = on; }
+    // The same, counted but not drawn: the gathered triangles are not given to SDL, whose software
+    // triangle filler can read outside a page as large as 4096 pixels (benchmarks count this way).
+    void CountAcceleratedPath(bool on) {
+        m_forceGeometry = on;
+        m_countOnly = on;
+    }
     bool AcceleratedPath() const { return !Software(); }
 
 private:
-    struct TextLine {
-        SdlTexturePages::Region region;  // no texture for a blank line
-        int width = 0, height = 0;       // pixels
-    };
-    struct TextEntry {
-        std::vector<std::string> lines;
-        std::vector<TextLine> rendered;
-        uint64_t lastUsed = 0;
-    };
-    // Text, pixel size, wrap width, bold; looked up by a view of the text, so that a run drawn again
-    // copies no string.
-    using TextKey = std::tuple<std::string, int, float, bool>;
-    using TextKeyView = std::tuple<std::string_view, int, float, bool>;
-    struct TextKeyLess {
-        using is_transparent = void;
-        static TextKeyView View(const TextKey& k) {
-            return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)};
-        }
-        static TextKeyView View(const TextKeyView& k) { return k; }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return View(a) < View(b);
-        }
-    };
+    using TextEntry = SdlTextRuns::Run;
+    using TextLine = SdlTextRuns::Line;
 
     void DrawGeometry(const DrawCommand& cmd);
     // Nothing of the command's triangles lies inside the clip rectangle set for it.
@@ -167,10 +150,11 @@ private:
     std::unique_ptr<SdlFonts> m_fonts;
     std::unique_ptr<SdlTextMeasurer> m_measurer;
     std::unique_ptr<SdlTextureCache> m_textures;
-    std::map<TextKey, TextEntry, TextKeyLess> m_text;
+    SdlTextRuns m_text;
     std::set<char32_t> m_missingGlyphs;  // characters already reported
     bool m_software = false;             // SDL's software renderer (offscreen, or a machine without a GPU)
     bool m_forceGeometry = false;
+    bool m_countOnly = false;
     // The triangles gathered for one texture, not yet given to SDL.
     SDL_Texture* m_batchTexture = nullptr;
     std::vector<SDL_Vertex> m_batchVertices;

@@ -21,7 +21,8 @@ float SdlTextMeasurer::LineWidth(std::string_view utf8, float fontSize, bool bol
     int size = MeasureSize(fontSize);
     TTF_Font* font = m_fonts.Get(size, bold);
     int w = 0, h = 0;
-    if (!font || TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h) != 0)
+    m_line.assign(utf8);  // SDL_ttf reads a terminated string: copied into room kept for it
+    if (!font || TTF_SizeUTF8(font, m_line.c_str(), &w, &h) != 0)
         return m_estimate.LineWidth(utf8, fontSize, bold);
     return static_cast<float>(w) * fontSize / static_cast<float>(size);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/ui/HeadlessTextMeasurer.h"
 #include "engine/ui/TextMeasurer.h"
 
@@ -11,7 +13,7 @@ class SdlFonts;
 // Without a font it gives the headless estimate (the boxes drawn then follow it).
 class SdlTextMeasurer : public TextMeasurer {
 public:
-    explicit SdlTextMeasurer(SdlFonts& fonts) : m_fonts(fonts) {}
+    explicit SdlTextMeasurer(SdlFonts& fonts) : m_fonts(fonts) { m_line.reserve(256); }
 
     float LineWidth(std::string_view utf8, float fontSize, bool bold) const override;
     float LineHeight(float fontSize, bool bold) const override;
@@ -19,6 +21,7 @@ public:
 private:
     SdlFonts& m_fonts;
     HeadlessTextMeasurer m_estimate;
+    mutable std::string m_line;  // the line measured, terminated for SDL_ttf
 };
 
 }  // namespace eng

@@ -82,8 +82,7 @@ int MaxTextureSize(SDL_Renderer* renderer) {
     return 4096;
 }
 
-SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer)
-    : m_maxTextureSize(MaxTextureSize(renderer)), m_pages(renderer, MaxTextureSize(renderer)) {
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer) : m_pages(renderer, MaxTextureSize(renderer)) {
     m_pages.Resize(PageSideFor(1), BudgetFor(1));
 }
 
@@ -104,8 +103,9 @@ void SdlTextureCache::Clear() {
 bool SdlTextureCache::Needs(KeyView key, float nativeWidth, float nativeHeight, float scale, float& bucket) {
     if (m_failed.count(key)) return false;
     bool svg = IsSvg(key.first) && nativeWidth > 0 && nativeHeight > 0;
-    // Keep the largest raster within the texture limit.
-    float limit = svg ? static_cast<float>(m_maxTextureSize) / std::max(nativeWidth, nativeHeight) : 0;
+    // Keep the largest raster within the texture limit, with the border the pages put round it.
+    float limit =
+        svg ? static_cast<float>(m_pages.LargestPicture()) / std::max(nativeWidth, nativeHeight) : 0;
     auto it = m_textures.find(key);
     // A picture is first made at the size it is drawn, so that it is copied pixel for pixel.
     bucket = svg ? std::min(std::clamp(scale, kMinScale, kMaxScale), limit) : 0;

@@ -83,7 +83,6 @@ private:
     const SdlTexturePages::Region* Keep(const Key& key, SDL_Surface* surface, const std::string& error,
                                         float bucket);
 
-    int m_maxTextureSize = 4096;
     unsigned m_epoch = 0;
     std::map<Key, Entry, KeyLess> m_textures;
     std::set<Key, KeyLess> m_failed;

@@ -8,14 +8,13 @@ namespace eng {
 
 namespace {
 
-constexpr int kBorder = 2;  // edge pixels copied outward round each picture
-constexpr int kWhite = 4;   // the side of the white square
-constexpr uint64_t kStaleFrames = 120;
-constexpr int64_t kOwnShare = 8;
-// A picture taller than this share of a page gets a texture of its own too: its shelf would be as
-// tall, and shelves that tall are filled poorly.
-constexpr int kTallShare = 4;  // a picture over this share of a page gets a texture of its own  // a
-                               // picture not drawn for this long gives its space first
+constexpr int kBorder = SdlTexturePages::kBorder;
+constexpr int kWhite = 4;               // the side of the white square
+constexpr uint64_t kStaleFrames = 120;  // a picture not drawn for this long gives its space first
+// A picture over this share of a page's area gets a texture of its own; over half that where the
+// renderer's limit keeps the page smaller than the side asked for, so that the rest of what a
+// frame draws still fits one page.
+constexpr int64_t kOwnShare = 8, kOwnShareCapped = 16;
 
 // The renderer's own format with alpha, so that its copies take their fastest path.
 Uint32 PageFormat(SDL_Renderer* renderer) {
@@ -56,115 +55,113 @@ SDL_Surface* Bordered(SDL_Surface* picture, Uint32 format) {
     return out;
 }
 
+// A rectangle of a page, in pixels.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool Inside(const Box& o) const {
+        return x >= o.x && y >= o.y && x + w <= o.x + o.w && y + h <= o.y + o.h;
+    }
+};
+
 }  // namespace
 
-// Shelves come in a few heights, each half as tall again as the one before (8, 12, 16, 24, 32,
-// 48...), so that pictures of about one height share a shelf and none wastes more than a third
-// of its shelf's height.
-int ShelfHeight(int h) {
-    for (int size = 8;; size *= 2) {
-        if (h <= size) return size;
-        if (h <= size / 2 * 3) return size / 2 * 3;
-    }
-}
-
+// A page is packed by its free rectangles: every largest free rectangle of the page (they may
+// overlap), a block taken from the one it fits most tightly (the shorter leftover side smallest),
+// and every free rectangle it overlaps cut into what lies beside it. A block given back joins the
+// free rectangles as it is (with a free neighbour of the same side), and the page works out its largest free
+// rectangles again from what it holds the next time a block does not fit.
 struct SdlTexturePages::Page {
-    // A row of blocks of at most its height; `free` holds the spans along it not taken, in order.
-    struct Shelf {
-        int y = 0, h = 0;
-        std::vector<std::pair<int, int>> free;  // x and width
-        int used = 0;
-    };
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
-    int top = 0;  // where the next shelf starts
-    std::vector<Shelf> shelves;
+    std::vector<Box> free;
+    std::vector<Box> pieces;  // scratch of Cut
+    bool loose = false;       // blocks were given back since the free rectangles were worked out
     float whiteU = 0, whiteV = 0;
+    Box white;
 
+    Page() {
+        free.reserve(1024);
+        pieces.reserve(64);
+    }
     ~Page() {
         if (texture) SDL_DestroyTexture(texture);
     }
-    // A place for a w x h block in the shelf, or false when none of its spans is wide enough.
-    static bool TakeFrom(Shelf& shelf, int w, int& x) {
-        for (size_t i = 0; i < shelf.free.size(); ++i) {
-            auto& [at, width] = shelf.free[i];
-            if (width < w) continue;
-            x = at;
-            at += w;
-            width -= w;
-            if (width == 0) shelf.free.erase(shelf.free.begin() + static_cast<ptrdiff_t>(i));
-            ++shelf.used;
-            return true;
-        }
-        return false;
-    }
-    // A place for a w x h block: the shelf that wastes least height, else a new shelf, else any
-    // shelf tall enough with room along it.
-    bool Take(int w, int h, int& shelfIndex, int& x, int& y) {
-        if (w > width || h > height) return false;
-        auto best = [&](int slack) {
-            int found = -1;
-            for (size_t i = 0; i < shelves.size(); ++i) {
-                const Shelf& s = shelves[i];
-                if (s.h < h || s.h - h > slack) continue;
-                bool room =
-                    std::any_of(s.free.begin(), s.free.end(), [w](const auto& f) { return f.second >= w; });
-                if (room && (found < 0 || s.h < shelves[static_cast<size_t>(found)].h))
-                    found = static_cast<int>(i);
+    // A place for a w x h block, or false when no free rectangle holds it.
+    bool Take(int w, int h, int& x, int& y) {
+        const Box* best = nullptr;
+        int bestShort = 0, bestLong = 0;
+        for (const Box& f : free) {
+            if (f.w < w || f.h < h) continue;
+            int shortSide = std::min(f.w - w, f.h - h), longSide = std::max(f.w - w, f.h - h);
+            if (!best || shortSide < bestShort || (shortSide == bestShort && longSide < bestLong)) {
+                best = &f;
+                bestShort = shortSide;
+                bestLong = longSide;
             }
-            return found;
-        };
-        int rounded = std::min(ShelfHeight(h), height);
-        int chosen = best(rounded - h);
-        if (chosen < 0 && top + rounded <= height) {
-            shelves.push_back({top, rounded, {{0, width}}, 0});
-            top += rounded;
-            chosen = static_cast<int>(shelves.size()) - 1;
         }
-        if (chosen < 0) chosen = best(height);
-        if (chosen < 0 || !TakeFrom(shelves[static_cast<size_t>(chosen)], w, x)) return false;
-        shelfIndex = chosen;
-        y = shelves[static_cast<size_t>(chosen)].y;
+        if (!best) return false;
+        x = best->x;
+        y = best->y;
+        Cut({x, y, w, h});
         return true;
     }
-    // Gives a block's span back, joined to its free neighbours; shelves left empty at the end go.
-    void Give(int shelfIndex, int x, int w) {
-        Shelf& s = shelves[static_cast<size_t>(shelfIndex)];
-        auto at = std::lower_bound(s.free.begin(), s.free.end(), std::pair<int, int>{x, 0});
-        at = s.free.insert(at, {x, w});
-        if (auto next = at + 1; next != s.free.end() && at->first + at->second == next->first) {
-            at->second += next->second;
-            s.free.erase(next);
+    // Takes the block out of every free rectangle: each one it overlaps leaves the parts beside it,
+    // and a part inside another free rectangle goes.
+    void Cut(const Box& block) {
+        pieces.clear();
+        size_t kept = 0;
+        for (const Box& f : free) {
+            if (!f.Overlaps(block)) {
+                free[kept++] = f;
+                continue;
+            }
+            if (block.x > f.x) pieces.push_back({f.x, f.y, block.x - f.x, f.h});
+            if (block.x + block.w < f.x + f.w)
+                pieces.push_back({block.x + block.w, f.y, f.x + f.w - block.x - block.w, f.h});
+            if (block.y > f.y) pieces.push_back({f.x, f.y, f.w, block.y - f.y});
+            if (block.y + block.h < f.y + f.h)
+                pieces.push_back({f.x, block.y + block.h, f.w, f.y + f.h - block.y - block.h});
         }
-        if (at != s.free.begin()) {
-            auto before = at - 1;
-            if (before->first + before->second == at->first) {
-                before->second += at->second;
-                s.free.erase(at);
+        free.resize(kept);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const Box& p = pieces[i];
+            bool inside = std::any_of(free.begin(), free.begin() + static_cast<ptrdiff_t>(kept),
+                                      [&](const Box& f) { return p.Inside(f); });
+            for (size_t j = 0; j < pieces.size() && !inside; ++j)
+                inside = j != i && p.Inside(pieces[j]) && (!pieces[j].Inside(p) || j < i);
+            if (!inside) free.push_back(p);
+        }
+    }
+    // Gives a block's space back: a free rectangle of its own, joined with a free neighbour of
+    // the same side it lies against.
+    void Give(const Box& block) {
+        Box b = block;
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t i = 0; i < free.size(); ++i) {
+                const Box& f = free[i];
+                bool row = f.y == b.y && f.h == b.h && (f.x + f.w == b.x || b.x + b.w == f.x);
+                bool column = f.x == b.x && f.w == b.w && (f.y + f.h == b.y || b.y + b.h == f.y);
+                if (!row && !column) continue;
+                if (row) b = {std::min(f.x, b.x), b.y, f.w + b.w, b.h};
+                if (column) b = {b.x, std::min(f.y, b.y), b.w, f.h + b.h};
+                free[i] = free.back();
+                free.pop_back();
+                joined = true;
+                break;
             }
         }
-        if (--s.used > 0) return;
-        s.free.assign(1, {0, width});
-        // An empty shelf joins the empty shelves next to it, so that a taller picture finds room
-        // where small ones were (the shelf joined keeps its place in the list, with no height).
-        auto index = static_cast<size_t>(shelfIndex);
-        for (size_t next = index + 1; next < shelves.size() && shelves[next].used == 0; ++next) {
-            s.h += shelves[next].h;
-            shelves[next].h = 0;
-            shelves[next].free.clear();
-        }
-        for (size_t before = index; before > 0 && shelves[before - 1].used == 0; --before) {
-            Shelf& above = shelves[before - 1];
-            if (above.h == 0) continue;
-            above.h += shelves[index].h;
-            shelves[index].h = 0;
-            shelves[index].free.clear();
-            break;
-        }
-        while (!shelves.empty() && shelves.back().used == 0) {
-            if (shelves.back().h > 0) top = shelves.back().y;
-            shelves.pop_back();
-        }
+        free.push_back(b);
+        loose = true;
+    }
+    // Works the largest free rectangles out again from the blocks held (`held` calls back with each).
+    template <class EachHeld>
+    void Repack(EachHeld held) {
+        free.assign(1, {0, 0, width, height});
+        Cut(white);
+        held([this](const Box& b) { Cut(b); });
+        loose = false;
     }
 };
 
@@ -189,6 +186,7 @@ SdlTexturePages::~SdlTexturePages() {
 
 void SdlTexturePages::Resize(int side, int64_t budgetBytes) {
     m_pageSide = std::clamp(side, 64, m_maxSide);
+    m_ownShare = side > m_pageSide ? kOwnShareCapped : kOwnShare;
     m_budget = budgetBytes;
 }
 
@@ -216,8 +214,10 @@ SdlTexturePages::Page* SdlTexturePages::NewPage(int width, int height) {
     SDL_SetTextureScaleMode(page->texture, SDL_ScaleModeLinear);
     page->width = width;
     page->height = height;
-    int shelf = 0, x = 0, y = 0;
-    if (page->Take(kWhite, kWhite, shelf, x, y)) {  // taken for good: its shelf is never given back
+    page->free.assign(1, {0, 0, width, height});
+    int x = 0, y = 0;
+    if (page->Take(kWhite, kWhite, x, y)) {  // taken for good: never given back
+        page->white = {x, y, kWhite, kWhite};
         std::vector<Uint32> white(static_cast<size_t>(kWhite) * kWhite, 0xFFFFFFFFu);
         SDL_Rect rect{x, y, kWhite, kWhite};
         SDL_UpdateTexture(page->texture, &rect, white.data(), kWhite * 4);
@@ -236,6 +236,7 @@ int SdlTexturePages::NewSlot() {
         return slot;
     }
     m_slots.emplace_back();
+    m_freeSlots.reserve(m_slots.capacity());  // so that giving a slot back allocates nothing
     return static_cast<int>(m_slots.size()) - 1;
 }
 
@@ -247,16 +248,28 @@ void SdlTexturePages::Release(int index) {
         slot.own = nullptr;
         m_bytes -= int64_t{slot.w} * slot.h * 4;
     } else {
-        m_pages[static_cast<size_t>(slot.page)]->Give(slot.shelf, slot.x, slot.w);
+        m_pages[static_cast<size_t>(slot.page)]->Give({slot.x, slot.y, slot.w, slot.h});
     }
     slot.live = false;
     ++slot.generation;
     m_freeSlots.push_back(index);
 }
 
-bool SdlTexturePages::Fit(int w, int h, int& page, int& shelf, int& x, int& y) {
+bool SdlTexturePages::TakeIn(size_t index, int w, int h, int& x, int& y) {
+    Page& page = *m_pages[index];
+    if (page.Take(w, h, x, y)) return true;
+    if (!page.loose) return false;
+    // Space given back may join its neighbours into room for the block.
+    page.Repack([&](auto cut) {
+        for (const Slot& s : m_slots)
+            if (s.live && !s.own && s.page == static_cast<int>(index)) cut({s.x, s.y, s.w, s.h});
+    });
+    return page.Take(w, h, x, y);
+}
+
+bool SdlTexturePages::Fit(int w, int h, int& page, int& x, int& y) {
     for (size_t i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i]->Take(w, h, shelf, x, y)) {
+        if (TakeIn(i, w, h, x, y)) {
             page = static_cast<int>(i);
             return true;
         }
@@ -281,15 +294,15 @@ bool SdlTexturePages::FreeOldest(Done done, uint64_t notDrawnFor) {
     return false;
 }
 
-bool SdlTexturePages::MakeRoom(int w, int h, int& page, int& shelf, int& x, int& y) {
+bool SdlTexturePages::MakeRoom(int w, int h, int& page, int& x, int& y) {
     const int64_t pageBytes = int64_t{m_pageSide} * m_pageSide * 4;
     return FreeOldest([&](int from) {
-        if (from >= 0 && m_pages[static_cast<size_t>(from)]->Take(w, h, shelf, x, y)) {
+        if (from >= 0 && TakeIn(static_cast<size_t>(from), w, h, x, y)) {
             page = from;
             return true;
         }
         if (from < 0 && m_bytes + pageBytes <= m_budget && NewPage(m_pageSide, m_pageSide) &&
-            m_pages.back()->Take(w, h, shelf, x, y)) {
+            m_pages.back()->Take(w, h, x, y)) {
             page = static_cast<int>(m_pages.size()) - 1;
             return true;
         }
@@ -309,8 +322,8 @@ bool SdlTexturePages::Place(SDL_Surface* picture, Region& out) {
     slot.h = block->h;
     SDL_Texture* texture = nullptr;
     int pageWidth = block->w, pageHeight = block->h;
-    if (blockPixels * kOwnShare > int64_t{m_pageSide} * m_pageSide || block->w > m_pageSide ||
-        block->h * kTallShare > m_pageSide) {
+    if (blockPixels * m_ownShare > int64_t{m_pageSide} * m_pageSide || block->w > m_pageSide ||
+        block->h > m_pageSide) {
         // Too large to share a page well: a texture of its own, room made for it in the budget.
         if (m_bytes + blockPixels * 4 > m_budget)
             FreeOldest([&](int) { return m_bytes + blockPixels * 4 <= m_budget; });
@@ -323,14 +336,13 @@ bool SdlTexturePages::Place(SDL_Surface* picture, Region& out) {
         }
     } else {
         int page = -1;
-        bool placed = Fit(block->w, block->h, page, slot.shelf, slot.x, slot.y);
+        bool placed = Fit(block->w, block->h, page, slot.x, slot.y);
         // Pictures not drawn for a while give their space before a new page is made, so that what
         // is drawn stays in as few pages as it can.
         if (!placed)
             placed = FreeOldest(
                 [&](int from) {
-                    if (from < 0 || !m_pages[static_cast<size_t>(from)]->Take(block->w, block->h, slot.shelf,
-                                                                              slot.x, slot.y))
+                    if (from < 0 || !TakeIn(static_cast<size_t>(from), block->w, block->h, slot.x, slot.y))
                         return false;
                     page = from;
                     return true;
@@ -338,11 +350,11 @@ bool SdlTexturePages::Place(SDL_Surface* picture, Region& out) {
                 kStaleFrames);
         if (!placed && (m_pages.empty() || m_bytes + pageBytes <= m_budget) &&
             NewPage(m_pageSide, m_pageSide))
-            placed = Fit(block->w, block->h, page, slot.shelf, slot.x, slot.y);
-        if (!placed) placed = MakeRoom(block->w, block->h, page, slot.shelf, slot.x, slot.y);
+            placed = Fit(block->w, block->h, page, slot.x, slot.y);
+        if (!placed) placed = MakeRoom(block->w, block->h, page, slot.x, slot.y);
         // What one frame draws may need more than the budget: it goes over rather than leave it out.
         if (!placed && NewPage(m_pageSide, m_pageSide))
-            placed = m_pages.back()->Take(block->w, block->h, slot.shelf, slot.x, slot.y) &&
+            placed = m_pages.back()->Take(block->w, block->h, slot.x, slot.y) &&
                      ((page = static_cast<int>(m_pages.size()) - 1), true);
         if (placed) {
             slot.page = page;

@@ -14,13 +14,14 @@ namespace eng {
 // is kept inside a border of its own edge pixels copied outward, so that filtering at its edges
 // never reaches a neighbour; every page also holds a small white square for plain fills.
 //
-// A page is packed in shelves (rows of one height), so that the space of a picture no longer drawn
-// can be given to another: when no page has room, the pictures not drawn for two seconds are freed,
-// oldest first, until the new one fits; failing that a new page is made, and when that would go
-// over the budget, pictures drawn longest ago (never those of the current frame) are freed. A picture too
-// large to share a page well (over an eighth of one) gets a texture of its own (a tall picture would take a
-// tall shelf that small ones fill poorly), counted in the same budget. Whoever holds a region asks Holds
-// before drawing it and places the picture again when it was freed.
+// A page is packed by its free rectangles, so that pictures of any size fill it closely and the
+// space of a picture no longer drawn can be given to another: when no page has room, the pictures
+// not drawn for two seconds are freed, oldest first, until the new one fits; failing that a new
+// page is made, and when that would go over the budget, pictures drawn longest ago (never those of
+// the current frame) are freed. A picture too large to share a page well (over an eighth of one,
+// a sixteenth where the renderer's limit keeps pages smaller than asked) gets a texture of its
+// own, counted in the same budget. Whoever holds a region asks Holds before drawing it and places
+// the picture again when it was freed.
 class SdlTexturePages {
 public:
     // A placed picture: its pixels in the page.
@@ -45,6 +46,9 @@ public:
     // Pages made from now on are `side` square (within the renderer's limit); the budget too.
     void Resize(int side, int64_t budgetBytes);
     int PageSide() const { return m_pageSide; }
+    // The largest side a picture may have: the renderer's limit less the border round it.
+    int LargestPicture() const { return m_maxSide - 2 * kBorder; }
+    static constexpr int kBorder = 2;  // edge pixels copied outward round each picture
     int64_t Budget() const { return m_budget; }
 
     // Copies the picture (of any pixel format) into a page; false when no texture could be made.
@@ -75,16 +79,18 @@ private:
     struct Slot {
         int page = -1;  // index in m_pages; -1 for a picture of its own
         SDL_Texture* own = nullptr;
-        int shelf = 0, x = 0, y = 0, w = 0, h = 0;  // the block with its border
+        int x = 0, y = 0, w = 0, h = 0;  // the block with its border
         uint64_t lastUsed = 0;
         uint32_t generation = 0;
         bool live = false;
     };
     Page* NewPage(int width, int height);
+    // A place for the block in the page, its free space worked out again when some was given back.
+    bool TakeIn(size_t page, int w, int h, int& x, int& y);
     // A place for the block in a page, without freeing anything.
-    bool Fit(int w, int h, int& page, int& shelf, int& x, int& y);
+    bool Fit(int w, int h, int& page, int& x, int& y);
     // Frees the least recently drawn regions until the block fits or would fit a new page.
-    bool MakeRoom(int w, int h, int& page, int& shelf, int& x, int& y);
+    bool MakeRoom(int w, int h, int& page, int& x, int& y);
     // Frees regions not drawn for `notDrawnFor` frames (1: not in this frame), the least recently
     // drawn first, until `done` (given the page freed in, -1 for a picture of its own) says so;
     // false when they ran out first.
@@ -97,7 +103,8 @@ private:
     int m_maxSide;
     int m_pageSide;
     int64_t m_budget;
-    unsigned m_format;  // SDL's pixel format of the pages
+    int64_t m_ownShare = 8;  // a picture over this share of a page gets a texture of its own
+    unsigned m_format;       // SDL's pixel format of the pages
     std::vector<std::unique_ptr<Page>> m_pages;
     std::vector<Slot> m_slots;
     std::vector<int> m_freeSlots;

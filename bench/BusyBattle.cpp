@@ -113,7 +113,7 @@ void BusyBattle::FillField() {
     if (m_agent->killCount >= DataMgr::Instance().GetAssigWaveCount(DataSave::CurrenWave) / 2)
         m_agent->killCount = 0;
     EnemyMgr& enemies = EnemyMgr::Instance();
-    int i = enemies.GetCount();
+    int& i = m_spawned;
     static const std::vector<CharactorType> troops = FieldTroops();
     while (enemies.GetCount() < kEnemies) {
         CharactorType type = troops[static_cast<size_t>(i) % troops.size()];

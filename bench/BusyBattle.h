@@ -45,4 +45,5 @@ private:
     Agent* m_agent = nullptr;
     const char* m_error = "";
     Field m_field = Field::Standing;
+    int m_spawned = 0;  // enemies put on the field so far: the next one's place in the troop rotation
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
@@ -13,6 +14,7 @@
 namespace eng {
 class Template;
 }
+class IResetable;
 
 // Keeps idle scene nodes (enemies, effects, hit numbers, arrows, toasts) in first-in-first-out
 // queues by name, hands them out again, and takes them back after a delay. Main thread only.
@@ -31,8 +33,9 @@ public:
 
     // Idle nodes by key, oldest first. Made empty by Init.
     std::unordered_map<std::string, std::deque<eng::NodeRef>> UnUsePool;
+    using PendingTasks = std::unordered_map<eng::NodeRef, eng::TaskId, NodeRefHash>;
     // The pending collection task of each collecting node.
-    std::unordered_map<eng::NodeRef, eng::TaskId, NodeRefHash> DoingTaskDic;
+    PendingTasks DoingTaskDic;
 
     void Init() override;
 
@@ -59,5 +62,15 @@ public:
 
 private:
     eng::Task CollectObjectDelay(eng::NodeRef go, float delay, bool unscaled);
-    static void ResetComponents(eng::Node* go);
+    // Drops a pending entry, keeping its room for the next collection.
+    void ForgetPending(PendingTasks::iterator at);
+    void ForgetPending(const eng::NodeRef& go);
+    // PoolKey written into `key`, whose room is reused.
+    static void PoolKeyInto(const std::string& nodeName, std::string& key);
+
+    // Entries of DoingTaskDic taken out, kept for the next ones: a collection costs no allocation.
+    std::vector<PendingTasks::node_type> m_spareEntries;
+    std::string m_key;  // the key of the node being queued
+    std::vector<IResetable*> m_resetParts;  // ResetComponents' list, kept for its room
+    void ResetComponents(eng::Node* go);
 };

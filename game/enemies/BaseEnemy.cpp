@@ -113,6 +113,22 @@ void BaseEnemy::onReset() {
     filter.clear();
 }
 
+BaseEnemy::Room BaseEnemy::GiveRoom() {
+    Room room{std::move(frontEnemyList), std::move(filter)};
+    frontEnemyList.clear();
+    filter.clear();
+    room.front.clear();
+    room.passed.clear();
+    return room;
+}
+
+void BaseEnemy::TakeRoom(Room room) {
+    // Only into lists still as constructed, so that nothing of this enemy's is lost.
+    if (frontEnemyList.empty() && frontEnemyList.capacity() < room.front.capacity())
+        frontEnemyList = std::move(room.front);
+    if (filter.empty() && filter.capacity() < room.passed.capacity()) filter = std::move(room.passed);
+}
+
 void BaseEnemy::OnDeathHandler() {}
 
 bool BaseEnemy::TakeDamage(float damage, Blow blow) {

@@ -76,6 +76,15 @@ public:
     virtual void OnHitByHeroSkill(const SkillData& data) = 0;
     // Makes a newly set-up enemy ready: finds the enemies already in front of it.
     virtual void onReset();
+
+    // The storage of the lists an enemy fills as it marches, passed from a fallen enemy to the next
+    // one its class pool makes (ClassObjectPool): the lists are handed over empty.
+    struct Room {
+        std::vector<eng::Ref<BaseEnemy>> front;
+        std::vector<eng::Ref<BaseEnemy>> passed;
+    };
+    Room GiveRoom();
+    void TakeRoom(Room room);
     // Makes this enemy die now (each troop type with its own body delay). Nothing here.
     virtual void OnDeathHandler();
     // Whether a hit of `element` does more than show the immune notice in some weather, by the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/LentList.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -139,15 +140,10 @@ void NodePool::PoolKeyInto(const std::string& nodeName, std::string& key) {
 }
 
 void NodePool::ResetComponents(eng::Node* go) {
-    // The resettable parts are listed first (a reset may change the node's components), in a
-    // list whose room is kept; a reset that hands out another node lists its own.
-    std::vector<IResetable*> parts;
-    parts.swap(m_resetParts);
-    parts.clear();
+    // The resettable parts are listed first: a reset may change the node's components.
+    eng::LentList<IResetable*> parts;
     for (const auto& component : go->Components())
-        if (auto* part = dynamic_cast<IResetable*>(component.get())) parts.push_back(part);
-    for (IResetable* part : parts)
+        if (auto* part = dynamic_cast<IResetable*>(component.get())) parts->push_back(part);
+    for (IResetable* part : *parts)
         part->onReset();
-    parts.clear();
-    if (parts.capacity() > m_resetParts.capacity()) parts.swap(m_resetParts);
 }

@@ -14,7 +14,6 @@
 namespace eng {
 class Template;
 }
-class IResetable;
 
 // Keeps idle scene nodes (enemies, effects, hit numbers, arrows, toasts) in first-in-first-out
 // queues by name, hands them out again, and takes them back after a delay. Main thread only.
@@ -71,6 +70,5 @@ private:
     // Entries of DoingTaskDic taken out, kept for the next ones: a collection costs no allocation.
     std::vector<PendingTasks::node_type> m_spareEntries;
     std::string m_key;  // the key of the node being queued
-    std::vector<IResetable*> m_resetParts;  // ResetComponents' list, kept for its room
-    void ResetComponents(eng::Node* go);
+    static void ResetComponents(eng::Node* go);
 };

@@ -79,7 +79,4 @@ private:
     bool AnyKindListOfOne() const;
     // The next-level row for a kind of a held skill, or none.
     static const SkillData* NextLevel(const SkillData& d, UpgradeType u);
-
-    // OnUpdate's copy of the held skills, kept between frames for its room.
-    std::vector<std::shared_ptr<ISkill>> m_frameSkills;
 };

@@ -1,6 +1,8 @@
 #include "BusyBattle.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/AssetSystem.h"
@@ -21,6 +23,8 @@
 #include "game/enemies/BaseEnemy.h"
 #include "game/enemies/TroopCatalogue.h"
 #include "game/framework/MsgEventSystem.h"
+#include "game/framework/NodePool.h"
+#include "game/framework/ResMgr.h"
 #include "game/framework/SingletonRegistry.h"
 #include "game/framework/UIManager.h"
 #include "game/skills/ISkill.h"
@@ -89,6 +93,19 @@ BusyBattle::BusyBattle(int level, Field field) : m_field(field) {
     FillField();
     for (int i = 0; i < 240; ++i)  // every effect loaded, the pools filled
         m_host->Frame();
+    // The pools are also given room above what the first frames used, as a level's loading would:
+    // the field's mix of troops, effects and numbers swings, and a new high would make new nodes.
+    if (NodePool* pool = NodePool::Instance()) {
+        const ResMgr& assets = ResMgr::Instance();
+        std::vector<std::pair<std::string, size_t>> kinds;
+        for (const auto& [key, idle] : pool->UnUsePool)
+            kinds.emplace_back(key, idle.size());
+        std::sort(kinds.begin(), kinds.end());  // made in name order, the same in every build
+        for (const auto& [key, idle] : kinds) {
+            auto templ = assets.AllNodeDic.find(key);
+            if (templ != assets.AllNodeDic.end()) pool->Reserve(key, templ->second, idle + kPoolRoom);
+        }
+    }
 }
 
 BusyBattle::~BusyBattle() {

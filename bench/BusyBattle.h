@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 
 #include "engine/host/HeadlessHost.h"
@@ -17,6 +18,8 @@ class GameLogic;
 class BusyBattle {
 public:
     static constexpr int kEnemies = 150;
+    // Idle nodes of each kind in use added to the pools once the first frames have filled them.
+    static constexpr size_t kPoolRoom = 8;
     enum class Field { Standing, Wave };
 
     explicit BusyBattle(int level = 1, Field field = Field::Standing);

@@ -32,9 +32,13 @@ public:
         other.m_list.clear();
         return *this;
     }
-    ~LentList() {
+    ~LentList() { GiveBack(); }
+
+    // Gives the list's room back now, leaving it empty without room (a later use takes room anew).
+    void GiveBack() {
         m_list.clear();
         if (m_list.capacity() > 0) Store().push_back(std::move(m_list));
+        m_list = List();
     }
 
     List& operator*() { return m_list; }

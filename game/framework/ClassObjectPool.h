@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 #include <stack>
-#include <utility>
 
 // A pool of plain objects (enemy behaviour objects, skill records). Every Spawn hands out a newly
 // constructed T, so callers can count on the fields they do not set having their constructed
@@ -16,24 +15,10 @@ public:
             m_Pool.push(std::make_shared<T>());
     }
 
-    // Drops the top object of the stack (when there is one) and returns a new one. A class with a
-    // `Room` (the storage of its lists, which a new object has empty) hands the dropped object's room
-    // to the new one, when nothing else holds the dropped one: the new object's lists are empty as
-    // constructed, and filling them again costs no allocation.
+    // Drops the top object of the stack (when there is one) and returns a new one.
     std::shared_ptr<T> Spawn() {
-        if constexpr (requires(T & object) { object.GiveRoom(); }) {
-            typename T::Room room;
-            if (!m_Pool.empty()) {
-                if (m_Pool.top() && m_Pool.top().use_count() == 1) room = m_Pool.top()->GiveRoom();
-                m_Pool.pop();
-            }
-            std::shared_ptr<T> fresh = std::make_shared<T>();
-            fresh->TakeRoom(std::move(room));
-            return fresh;
-        } else {
-            if (!m_Pool.empty()) m_Pool.pop();
-            return std::make_shared<T>();
-        }
+        if (!m_Pool.empty()) m_Pool.pop();
+        return std::make_shared<T>();
     }
 
     // Puts obj on the stack: no upper bound, no check for duplicates or empty values.

@@ -99,6 +99,16 @@ eng::Node* NodePool::AddObject(const std::string& key, const std::shared_ptr<eng
     return templ->Instantiate(scene->Root());
 }
 
+void NodePool::Reserve(const std::string& key, const std::shared_ptr<eng::Template>& templ, size_t idle) {
+    std::deque<eng::NodeRef>& queue = UnUsePool[key];
+    while (queue.size() < idle) {
+        eng::Node* node = AddObject(key, templ);
+        if (!node) return;
+        node->SetActive(false);
+        queue.emplace_back(node);
+    }
+}
+
 void NodePool::UseObject(eng::Node* go, eng::Vec3 pos, float rotate) {
     if (!go) return;
     go->SetPosition(pos);

@@ -50,6 +50,10 @@ public:
     eng::Node* FindUsableObject(const std::string& key);
     // A new instance of the template at the scene root, named "<template>(Clone)" (the key is unused).
     eng::Node* AddObject(const std::string& key, const std::shared_ptr<eng::Template>& templ);
+    // Makes new instances of `templ` until the key's queue holds `idle` nodes, each made, then put
+    // away idle at once (under the scene root), as a node given back is: a battle that knows how many
+    // it will use at once makes them before it starts, and then never one in its frames.
+    void Reserve(const std::string& key, const std::shared_ptr<eng::Template>& templ, size_t idle);
     // Places `go` at a world position and rotation, activates it and resets it as CreateObject does.
     void UseObject(eng::Node* go, eng::Vec3 pos, float rotate);
     // Destroys the idle nodes of one key, or of every key. Collecting nodes are left alone.

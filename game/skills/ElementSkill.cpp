@@ -94,14 +94,15 @@ constexpr float kSoftFlashAlpha = 0.35f;
 // player has softer flashes on, through a group on the flash's parent, so that the flash's own
 // fading still plays. A pooled effect is set each time, whichever way it was last shown.
 void ElementSkill::SoftenFlash(eng::Node& effect) {
-    std::vector<eng::Node*> open{&effect};
-    while (!open.empty()) {
-        eng::Node* n = open.back();
-        open.pop_back();
+    eng::LentList<eng::Node*> open;
+    open->push_back(&effect);
+    while (!open->empty()) {
+        eng::Node* n = open->back();
+        open->pop_back();
         for (int i = 0; i < n->ChildCount(); ++i) {
             eng::Node* child = n->Child(i);
             if (child->Name() != kFlashName) {
-                open.push_back(child);
+                open->push_back(child);
                 continue;
             }
             eng::CanvasGroup* group = n->GetComponent<eng::CanvasGroup>();

@@ -1,8 +1,6 @@
 #include "BusyBattle.h"
 
-#include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/assets/AssetSystem.h"
@@ -17,6 +15,7 @@
 #include "game/battle/GameLogic.h"
 #include "game/battle/SetUpFactory.h"
 #include "game/battle/WeatherMgr.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
@@ -93,18 +92,20 @@ BusyBattle::BusyBattle(int level, Field field) : m_field(field) {
     FillField();
     for (int i = 0; i < 240; ++i)  // every effect loaded, the pools filled
         m_host->Frame();
-    // The pools are also given room above what the first frames used, as a level's loading would:
-    // the field's mix of troops, effects and numbers swings, and a new high would make new nodes.
-    if (NodePool* pool = NodePool::Instance()) {
-        const ResMgr& assets = ResMgr::Instance();
-        std::vector<std::pair<std::string, size_t>> kinds;
-        for (const auto& [key, idle] : pool->UnUsePool)
-            kinds.emplace_back(key, idle.size());
-        std::sort(kinds.begin(), kinds.end());  // made in name order, the same in every build
-        for (const auto& [key, idle] : kinds) {
-            auto templ = assets.AllNodeDic.find(key);
-            if (templ != assets.AllNodeDic.end()) pool->Reserve(key, templ->second, idle + kPoolRoom);
-        }
+    // The pools of what comes and goes with the field's mix (the troops, their arrows and the hit
+    // numbers) are also given room above what the first frames used, as a level's loading would: the
+    // mix swings, and each new high would otherwise make nodes. A skill's effects are held to its
+    // cooldown and need none.
+    NodePool* pool = NodePool::Instance();
+    if (!pool) return;
+    std::vector<std::string> kinds{BattleKeys::Template_Hud, BattleKeys::Template_Arrow};
+    for (CharactorType type : FieldTroops())
+        kinds.emplace_back(NameOf(type));
+    const ResMgr& assets = ResMgr::Instance();
+    for (const std::string& key : kinds) {
+        auto templ = assets.AllNodeDic.find(key);
+        if (templ != assets.AllNodeDic.end())
+            pool->Reserve(key, templ->second, pool->UnUsePool[key].size() * 3 / 2 + kPoolRoom);
     }
 }
 

@@ -18,8 +18,9 @@ class GameLogic;
 class BusyBattle {
 public:
     static constexpr int kEnemies = 150;
-    // Idle nodes of each kind in use added to the pools once the first frames have filled them.
-    static constexpr size_t kPoolRoom = 8;
+    // Idle nodes added to the pools of the troops, arrows and hit numbers once the first frames
+    // have filled them.
+    static constexpr size_t kPoolRoom = 16;
     enum class Field { Standing, Wave };
 
     explicit BusyBattle(int level = 1, Field field = Field::Standing);

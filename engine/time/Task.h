@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <exception>
 #include <utility>
+#include "engine/base/Recycler.h"
 #include "engine/time/Coroutine.h"
-#include "engine/time/TaskFrames.h"
 
 namespace eng {
 
@@ -18,9 +18,9 @@ public:
         float wait = 0;
         bool unscaled = false;  // the wait counts real time, which a time scale of 0 does not stop
         std::exception_ptr error;
-        // A routine's frame comes from the kept frames of its size (TaskFrames), not the heap.
-        static void* operator new(std::size_t size) { return TaskFrames::Allocate(size); }
-        static void operator delete(void* frame, std::size_t size) noexcept { TaskFrames::Free(frame, size); }
+        // A routine's frame comes from the kept blocks of its size (Recycler), not the heap.
+        static void* operator new(std::size_t size) { return Recycler::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { Recycler::Free(frame, size); }
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

@@ -109,11 +109,15 @@ void BaseEnemy::onReset() {
     filter->clear();
     BattleContext* battle = Battle();
     if (!battle) return;
-    // Room for the whole field as it is now, taken at once rather than grown entry by entry.
-    frontEnemyList->reserve(battle->LiveEnemies().size());
+    // Room for the whole field as it is now and a quarter more (the field grows, and a lent list
+    // of that room serves the next enemies too), taken at once rather than grown entry by entry;
+    // the list of those walked past gets room for all that are in front now.
+    const size_t field = battle->LiveEnemies().size();
+    frontEnemyList->reserve(field + field / 4);
     for (const std::shared_ptr<BaseEnemy>& enemy : battle->LiveEnemies())
         if (enemy && enemy.get() != this && enemy->Self() && IsInFront(*enemy))
             frontEnemyList->emplace_back(enemy.get());
+    filter->reserve(frontEnemyList->size());
 }
 
 void BaseEnemy::GiveBackLists() {

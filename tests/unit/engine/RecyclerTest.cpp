@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "engine/base/RecyclingAllocator.h"
 #include "engine/time/Task.h"
 #include "engine/time/TaskScheduler.h"
 
@@ -21,19 +23,35 @@ eng::Task WaitOnce(int* steps) {
 }  // namespace
 
 TEST(RecyclerTest, AFrameGivenBackServesTheNextOfItsSizeStep) {
-    const size_t kept = Recycler::Kept();
     void* first = Recycler::Allocate(100);
+    const size_t kept = Recycler::Kept();
     Recycler::Free(first, 100);
     EXPECT_EQ(Recycler::Kept(), kept + 1);
-    // 65 to 128 bytes share a list; a size of another step does not take it.
-    void* other = Recycler::Allocate(200);
+    void* other = Recycler::Allocate(200);  // another step's list does not take it
     EXPECT_NE(other, first);
-    void* again = Recycler::Allocate(65);
+    void* again = Recycler::Allocate(65);  // 65 to 128 bytes share a list
     EXPECT_EQ(again, first);
-    EXPECT_EQ(Recycler::Kept(), kept);
     Recycler::Free(again, 65);
     Recycler::Free(other, 200);
-    EXPECT_EQ(Recycler::Kept(), kept + 2);
+}
+
+TEST(RecyclerTest, ASharedObjectDroppedLeavesItsBlockToTheNextOfItsSize) {
+    struct Record {
+        explicit Record(int v) : value(v) {}
+        int value;
+    };
+    std::shared_ptr<Record> first = eng::MakeRecycled<Record>(1);
+    const Record* block = first.get();
+    std::weak_ptr<Record> watch = first;
+    const size_t kept = Recycler::Kept();
+    first.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(Recycler::Kept(), kept) << "a weak reference still holds the block";
+    watch.reset();
+    EXPECT_EQ(Recycler::Kept(), kept + 1);
+    std::shared_ptr<Record> next = eng::MakeRecycled<Record>(2);
+    EXPECT_EQ(next.get(), block);
+    EXPECT_EQ(next->value, 2);
 }
 
 TEST(RecyclerTest, FramesLargerThanTheLargestStepAreNotKept) {

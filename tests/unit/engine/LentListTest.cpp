@@ -43,7 +43,8 @@ TEST(LentListTest, ListsOutAtOnceAreEachTheirOwn) {
         ASSERT_EQ(copy->size(), 1u);
         EXPECT_EQ((*copy)[0].value, 1);
         Marks<2> moved = std::move(copy);
-        EXPECT_TRUE(copy->empty());
+        // What a move leaves behind is the case under test.
+        EXPECT_TRUE(copy->empty());  // NOLINT(bugprone-use-after-move)
         EXPECT_EQ(moved->size(), 1u);
     }
     ASSERT_EQ(outer->size(), 1u);

@@ -15,12 +15,15 @@
 #include "game/battle/GameLogic.h"
 #include "game/battle/SetUpFactory.h"
 #include "game/battle/WeatherMgr.h"
+#include "game/data/BattleKeys.h"
 #include "game/data/DataMgr.h"
 #include "game/data/DataSave.h"
 #include "game/data/Define.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/enemies/TroopCatalogue.h"
 #include "game/framework/MsgEventSystem.h"
+#include "game/framework/NodePool.h"
+#include "game/framework/ResMgr.h"
 #include "game/framework/SingletonRegistry.h"
 #include "game/framework/UIManager.h"
 #include "game/skills/ISkill.h"
@@ -89,6 +92,21 @@ BusyBattle::BusyBattle(int level, Field field) : m_field(field) {
     FillField();
     for (int i = 0; i < 240; ++i)  // every effect loaded, the pools filled
         m_host->Frame();
+    // The pools of what comes and goes with the field's mix (the troops, their arrows and the hit
+    // numbers) are also given room above what the first frames used, as a level's loading would: the
+    // mix swings, and each new high would otherwise make nodes. A skill's effects are held to its
+    // cooldown and need none.
+    NodePool* pool = NodePool::Instance();
+    if (!pool) return;
+    std::vector<std::string> kinds{BattleKeys::Template_Hud, BattleKeys::Template_Arrow};
+    for (CharactorType type : FieldTroops())
+        kinds.emplace_back(NameOf(type));
+    const ResMgr& assets = ResMgr::Instance();
+    for (const std::string& key : kinds) {
+        auto templ = assets.AllNodeDic.find(key);
+        if (templ != assets.AllNodeDic.end())
+            pool->Reserve(key, templ->second, pool->UnUsePool[key].size() * 3 / 2 + kPoolRoom);
+    }
 }
 
 BusyBattle::~BusyBattle() {
@@ -113,7 +131,7 @@ void BusyBattle::FillField() {
     if (m_agent->killCount >= DataMgr::Instance().GetAssigWaveCount(DataSave::CurrenWave) / 2)
         m_agent->killCount = 0;
     EnemyMgr& enemies = EnemyMgr::Instance();
-    int i = enemies.GetCount();
+    int& i = m_spawned;
     static const std::vector<CharactorType> troops = FieldTroops();
     while (enemies.GetCount() < kEnemies) {
         CharactorType type = troops[static_cast<size_t>(i) % troops.size()];

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 
 #include "engine/host/HeadlessHost.h"
@@ -17,6 +18,9 @@ class GameLogic;
 class BusyBattle {
 public:
     static constexpr int kEnemies = 150;
+    // Idle nodes added to the pools of the troops, arrows and hit numbers once the first frames
+    // have filled them.
+    static constexpr size_t kPoolRoom = 16;
     enum class Field { Standing, Wave };
 
     explicit BusyBattle(int level = 1, Field field = Field::Standing);
@@ -45,4 +49,5 @@ private:
     Agent* m_agent = nullptr;
     const char* m_error = "";
     Field m_field = Field::Standing;
+    int m_spawned = 0;  // enemies put on the field so far: the next one's place in the troop rotation
 };

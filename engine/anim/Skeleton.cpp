@@ -45,18 +45,25 @@ std::shared_ptr<RigData> AssetTraits<RigData>::Load(const AssetSystem& assets, s
 }
 
 bool Skeleton::SetRig(std::string_view rigName) {
-    m_rigName = std::string(rigName);
+    if (rigName.data() != m_rigName.data()) m_rigName = rigName;  // Awake passes the name it holds
     m_rig = CachedRig(m_rigName);
     m_sprites.clear();
-    m_spriteCopies.clear();
-    if (!m_rig) return false;
+    if (!m_rig) {
+        m_spriteCopies.clear();
+        return false;
+    }
     // The skeleton keeps its own copies, so a cache dropped later never leaves it pointing nowhere.
-    m_spriteCopies.reserve(m_rig->slots.size());
-    for (const RigSlot& slot : m_rig->slots) {
+    // They are written over the copies it already holds, in their room.
+    m_spriteCopies.resize(m_rig->slots.size());
+    for (size_t i = 0; i < m_rig->slots.size(); ++i) {
+        const RigSlot& slot = m_rig->slots[i];
         const Sprite* s = CachedSprite(slot.sprite);
         if (!s) Log::Error("rig \"" + m_rigName + "\": missing sprite " + slot.sprite);
-        m_spriteCopies.push_back(s ? *s : Sprite{});
-        m_sprites.push_back(s ? &m_spriteCopies.back() : nullptr);
+        if (s)
+            m_spriteCopies[i] = *s;
+        else
+            m_spriteCopies[i] = Sprite{};
+        m_sprites.push_back(s ? &m_spriteCopies[i] : nullptr);
     }
     // Entries made before the rig arrived get their animation now.
     for (Track& t : m_tracks) {

@@ -7,7 +7,13 @@ namespace eng {
 bool SilentAudioBackend::Play(int channel, const std::string& path, float volume, bool loop) {
     auto it = m_durations.find(path);
     float duration = it != m_durations.end() ? it->second : (m_durations[path] = ClipDuration(path));
-    m_voices[channel] = Voice{path, Time::unscaledTime, duration, volume, loop};
+    // Written over the channel's last voice, whose path keeps its room.
+    Voice& voice = m_voices[channel];
+    voice.path = path;
+    voice.start = Time::unscaledTime;
+    voice.duration = duration;
+    voice.volume = volume;
+    voice.loop = loop;
     return true;
 }
 

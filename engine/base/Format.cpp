@@ -52,9 +52,9 @@ std::string FormatFixed(double v, int decimals) {
 
 namespace detail {
 
-std::string Substitute(std::string_view pattern, const std::vector<std::string>& args) {
+std::string Substitute(std::string_view pattern, const std::string* args, size_t count) {
     std::string out;
-    out.reserve(pattern.size() + 16);
+    out.reserve(pattern.size());
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '{') {
             size_t close = pattern.find('}', i);
@@ -63,7 +63,7 @@ std::string Substitute(std::string_view pattern, const std::vector<std::string>&
                 bool digits = inner.find_first_not_of("0123456789") == std::string_view::npos;
                 if (digits) {
                     size_t index = std::stoul(std::string(inner));
-                    if (index < args.size()) out += args[index];
+                    if (index < count) out += args[index];
                     i = close;
                     continue;
                 }

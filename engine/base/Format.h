@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 namespace eng {
 
@@ -46,13 +45,15 @@ template <class T>
 requires std::is_integral_v<T> std::string ToText(T v) {
     return FormatGeneral(static_cast<int64_t>(v));
 }
-std::string Substitute(std::string_view pattern, const std::vector<std::string>& args);
+std::string Substitute(std::string_view pattern, const std::string* args, size_t count);
 }  // namespace detail
 
-// Fills "{0}", "{1}", ... in `pattern` with the arguments in the general format.
+// Fills "{0}", "{1}", ... in `pattern` with the arguments in the general format. The texts of the
+// arguments stay on the stack: a short result (a number, "12/30") costs no allocation.
 template <class... A>
 std::string FormatText(std::string_view pattern, const A&... args) {
-    return detail::Substitute(pattern, {detail::ToText(args)...});
+    const std::string texts[sizeof...(A) + 1] = {detail::ToText(args)..., std::string()};
+    return detail::Substitute(pattern, texts, sizeof...(A));
 }
 
 }  // namespace eng

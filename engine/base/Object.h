@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "engine/base/RecyclingAllocator.h"
+
 // How things stay alive, and how code that outlives something finds out it is gone. One rule for
 // engine and game alike (docs/lifetimes.md says it at more length):
 //
@@ -35,7 +37,8 @@ struct LifeToken {
 // users may outlive it. Not copyable: a copy would be another object under the same life.
 class Object {
 public:
-    Object() : m_life(std::make_shared<LifeToken>()) {}
+    // The token takes a recycled block (Recycler): objects are made and dropped every frame.
+    Object() : m_life(MakeRecycled<LifeToken>()) {}
     virtual ~Object() { m_life->alive = false; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

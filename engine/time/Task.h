@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <exception>
 #include <utility>
+#include "engine/base/Recycler.h"
 #include "engine/time/Coroutine.h"
 
 namespace eng {
@@ -16,6 +18,9 @@ public:
         float wait = 0;
         bool unscaled = false;  // the wait counts real time, which a time scale of 0 does not stop
         std::exception_ptr error;
+        // A routine's frame comes from the kept blocks of its size (Recycler), not the heap.
+        static void* operator new(std::size_t size) { return Recycler::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { Recycler::Free(frame, size); }
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

@@ -190,13 +190,8 @@ void Image::Describe(PropertyWriter& w) const {
 }
 
 void Image::Awake() {
-    if (!m_hasSprite && !m_atlasName.empty() && !m_spriteName.empty()) {
-        std::string atlas = m_atlasName, sprite = m_spriteName;
-        if (!SetSprite(atlas, sprite)) {
-            m_atlasName = atlas;
-            m_spriteName = sprite;
-        }
-    }
+    // A sprite not found leaves the names as they are (SetSprite changes nothing then).
+    if (!m_hasSprite && !m_atlasName.empty() && !m_spriteName.empty()) SetSprite(m_atlasName, m_spriteName);
     if (m_nativeSizeOnWake) SetNativeSize();
 }
 

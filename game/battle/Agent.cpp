@@ -206,8 +206,8 @@ void Agent::Leave(const EnemyPtr& enemy) {
     EnemyMgr::Instance().Remove(enemy);
 }
 
-Agent::EnemyList Agent::EnemiesAround(const EnemyPtr& centre, float range, float maxPeople) const {
-    return EnemyMgr::Instance().GetCircleRange(centre, range, maxPeople);
+void Agent::EnemiesAround(const EnemyPtr& centre, float range, float maxPeople, EnemyList& around) const {
+    EnemyMgr::Instance().GetCircleRange(centre, range, maxPeople, around);
 }
 
 void Agent::NoteWallStrike(const std::string& troop, float damage) {

@@ -143,7 +143,8 @@ public:
     const EnemyList& LiveEnemies() const override;
     bool IsLive(const EnemyPtr& enemy) const override;
     void Leave(const EnemyPtr& enemy) override;
-    EnemyList EnemiesAround(const EnemyPtr& centre, float range, float maxPeople) const override;
+    void EnemiesAround(const EnemyPtr& centre, float range, float maxPeople,
+                       EnemyList& around) const override;
     void NoteWallStrike(const std::string& troop, float damage) override;
 
     // Does what the main panel's start button does for `level` (a developer shortcut): false when

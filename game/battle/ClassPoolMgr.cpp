@@ -66,6 +66,7 @@ std::shared_ptr<BaseEnemy> ClassPoolMgr::SpawnEnemy(CharactorType type) {
 
 void ClassPoolMgr::RecycleEnemy(const std::shared_ptr<BaseEnemy>& chara) {
     if (!chara) return;
+    chara->GiveBackLists();
     for (const Entry& entry : m_troopPools)
         if (entry.pool->Recycle(chara)) return;
 }

@@ -58,7 +58,14 @@ eng::Task EnemyMgr::SpawnEnemy(SpawnQueue queue) {
 
 void EnemyMgr::AddEnemy(EnemyPtr enemy) {
     if (!enemy || Contains(enemy)) return;
-    listed.insert(enemy.get());
+    if (m_spareListed.empty()) {
+        listed.insert(enemy.get());
+    } else {
+        auto entry = std::move(m_spareListed.back());
+        m_spareListed.pop_back();
+        entry.value() = enemy.get();
+        listed.insert(std::move(entry));
+    }
     enemyList.push_back(std::move(enemy));
 }
 
@@ -66,7 +73,7 @@ void EnemyMgr::Remove(const EnemyPtr& enemy) {
     auto it = std::find(enemyList.begin(), enemyList.end(), enemy);
     if (it == enemyList.end()) return;
     ClassPoolMgr::Instance().RecycleEnemy(enemy);
-    listed.erase(enemy.get());
+    if (auto entry = listed.extract(enemy.get())) m_spareListed.push_back(std::move(entry));
     enemyList.erase(it);
 }
 
@@ -123,8 +130,14 @@ EnemyMgr::EnemyPtr EnemyMgr::GetForemostEnemy() {
 
 EnemyMgr::EnemyList EnemyMgr::GetCircleRangeRandomEnemy(float range, float maxPeople) {
     EnemyList result;
+    GetCircleRangeRandomEnemy(range, maxPeople, result);
+    return result;
+}
+
+void EnemyMgr::GetCircleRangeRandomEnemy(float range, float maxPeople, EnemyList& result) {
+    result.clear();
     EnemyPtr centre = GetRandomEnemy();
-    if (!centre) return result;
+    if (!centre) return;
     for (size_t i = 0; i < enemyList.size(); ++i) {
         const EnemyPtr& unit = enemyList[i];
         if (!centre->Self() || !unit || !unit->Self()) continue;
@@ -133,20 +146,24 @@ EnemyMgr::EnemyList EnemyMgr::GetCircleRangeRandomEnemy(float range, float maxPe
             if (static_cast<float>(result.size()) > maxPeople) break;
         }
     }
-    return result;
 }
 
 EnemyMgr::EnemyList EnemyMgr::GetRectRangeByEnemy(float range) {
     EnemyList result;
+    GetRectRangeByEnemy(range, result);
+    return result;
+}
+
+void EnemyMgr::GetRectRangeByEnemy(float range, EnemyList& result) {
+    result.clear();
     EnemyPtr centre = GetRandomEnemy();
-    if (!centre) return result;
+    if (!centre) return;
     for (const EnemyPtr& unit : enemyList) {
         if (!unit || !centre->Self() || !unit->Self()) continue;
         float y = unit->Pos().y;
         float cy = centre->Pos().y;
         if (y >= cy - range && y <= cy + range) result.push_back(unit);
     }
-    return result;
 }
 
 EnemyMgr::EnemyList EnemyMgr::GetCircleRangeForHeroSkill(float range, float maxPeople) {
@@ -170,12 +187,17 @@ EnemyMgr::EnemyList EnemyMgr::GetCircleRangeForHeroSkill(float range, float maxP
 
 EnemyMgr::EnemyList EnemyMgr::GetCircleRange(const EnemyPtr& target, float range, float maxPeople) {
     EnemyList result;
-    if (!target) return result;
+    GetCircleRange(target, range, maxPeople, result);
+    return result;
+}
+
+void EnemyMgr::GetCircleRange(const EnemyPtr& target, float range, float maxPeople, EnemyList& result) {
+    result.clear();
+    if (!target) return;
     for (const EnemyPtr& unit : enemyList) {
         if (unit && DistanceXY(target->LocalPos(), unit->LocalPos()) <= range) result.push_back(unit);
         if (static_cast<float>(result.size()) >= maxPeople) break;
     }
-    return result;
 }
 
 EnemyMgr::EnemyList EnemyMgr::GetCircleRange(const EnemyPtr& target) {

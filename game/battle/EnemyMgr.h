@@ -63,18 +63,24 @@ public:
     // Around a random enemy, within `range` (local x, y, z): up to maxPeople + 1 enemies, the
     // centre included.
     EnemyList GetCircleRangeRandomEnemy(float range, float maxPeople);
+    // The same written into `result` (emptied first), whose room a caller may keep.
+    void GetCircleRangeRandomEnemy(float range, float maxPeople, EnemyList& result);
     // A horizontal band of world y +- `range` around a random enemy, the centre included.
     EnemyList GetRectRangeByEnemy(float range);
+    void GetRectRangeByEnemy(float range, EnemyList& result);
     // Living enemies within `range` of the wall's firing point (world x, y, z), up to maxPeople + 1.
     EnemyList GetCircleRangeForHeroSkill(float range, float maxPeople);
     // Other enemies within 200 of `target` (local x, y, z); `target` itself excluded.
     EnemyList GetCircleRange(const EnemyPtr& target);
     // Enemies within `range` of `target` in the local x-y plane, `target` included, at most maxPeople.
     EnemyList GetCircleRange(const EnemyPtr& target, float range, float maxPeople);
+    void GetCircleRange(const EnemyPtr& target, float range, float maxPeople, EnemyList& result);
 
 private:
     EnemyList enemyList;
     std::unordered_set<const BaseEnemy*> listed;  // the enemies of enemyList, for Contains
+    // Entries of `listed` taken out, kept for the next enemies: a spawn costs no set entry.
+    std::vector<std::unordered_set<const BaseEnemy*>::node_type> m_spareListed;
     EnemyList holdDeletList;
     Agent* _agent = nullptr;
     // Lives in the running spawn task: stopped or ended, the task takes it along.

@@ -105,12 +105,25 @@ void BaseEnemy::Move() {
 }
 
 void BaseEnemy::onReset() {
-    frontEnemyList.clear();
-    if (BattleContext* battle = Battle())
-        for (const std::shared_ptr<BaseEnemy>& enemy : battle->LiveEnemies())
-            if (enemy && enemy.get() != this && enemy->Self() && IsInFront(*enemy))
-                frontEnemyList.emplace_back(enemy.get());
-    filter.clear();
+    frontEnemyList->clear();
+    filter->clear();
+    BattleContext* battle = Battle();
+    if (!battle) return;
+    // Room for the whole field as it is now and a quarter more (the field grows, and a lent list
+    // of that room serves the next enemies too), taken at once rather than grown entry by entry;
+    // the list of those walked past gets room for all that are in front now.
+    const size_t field = battle->LiveEnemies().size();
+    frontEnemyList->reserve(field + field / 4);
+    for (const std::shared_ptr<BaseEnemy>& enemy : battle->LiveEnemies())
+        if (enemy && enemy.get() != this && enemy->Self() && IsInFront(*enemy))
+            frontEnemyList->emplace_back(enemy.get());
+    filter->reserve(frontEnemyList->size());
+}
+
+void BaseEnemy::GiveBackLists() {
+    m_retired = true;
+    frontEnemyList.GiveBack();
+    filter.GiveBack();
 }
 
 void BaseEnemy::OnDeathHandler() {}
@@ -397,7 +410,7 @@ bool BaseEnemy::IsInFront(const BaseEnemy& enemy) const {
 void BaseEnemy::ExchangeHierarchy() {
     eng::Node* me = _self.get();
     if (!me) return;
-    for (const eng::Ref<BaseEnemy>& front : frontEnemyList) {
+    for (const eng::Ref<BaseEnemy>& front : *frontEnemyList) {
         eng::Node* other = front ? front->Self() : nullptr;
         if (!other) continue;
         if (me->LocalPosition().y < other->LocalPosition().y) {
@@ -407,14 +420,15 @@ void BaseEnemy::ExchangeHierarchy() {
             if (mine < theirs) {
                 me->SetSiblingIndex(theirs);
                 other->SetSiblingIndex(mine);
-                front->frontEnemyList.emplace_back(this);
+                // A retired enemy's list is never read again: it is not given one anew.
+                if (!front->m_retired) front->frontEnemyList->emplace_back(this);
             }
-            filter.push_back(front);
+            filter->push_back(front);
         }
     }
-    for (const eng::Ref<BaseEnemy>& passed : filter) {
+    for (const eng::Ref<BaseEnemy>& passed : *filter) {
         // The same enemy, also once it is gone.
-        auto it = std::find(frontEnemyList.begin(), frontEnemyList.end(), passed);
-        if (it != frontEnemyList.end()) frontEnemyList.erase(it);
+        auto it = std::find(frontEnemyList->begin(), frontEnemyList->end(), passed);
+        if (it != frontEnemyList->end()) frontEnemyList->erase(it);
     }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/LentList.h"
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
 #include "engine/time/Task.h"
@@ -57,7 +58,7 @@ public:
     const ReactionStyle& Style() const { return m_style; }
     AnimationType GetAnimationType() const { return _animationType; }
     // The enemies that stood in front of this one (for draw order); entries may have expired.
-    const std::vector<eng::Ref<BaseEnemy>>& FrontEnemyList() const { return frontEnemyList; }
+    const std::vector<eng::Ref<BaseEnemy>>& FrontEnemyList() const { return *frontEnemyList; }
     bool IsHealLocked() const { return isZhiliao; }
 
     // Binds the statistics (kept only if they are an enemy's), the node, the line to walk to and
@@ -76,6 +77,10 @@ public:
     virtual void OnHitByHeroSkill(const SkillData& data) = 0;
     // Makes a newly set-up enemy ready: finds the enemies already in front of it.
     virtual void onReset();
+    // Off the field for good (back in its class pool, never handed out again): the room of its
+    // lists goes to the next enemies made.
+    void GiveBackLists();
+
     // Makes this enemy die now (each troop type with its own body delay). Nothing here.
     virtual void OnDeathHandler();
     // Whether a hit of `element` does more than show the immune notice in some weather, by the
@@ -163,7 +168,8 @@ protected:
     eng::Ref<BattleContext> _agent;
     AnimationType _animationType = AnimationType::None;
     bool isCanAtt = true;
-    std::vector<eng::Ref<BaseEnemy>> frontEnemyList;
+    // Lent (LentList): the room of a fallen enemy's list serves the next enemy made.
+    eng::LentList<eng::Ref<BaseEnemy>> frontEnemyList;
     bool isZhiliao = false;  // the heal lock
     float zhiliaoTimer = 0;  // seconds since the heal lock was set
 
@@ -174,10 +180,11 @@ private:
     void ExchangeHierarchy();
     void OnBeHit(SkillType element, const eng::NodeRef& tran, float damage);
 
-    std::vector<eng::Ref<BaseEnemy>> filter;  // enemies this one has walked past
-    eng::Ref<HealthBar> m_healthBar;          // the bar over the head, when the node has one
+    eng::LentList<eng::Ref<BaseEnemy>> filter;  // enemies this one has walked past
+    eng::Ref<HealthBar> m_healthBar;            // the bar over the head, when the node has one
     ReactionStyle m_style;
     bool m_listening = false;
+    bool m_retired = false;  // its lists given back (GiveBackLists)
     bool m_listensToHeal = false;
     mutable std::string m_troopName;  // worked out at the first strike
 };

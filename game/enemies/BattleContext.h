@@ -45,8 +45,9 @@ public:
     // Takes a dead enemy out of the live list (its behaviour object goes back to its pool).
     virtual void Leave(const EnemyPtr& enemy) = 0;
     // The enemies within `range` of `centre` in the enemy root's x-y plane, `centre` included, at
-    // most `maxPeople`, in list order.
-    virtual EnemyList EnemiesAround(const EnemyPtr& centre, float range, float maxPeople) const = 0;
+    // most `maxPeople`, in list order, written into `around` (emptied first).
+    virtual void EnemiesAround(const EnemyPtr& centre, float range, float maxPeople,
+                               EnemyList& around) const = 0;
 
     // --- the wall
     // A strike on the wall by a troop of class `troop` (its blow, its blast, its arrow landing),

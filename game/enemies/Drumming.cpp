@@ -1,6 +1,7 @@
 #include "game/enemies/Drumming.h"
 
 #include "engine/anim/Skeleton.h"
+#include "engine/base/LentList.h"
 #include "engine/time/Time.h"
 #include "game/data/BattleKeys.h"
 #include "game/data/Define.h"
@@ -66,10 +67,12 @@ void Drumming::DoAttack() {
 // heal lock of each decides whether it takes it.
 void Drumming::DoBuff() {
     float amount = _attri ? _attri->Att : 0;
-    if (BattleContext* battle = Battle())
-        for (const std::shared_ptr<BaseEnemy>& near :
-             battle->EnemiesAround(shared_from_this(), kBeatRange, kBeatMaxPeople))
+    if (BattleContext* battle = Battle()) {
+        eng::LentList<std::shared_ptr<BaseEnemy>> around;
+        battle->EnemiesAround(shared_from_this(), kBeatRange, kBeatMaxPeople, *around);
+        for (const std::shared_ptr<BaseEnemy>& near : *around)
             MsgEventSystem::Dispatch(Define::Event_DoZhiLiao, near->SelfRef(), amount);
+    }
     ShowOnSelf(BattleKeys::Template_QiaoGu, kBeatLife);
 }
 

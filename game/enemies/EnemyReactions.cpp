@@ -6,6 +6,7 @@
 
 #include "engine/anim/Skeleton.h"
 #include "engine/base/Format.h"
+#include "engine/base/LentList.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
@@ -235,9 +236,9 @@ eng::Task EnemyReactions::OnBeHitByLeiInRainDay(std::shared_ptr<BaseEnemy> self,
     if (self->CurrHp() <= 0) co_return;
     ShowHudEffect(self, target, damage, Define::Color_Lei, "", SkillType::Lei);
     BattleContext* battle = self->Battle();
-    std::vector<std::shared_ptr<BaseEnemy>> around =
-        battle ? battle->EnemiesAround(self, kChainRange, kChainMaxPeople) : BattleContext::EnemyList{};
-    for (const std::shared_ptr<BaseEnemy>& struck : around) {
+    eng::LentList<std::shared_ptr<BaseEnemy>> around;  // held across the chain's steps
+    if (battle) battle->EnemiesAround(self, kChainRange, kChainMaxPeople, *around);
+    for (const std::shared_ptr<BaseEnemy>& struck : *around) {
         if (!struck || struck->IsSkippedByChainLightning()) continue;
         co_await eng::Wait(kChainStep);
         // The shock goes straight to the hit points: the struck troop's own reactions play no part.

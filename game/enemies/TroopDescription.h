@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/base/RecyclingAllocator.h"
 #include "game/data/GameTypes.h"
 #include "game/enemies/ReactionStyle.h"
 #include "game/enemies/TroopPoolOf.h"
@@ -40,7 +41,7 @@ struct TroopDescription {
         return {[](int count) -> std::unique_ptr<TroopPool> {
                     return std::make_unique<TroopPoolOf<Troop>>(count);
                 },
-                []() -> std::shared_ptr<EnemyAttribute> { return std::make_shared<Attri>(); }};
+                []() -> std::shared_ptr<EnemyAttribute> { return eng::MakeRecycled<Attri>(); }};
     }
 
     CharactorType type;

@@ -110,7 +110,7 @@ void MsgEventSystem::Log() {
         for (const Listener& l : list) {
             if (!l.Alive()) continue;
             std::string owner = l.ownerType ? DemangledTypeName(*l.ownerType) : std::string();
-            text += eng::FormatText("cs : {0} , event name : {1}", owner, l.handlerName) + "\n";
+            text += eng::FormatText("cs : {0} , event name : {1}", owner, std::string(l.Name())) + "\n";
         }
         text += "\n";
     }

@@ -53,7 +53,8 @@ public:
     struct Listener {
         const void* owner = nullptr;      // the object the handler is bound to
         const void* handlerId = nullptr;  // a member handler's identity; null for a named callable
-        std::string handlerName;          // shown in the dump; the identity of a named callable
+        std::string_view memberName;      // a member handler's name (text of the program, never freed)
+        std::string handlerName;          // a named callable's name, its identity
         const std::type_info* ownerType = nullptr;
         std::shared_ptr<eng::LifeToken> life;   // the owner's; false once the owner is destroyed
         std::type_index params = typeid(void);  // the decayed parameter type list, as one type
@@ -62,6 +63,8 @@ public:
         std::shared_ptr<void> callable;  // keeps a named callable alive while it runs
 
         bool Alive() const { return life && life->alive; }
+        // The name shown in the dump.
+        std::string_view Name() const { return handlerId ? memberName : std::string_view(handlerName); }
         bool SameAs(const Listener& other) const {
             return owner == other.owner && handlerId == other.handlerId &&
                    (handlerId != nullptr || handlerName == other.handlerName);
@@ -236,7 +239,7 @@ private:
         C* self = owner;
         l.owner = self;
         l.handlerId = &kHandlerTag<F>;
-        l.handlerName = std::string(handler.name);
+        l.memberName = handler.name;
         l.ownerType = &typeid(*owner);
         l.life = LifeOf(owner);
         l.params = typeid(typename Sig::Tag);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/LentList.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -31,10 +32,34 @@ void NodePool::CollectObject(eng::Node* go, float delay, bool unscaled) {
     auto pending = DoingTaskDic.find(ref);
     if (pending != DoingTaskDic.end()) {
         StopTask(pending->second);
-        DoingTaskDic.erase(pending);
+        ForgetPending(pending);
     }
     eng::TaskId id = StartTask(CollectObjectDelay(ref, delay, unscaled));
-    DoingTaskDic[ref] = id;
+    pending = DoingTaskDic.find(ref);
+    if (pending != DoingTaskDic.end()) {
+        pending->second = id;
+        return;
+    }
+    if (m_spareEntries.empty()) {
+        DoingTaskDic.emplace(ref, id);
+        return;
+    }
+    auto entry = std::move(m_spareEntries.back());
+    m_spareEntries.pop_back();
+    entry.key() = ref;
+    entry.mapped() = id;
+    DoingTaskDic.insert(std::move(entry));
+}
+
+void NodePool::ForgetPending(PendingTasks::iterator at) {
+    auto entry = DoingTaskDic.extract(at);
+    entry.key() = eng::NodeRef();  // the spare keeps no node's life
+    m_spareEntries.push_back(std::move(entry));
+}
+
+void NodePool::ForgetPending(const eng::NodeRef& go) {
+    auto at = DoingTaskDic.find(go);
+    if (at != DoingTaskDic.end()) ForgetPending(at);
 }
 
 eng::Task NodePool::CollectObjectDelay(eng::NodeRef go, float delay, bool unscaled) {
@@ -45,11 +70,14 @@ eng::Task NodePool::CollectObjectDelay(eng::NodeRef go, float delay, bool unscal
     eng::Node* node = go.get();
     if (!node) {
         // Destroyed while collecting: it is not queued (and its entry can never be asked for again).
-        DoingTaskDic.erase(go);
+        ForgetPending(go);
         co_return;
     }
-    UnUsePool[PoolKey(node->Name())].push_back(go);
-    DoingTaskDic.erase(go);
+    PoolKeyInto(node->Name(), m_key);
+    auto queue = UnUsePool.find(m_key);
+    if (queue == UnUsePool.end()) queue = UnUsePool.emplace(m_key, std::deque<eng::NodeRef>()).first;
+    queue->second.push_back(go);
+    ForgetPending(go);
     node->SetActive(false);
 }
 
@@ -69,6 +97,16 @@ eng::Node* NodePool::AddObject(const std::string& key, const std::shared_ptr<eng
     eng::Scene* scene = GetNode() ? GetNode()->GetScene() : eng::Scene::Current();
     if (!scene) return nullptr;
     return templ->Instantiate(scene->Root());
+}
+
+void NodePool::Reserve(const std::string& key, const std::shared_ptr<eng::Template>& templ, size_t idle) {
+    std::deque<eng::NodeRef>& queue = UnUsePool[key];
+    while (queue.size() < idle) {
+        eng::Node* node = AddObject(key, templ);
+        if (!node) return;
+        node->SetActive(false);
+        queue.emplace_back(node);
+    }
 }
 
 void NodePool::UseObject(eng::Node* go, eng::Vec3 pos, float rotate) {
@@ -99,14 +137,23 @@ void NodePool::ClearAll() {
 }
 
 std::string NodePool::PoolKey(const std::string& nodeName) {
-    static const std::string kClone = "(Clone)";
-    std::string key = nodeName;
-    for (size_t at = key.find(kClone); at != std::string::npos; at = key.find(kClone, at))
-        key.erase(at, kClone.size());
+    std::string key;
+    PoolKeyInto(nodeName, key);
     return key;
 }
 
+void NodePool::PoolKeyInto(const std::string& nodeName, std::string& key) {
+    static constexpr std::string_view kClone = "(Clone)";
+    key = nodeName;
+    for (size_t at = key.find(kClone); at != std::string::npos; at = key.find(kClone, at))
+        key.erase(at, kClone.size());
+}
+
 void NodePool::ResetComponents(eng::Node* go) {
-    for (IResetable* part : go->GetComponents<IResetable>())
+    // The resettable parts are listed first: a reset may change the node's components.
+    eng::LentList<IResetable*> parts;
+    for (const auto& component : go->Components())
+        if (auto* part = dynamic_cast<IResetable*>(component.get())) parts->push_back(part);
+    for (IResetable* part : *parts)
         part->onReset();
 }

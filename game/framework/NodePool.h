@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
@@ -31,8 +32,9 @@ public:
 
     // Idle nodes by key, oldest first. Made empty by Init.
     std::unordered_map<std::string, std::deque<eng::NodeRef>> UnUsePool;
+    using PendingTasks = std::unordered_map<eng::NodeRef, eng::TaskId, NodeRefHash>;
     // The pending collection task of each collecting node.
-    std::unordered_map<eng::NodeRef, eng::TaskId, NodeRefHash> DoingTaskDic;
+    PendingTasks DoingTaskDic;
 
     void Init() override;
 
@@ -48,6 +50,10 @@ public:
     eng::Node* FindUsableObject(const std::string& key);
     // A new instance of the template at the scene root, named "<template>(Clone)" (the key is unused).
     eng::Node* AddObject(const std::string& key, const std::shared_ptr<eng::Template>& templ);
+    // Makes new instances of `templ` until the key's queue holds `idle` nodes, each made, then put
+    // away idle at once (under the scene root), as a node given back is: a battle that knows how many
+    // it will use at once makes them before it starts, and then never one in its frames.
+    void Reserve(const std::string& key, const std::shared_ptr<eng::Template>& templ, size_t idle);
     // Places `go` at a world position and rotation, activates it and resets it as CreateObject does.
     void UseObject(eng::Node* go, eng::Vec3 pos, float rotate);
     // Destroys the idle nodes of one key, or of every key. Collecting nodes are left alone.
@@ -59,5 +65,14 @@ public:
 
 private:
     eng::Task CollectObjectDelay(eng::NodeRef go, float delay, bool unscaled);
+    // Drops a pending entry, keeping its room for the next collection.
+    void ForgetPending(PendingTasks::iterator at);
+    void ForgetPending(const eng::NodeRef& go);
+    // PoolKey written into `key`, whose room is reused.
+    static void PoolKeyInto(const std::string& nodeName, std::string& key);
+
+    // Entries of DoingTaskDic taken out, kept for the next ones: a collection costs no allocation.
+    std::vector<PendingTasks::node_type> m_spareEntries;
+    std::string m_key;  // the key of the node being queued
     static void ResetComponents(eng::Node* go);
 };

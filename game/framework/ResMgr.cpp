@@ -4,14 +4,8 @@
 #include "game/framework/LoadManager.h"
 
 template <class T>
-void ResMgr::GetCachedAsync(std::unordered_map<std::string, std::shared_ptr<T>> ResMgr::*table,
-                            const std::string& key, std::function<void(std::shared_ptr<T>)> callBack) {
-    auto& cache = this->*table;
-    auto hit = cache.find(key);
-    if (hit != cache.end()) {
-        if (callBack) callBack(hit->second);
-        return;
-    }
+void ResMgr::LoadCached(std::unordered_map<std::string, std::shared_ptr<T>> ResMgr::*table,
+                        const std::string& key, std::function<void(std::shared_ptr<T>)> callBack) {
     eng::Ref<ResMgr> self(this);
     LoadManager::Instance().LoadAssetAsync<T>(
         key, [self, table, key, callBack = std::move(callBack)](const std::shared_ptr<T>& asset) {
@@ -28,21 +22,16 @@ void ResMgr::ForgetCached() {
     AudioDic.clear();
 }
 
-void ResMgr::GetNodeAsyc(const std::string& key, std::function<void(TemplatePtr)> callBack) {
-    GetCachedAsync<eng::Template>(&ResMgr::AllNodeDic, key, std::move(callBack));
+void ResMgr::LoadNode(const std::string& key, std::function<void(TemplatePtr)> callBack) {
+    LoadCached<eng::Template>(&ResMgr::AllNodeDic, key, std::move(callBack));
 }
 
-void ResMgr::GetAudioAsyc(const std::string& key, std::function<void(ClipPtr)> callBack) {
-    GetCachedAsync<eng::AudioClip>(&ResMgr::AudioDic, key, std::move(callBack));
+void ResMgr::LoadAudio(const std::string& key, std::function<void(ClipPtr)> callBack) {
+    LoadCached<eng::AudioClip>(&ResMgr::AudioDic, key, std::move(callBack));
 }
 
-void ResMgr::GetSpriteAsyc(const std::string& spriteName, std::function<void(SpritePtr)> callBack,
-                           const std::string& atlasName) {
-    auto hit = SpriteAtlasDic.find(atlasName);
-    if (hit != SpriteAtlasDic.end()) {
-        if (callBack) callBack(SpriteFrom(hit->second, spriteName));
-        return;
-    }
+void ResMgr::LoadSprite(const std::string& spriteName, std::function<void(SpritePtr)> callBack,
+                        const std::string& atlasName) {
     eng::Ref<ResMgr> self(this);
     LoadManager::Instance().LoadAssetAsync<eng::SpriteAtlas>(
         atlasName, [self, spriteName, atlasName, callBack = std::move(callBack)](const AtlasPtr& atlas) {

@@ -15,8 +15,8 @@
 #include "game/skills/SkillDamage.h"
 #include "game/skills/SkillKeys.h"
 
-void Bullet::Init(std::vector<std::shared_ptr<BaseEnemy>> target, int people, float att) {
-    Targets = std::move(target);
+void Bullet::Init(const std::vector<std::shared_ptr<BaseEnemy>>& target, int people, float att) {
+    Targets.assign(target.begin(), target.end());  // into the room a pooled bullet keeps
     maxPeople = people;
     damage = SkillDamage::Roll(att);
 }

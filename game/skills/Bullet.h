@@ -32,7 +32,7 @@ public:
     int count = 0;
 
     // `damage` is the basic attack's att; the bullet's own damage is rolled from it.
-    void Init(std::vector<std::shared_ptr<BaseEnemy>> target, int people, float att);
+    void Init(const std::vector<std::shared_ptr<BaseEnemy>>& target, int people, float att);
     // Handed out again by the pool: at the parent's origin, unrotated, nothing to strike.
     void onReset() override;
     void Update() override;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/LentList.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Node.h"
@@ -33,10 +34,19 @@ eng::Node* ElementSkill::_caster() const {
 }
 
 std::vector<std::shared_ptr<BaseEnemy>> ElementSkill::GetEnemys() {
-    if (!m_data) return {};
+    std::vector<std::shared_ptr<BaseEnemy>> list;
+    FindEnemies(list);
+    return list;
+}
+
+void ElementSkill::FindEnemies(std::vector<std::shared_ptr<BaseEnemy>>& list) {
+    list.clear();
+    if (!m_data) return;
     EnemyMgr& enemies = EnemyMgr::Instance();
-    if (m_traits.targets == Targets::BandAroundRandomEnemy) return enemies.GetRectRangeByEnemy(m_data->range);
-    return enemies.GetCircleRangeRandomEnemy(m_data->range, static_cast<float>(m_data->maxpeople));
+    if (m_traits.targets == Targets::BandAroundRandomEnemy)
+        enemies.GetRectRangeByEnemy(m_data->range, list);
+    else
+        enemies.GetCircleRangeRandomEnemy(m_data->range, static_cast<float>(m_data->maxpeople), list);
 }
 
 void ElementSkill::FrameExecute() {
@@ -52,8 +62,9 @@ void ElementSkill::FrameExecute() {
 }
 
 void ElementSkill::CastEffect() {
-    std::vector<std::shared_ptr<BaseEnemy>> list = GetEnemys();
-    if (list.empty()) return;  // nobody to strike: no effect, no sweep
+    eng::LentList<std::shared_ptr<BaseEnemy>> list;
+    FindEnemies(*list);
+    if (list->empty()) return;  // nobody to strike: no effect, no sweep
     if (m_traits.sweep == SweepStarts::BeforeRequest)
         MsgEventSystem::Dispatch(SkillKeys::Event_SkillItemCD, m_traits.type);
     // The look follows the max-people level.
@@ -65,10 +76,13 @@ void ElementSkill::CastEffect() {
     }
     eng::Ref<ElementSkill> self(this);
     std::string key = look->effectName;
-    ResMgr::Instance().GetNodeAsyc(key, [self, key, list](const ResMgr::TemplatePtr& templ) {
-        // An effect that arrives after its skill has been dropped (the battle is over) is not shown.
-        if (ElementSkill* skill = self.get()) skill->OnEffectArrived(key, templ, list);
-    });
+    ResMgr::Instance().GetNodeAsyc(key,
+                                   [self, key, list = std::move(list)](const ResMgr::TemplatePtr& templ) {
+                                       // An effect that arrives after its skill has been dropped (the battle
+                                       // is over) is not shown.
+                                       if (ElementSkill* skill = self.get())
+                                           skill->OnEffectArrived(key, templ, *list);
+                                   });
 }
 
 namespace {
@@ -80,14 +94,15 @@ constexpr float kSoftFlashAlpha = 0.35f;
 // player has softer flashes on, through a group on the flash's parent, so that the flash's own
 // fading still plays. A pooled effect is set each time, whichever way it was last shown.
 void ElementSkill::SoftenFlash(eng::Node& effect) {
-    std::vector<eng::Node*> open{&effect};
-    while (!open.empty()) {
-        eng::Node* n = open.back();
-        open.pop_back();
+    eng::LentList<eng::Node*> open;
+    open->push_back(&effect);
+    while (!open->empty()) {
+        eng::Node* n = open->back();
+        open->pop_back();
         for (int i = 0; i < n->ChildCount(); ++i) {
             eng::Node* child = n->Child(i);
             if (child->Name() != kFlashName) {
-                open.push_back(child);
+                open->push_back(child);
                 continue;
             }
             eng::CanvasGroup* group = n->GetComponent<eng::CanvasGroup>();

@@ -50,6 +50,8 @@ public:
     void Set_data(std::shared_ptr<SkillData> data) override { m_data = std::move(data); }
     SkillType _type() const override { return m_traits.type; }
     std::vector<std::shared_ptr<BaseEnemy>> GetEnemys() override;
+    // GetEnemys written into `list` (emptied first).
+    void FindEnemies(std::vector<std::shared_ptr<BaseEnemy>>& list);
     // A ready skill casts; every `cooldown` seconds it becomes ready again. A cast that finds
     // nobody still spends the ready flag.
     void FrameExecute() override;

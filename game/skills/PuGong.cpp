@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/DetMath.h"
+#include "engine/base/LentList.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
@@ -150,17 +151,20 @@ void PuGong::Fire(const std::string& key, const std::shared_ptr<eng::Template>& 
     pool->CollectObject(node, kBulletLife);
     eng::Vec3 dir = Direction(arrowRoot->Position(), pos);
     node->SetRotation(AimRotation(dir));
-    if (Bullet* bullet = node->GetComponent<Bullet>())
-        bullet->Init(GetTargets(dir), m_data->maxpeople, m_data->att);
-    else
+    if (Bullet* bullet = node->GetComponent<Bullet>()) {
+        eng::LentList<std::shared_ptr<BaseEnemy>> targets;
+        GetTargets(dir, *targets);
+        bullet->Init(*targets, m_data->maxpeople, m_data->att);
+    } else {
         eng::Log::Error("templates/" + key + ".json: the basic attack's bullet has no Bullet component");
+    }
     if (AudioMgr* audio = AudioMgr::Instance()) audio->PlaySfx(Define::Audio_att);
 }
 
-std::vector<std::shared_ptr<BaseEnemy>> PuGong::GetTargets(eng::Vec3 dir) {
-    std::vector<std::shared_ptr<BaseEnemy>> targets;
+void PuGong::GetTargets(eng::Vec3 dir, std::vector<std::shared_ptr<BaseEnemy>>& targets) {
+    targets.clear();
     eng::Node* arrowRoot = _caster();
-    if (!arrowRoot) return targets;
+    if (!arrowRoot) return;
     eng::Vec3 from = arrowRoot->Position();
     for (const std::shared_ptr<BaseEnemy>& enemy : EnemyMgr::Instance().GetList()) {
         eng::Node* body = enemy ? enemy->Self() : nullptr;
@@ -168,7 +172,6 @@ std::vector<std::shared_ptr<BaseEnemy>> PuGong::GetTargets(eng::Vec3 dir) {
         eng::Vec3 v = Direction(from, body->Position());
         if (Angle(dir.xy(), v.xy()) <= kAimCone) targets.push_back(enemy);
     }
-    return targets;
 }
 
 // --- aiming

@@ -68,7 +68,7 @@ public:
     // Fires a bullet from the arrow root toward world point `pos`, set up when its template arrives.
     void Attack(eng::Vec3 pos);
     // Every live enemy within the aim cone of `dir` seen from the arrow root, in the manager's order.
-    std::vector<std::shared_ptr<BaseEnemy>> GetTargets(eng::Vec3 dir);
+    void GetTargets(eng::Vec3 dir, std::vector<std::shared_ptr<BaseEnemy>>& targets);
 
     // The unit vector from `from` to `to`; zero when they are 1e-5 apart or closer.
     static eng::Vec3 Direction(eng::Vec3 from, eng::Vec3 to);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Format.h"
+#include "engine/base/LentList.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Node.h"
@@ -115,11 +116,11 @@ void SkillMgr::UpdateSkillData(ISkill& skill, UpgradeType tp) {
 void SkillMgr::OnUpdate() {
     // A skill's frame may end the battle and drop the skills: walk a copy, and pass over any skill
     // that is no longer held.
-    std::vector<std::shared_ptr<ISkill>> held;
-    held.reserve(SkillDic.size());
+    eng::LentList<std::shared_ptr<ISkill>> held;
+    held->reserve(SkillDic.size());
     for (auto& entry : SkillDic)
-        if (entry.value) held.push_back(entry.value);
-    for (const std::shared_ptr<ISkill>& skill : held)
+        if (entry.value) held->push_back(entry.value);
+    for (const std::shared_ptr<ISkill>& skill : *held)
         if (GetSkill(skill->_type()) == skill) skill->FrameExecute();
 }
 

@@ -153,6 +153,32 @@ TEST_F(NodePoolTest, NodesComeBackInTheOrderTheyWereQueued) {
     EXPECT_NE(third, second);
 }
 
+TEST_F(NodePoolTest, ReservedNodesWaitIdleAfterTheQueuedOnesAndComeBackUnderTheirKey) {
+    eng::Node* used = pool->CreateObject("Hud", hud, enemyRoot);
+    pool->CollectObject(used, 0);
+    Frames(1);
+    ASSERT_EQ(Queued("Hud"), 1u);
+    pool->Reserve("Hud", hud, 3);
+    ASSERT_EQ(Queued("Hud"), 3u);
+    pool->Reserve("Hud", hud, 2);  // it already holds more
+    ASSERT_EQ(Queued("Hud"), 3u);
+    std::vector<eng::Node*> idle;
+    for (const eng::NodeRef& ref : pool->UnUsePool["Hud"]) {
+        ASSERT_NE(ref.get(), nullptr);
+        EXPECT_FALSE(ref->ActiveSelf());
+        idle.push_back(ref.get());
+    }
+    EXPECT_EQ(idle[0], used) << "the node given back is handed out first";
+    g_resets.clear();
+    for (eng::Node* node : idle)
+        EXPECT_EQ(pool->CreateObject("Hud", hud, enemyRoot), node);
+    EXPECT_EQ(g_resets.size(), 2u * idle.size()) << "each is reset as it is handed out";
+    EXPECT_EQ(idle[2]->Parent(), enemyRoot);
+    pool->CollectObject(idle[2], 0);
+    Frames(1);
+    EXPECT_EQ(Queued("Hud"), 1u);
+}
+
 TEST_F(NodePoolTest, TheQueueKeyIsTheNameWithEveryCloneMarkRemoved) {
     struct Case {
         const char* name;

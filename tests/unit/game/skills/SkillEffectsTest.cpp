@@ -15,11 +15,11 @@ protected:
             .CreateObject(key, ResMgr::Instance().AllNodeDic.at(key), parent);
     }
     // A bullet fired straight up from the arrow root.
-    Bullet& FireUp(std::vector<EnemyPtr> targets, int maxPeople, float att = 100) {
+    Bullet& FireUp(const std::vector<EnemyPtr>& targets, int maxPeople, float att = 100) {
         eng::Node* node = Make("bullet", ArrowRoot());
         NodePool::Instance()->CollectObject(node, 1.5f);
         Bullet& bullet = Need(node->GetComponent<Bullet>(), "Bullet");
-        bullet.Init(std::move(targets), maxPeople, att);
+        bullet.Init(targets, maxPeople, att);
         return bullet;
     }
     std::shared_ptr<SkillData> Record(SkillType type, int maxpeople, float att = 50) {

@@ -228,8 +228,8 @@ TEST_F(SettingPanelTest, TheCodesBlockHoldsALongCodeAboveTheImportRow) {
     const std::string content = "window/list/Viewport/Content/";
     BuildScene();
     SaveCode::Progress full = SaveCode::Current();
-    full.coin = 987654321;
-    full.gemstone = 123456789;
+    full.coin = 9876543.0f;
+    full.gemstone = 1234567.0f;
     full.stars = std::string(30, '3');
     for (int i = 0; i < 12; ++i)
         full.gifts.push_back("GIFT" + std::to_string(1000 + i));

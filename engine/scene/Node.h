@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ public:
     int ChildCount() const { return static_cast<int>(m_children.size()); }
     Node* Child(int index) const;
     const std::vector<std::unique_ptr<Node>>& Children() const { return m_children; }
+    // Makes room for `count` children, so that adding up to that many later allocates nothing.
+    void ReserveChildren(int count) { m_children.reserve(static_cast<size_t>(std::max(count, 0))); }
     // Creates a new child at the end of the child list.
     Node* CreateChild(std::string name);
     int SiblingIndex() const;

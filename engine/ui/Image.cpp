@@ -31,6 +31,8 @@ float Wrap360(float d) {
 }  // namespace
 
 void Image::SetSprite(const Sprite* sprite) {
+    m_atlas.reset();
+    m_inAtlas = nullptr;
     if (sprite) {
         m_sprite = *sprite;
         m_hasSprite = true;
@@ -47,7 +49,11 @@ void Image::SetSprite(const Sprite* sprite) {
 bool Image::SetSprite(std::string_view atlas, std::string_view sprite) {
     const Sprite* found = AtlasCache::Find(atlas, sprite);
     if (!found) return false;
-    SetSprite(found);
+    m_atlas = AtlasCache::Get(atlas);
+    m_inAtlas = found;
+    m_hasSprite = true;
+    m_atlasName = found->atlas;
+    m_spriteName = found->name;
     return true;
 }
 
@@ -68,18 +74,20 @@ FillOrigin Image::GetFillOrigin() const {
 }
 
 void Image::SetNativeSize() {
-    if (!m_hasSprite || !GetNode()) return;
+    const Sprite* sprite = GetSprite();
+    if (!sprite || !GetNode()) return;
     RectTransform* rect = GetNode()->GetComponent<RectTransform>();
     if (!rect) rect = GetNode()->AddComponent<RectTransform>();
-    rect->SetSize({m_sprite.width, m_sprite.height});
+    rect->SetSize({sprite->width, sprite->height});
 }
 
 Vec2 Image::DrawSize() const {
     RectTransform* rect = GetNode() ? GetNode()->GetComponent<RectTransform>() : nullptr;
-    Vec2 size = rect ? rect->Size() : Vec2{m_sprite.width, m_sprite.height};
-    if (!m_preserveAspect || !m_hasSprite || m_sprite.width <= 0 || m_sprite.height <= 0) return size;
-    float scale = std::min(size.x / m_sprite.width, size.y / m_sprite.height);
-    return {m_sprite.width * scale, m_sprite.height * scale};
+    const Sprite* sprite = GetSprite();
+    Vec2 size = rect ? rect->Size() : sprite ? Vec2{sprite->width, sprite->height} : Vec2{};
+    if (!m_preserveAspect || !sprite || sprite->width <= 0 || sprite->height <= 0) return size;
+    float scale = std::min(size.x / sprite->width, size.y / sprite->height);
+    return {sprite->width * scale, sprite->height * scale};
 }
 
 std::vector<Vec2> Image::FillPolygon() const {

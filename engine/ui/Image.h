@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,9 @@ public:
     // Shows `sprite` (copied, so the atlas need not outlive the image); null shows none.
     void SetSprite(const Sprite* sprite);
     // Loads the sprite by name; false (and a warning) when the atlas or the sprite is missing,
-    // in which case the image keeps what it showed.
+    // in which case the image keeps what it showed. The image shares the atlas's sprite, copying nothing.
     bool SetSprite(std::string_view atlas, std::string_view sprite);
-    const Sprite* GetSprite() const { return m_hasSprite ? &m_sprite : nullptr; }
+    const Sprite* GetSprite() const { return m_inAtlas ? m_inAtlas : m_hasSprite ? &m_sprite : nullptr; }
     const std::string& AtlasName() const { return m_atlasName; }
     const std::string& SpriteName() const { return m_spriteName; }
 
@@ -90,6 +91,9 @@ private:
     std::string m_spriteName;
     Sprite m_sprite;
     bool m_hasSprite = false;
+    // A sprite set by name is the atlas's own, kept alive by holding the atlas.
+    std::shared_ptr<const SpriteAtlas> m_atlas;
+    const Sprite* m_inAtlas = nullptr;
     bool m_nativeSizeOnWake = false;
     Color m_color = Color::White();
     Color m_tint = Color::White();

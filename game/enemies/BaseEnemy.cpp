@@ -1,6 +1,7 @@
 #include "game/enemies/BaseEnemy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -112,12 +113,14 @@ void BaseEnemy::onReset() {
     // Room for the whole field as it is now and a quarter more (the field grows, and a lent list
     // of that room serves the next enemies too), taken at once rather than grown entry by entry;
     // the list of those walked past gets room for all that are in front now.
+    // Both are rounded up to a power of two: a lent list reserved for exactly the field would grow
+    // again each time the field is one larger than when the list was last reserved.
     const size_t field = battle->LiveEnemies().size();
-    frontEnemyList->reserve(field + field / 4);
+    frontEnemyList->reserve(std::bit_ceil(field + field / 4));
     for (const std::shared_ptr<BaseEnemy>& enemy : battle->LiveEnemies())
         if (enemy && enemy.get() != this && enemy->Self() && IsInFront(*enemy))
             frontEnemyList->emplace_back(enemy.get());
-    filter->reserve(frontEnemyList->size());
+    filter->reserve(std::bit_ceil(frontEnemyList->size()));
 }
 
 void BaseEnemy::GiveBackLists() {

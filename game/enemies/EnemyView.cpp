@@ -2,6 +2,11 @@
 
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/PropertyWriter.h"
+#include "game/enemies/EffectRoom.h"
+
+void EnemyView::Awake() {
+    MakeEffectRoom(GetNode());
+}
 
 void EnemyView::Init(float _hp) {
     currHp = _hp;

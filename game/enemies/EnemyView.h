@@ -21,6 +21,7 @@ public:
     float CurrHp() const { return currHp; }
     float Hp() const { return m_hp; }
 
+    void Awake() override;
     void Read(eng::FieldReader& r) override;
     void Describe(eng::PropertyWriter& w) const override;
 

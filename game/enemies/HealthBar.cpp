@@ -4,12 +4,17 @@
 
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/PropertyWriter.h"
+#include "game/enemies/EffectRoom.h"
 
 void HealthBar::Show(float currHp, float hp) {
     bool hurt = hp > 0 && currHp > 0 && currHp < hp;
     if (eng::Node* n = bar.get()) n->SetActive(hurt);
     if (!hurt) return;
     if (eng::Image* part = fill.get()) part->SetFillAmount(std::clamp(currHp / hp, 0.0f, 1.0f));
+}
+
+void HealthBar::Awake() {
+    MakeEffectRoom(GetNode());
 }
 
 void HealthBar::onReset() {

@@ -22,6 +22,7 @@ public:
     bool Shown() const;
     float Fill() const;
 
+    void Awake() override;
     void Read(eng::FieldReader& r) override;
     void Describe(eng::PropertyWriter& w) const override;
 };

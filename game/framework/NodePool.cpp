@@ -75,7 +75,7 @@ eng::Task NodePool::CollectObjectDelay(eng::NodeRef go, float delay, bool unscal
     }
     PoolKeyInto(node->Name(), m_key);
     auto queue = UnUsePool.find(m_key);
-    if (queue == UnUsePool.end()) queue = UnUsePool.emplace(m_key, std::deque<eng::NodeRef>()).first;
+    if (queue == UnUsePool.end()) queue = UnUsePool.emplace(m_key, eng::RingQueue<eng::NodeRef>()).first;
     queue->second.push_back(go);
     ForgetPending(go);
     node->SetActive(false);
@@ -100,7 +100,7 @@ eng::Node* NodePool::AddObject(const std::string& key, const std::shared_ptr<eng
 }
 
 void NodePool::Reserve(const std::string& key, const std::shared_ptr<eng::Template>& templ, size_t idle) {
-    std::deque<eng::NodeRef>& queue = UnUsePool[key];
+    eng::RingQueue<eng::NodeRef>& queue = UnUsePool[key];
     while (queue.size() < idle) {
         eng::Node* node = AddObject(key, templ);
         if (!node) return;

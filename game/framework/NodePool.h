@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
+#include "engine/base/RingQueue.h"
 #include "engine/time/Task.h"
 #include "game/framework/MonoSingleton.h"
 
@@ -31,7 +31,7 @@ public:
     };
 
     // Idle nodes by key, oldest first. Made empty by Init.
-    std::unordered_map<std::string, std::deque<eng::NodeRef>> UnUsePool;
+    std::unordered_map<std::string, eng::RingQueue<eng::NodeRef>> UnUsePool;
     using PendingTasks = std::unordered_map<eng::NodeRef, eng::TaskId, NodeRefHash>;
     // The pending collection task of each collecting node.
     PendingTasks DoingTaskDic;

@@ -6,6 +6,8 @@
 #include "BuildPaths.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/AtlasCache.h"
+#include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;
@@ -323,4 +325,24 @@ TEST_F(AssetSystemTest, AnOversizedContentFileIsRefusedUnreadWithItsSize) {
         EXPECT_FALSE(gotAsset) << c.relative;
         EXPECT_TRUE(ErrorLineHas({c.relative, "805306368 bytes, more than the 1048576"})) << c.relative;
     }
+}
+
+// An image set by name shares the cached atlas's sprite; when the cache lets that atlas go (the search
+// roots changed), the image still shows the sprite it was given.
+TEST_F(AssetSystemTest, AnImageNamedByAtlasKeepsItsSpriteAfterTheCacheDropsTheAtlas) {
+    Write(shipped / "atlases/ui/coin.svg", Svg("width=\"100\" height=\"50\""));
+    Write(overlay / "atlases/ui/coin.svg", Svg("width=\"20\" height=\"10\""));
+    auto* image = scene->CreateNode("coin")->AddComponent<eng::Image>();
+    ASSERT_TRUE(image->SetSprite("ui", "coin"));
+    Assets().SetOverlay(overlay.string());
+    eng::AtlasCache::Clear();
+    ASSERT_TRUE(eng::AtlasCache::Find("ui", "coin"));
+    EXPECT_EQ(eng::AtlasCache::Find("ui", "coin")->width, 20) << "the cache now answers the overlay's";
+    const eng::Sprite* sprite = image->GetSprite();
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->path, (shipped / "atlases/ui/coin.svg").string());
+    EXPECT_EQ(image->DrawSize(), (eng::Vec2{100, 50}));
+    eng::Sprite own{"ui", "own", "own.svg", 8, 4};
+    image->SetSprite(&own);
+    EXPECT_EQ(image->GetSprite()->path, "own.svg") << "a sprite set directly replaces the shared one";
 }
